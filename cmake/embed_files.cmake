@@ -1,0 +1,18 @@
+# Script mode helper of qz_embed: writes a header and a source holding each
+# file's bytes as a raw string split into chunks (compilers limit literal size).
+string(REPLACE "|" ";" FILES "${FILES}")
+set(decls "")
+set(defs "")
+foreach(file IN LISTS FILES)
+  get_filename_component(name "${file}" NAME)
+  string(MAKE_C_IDENTIFIER "${name}" ident)
+  file(READ "${file}" hex HEX)
+  string(LENGTH "${hex}" hex_len)
+  math(EXPR byte_len "${hex_len} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND decls "extern const std::string_view ${ident};\n")
+  string(APPEND defs "static const char ${ident}_bytes[] = {${bytes} 0};\n")
+  string(APPEND defs "const std::string_view ${ident}{${ident}_bytes, ${byte_len}};\n")
+endforeach()
+file(WRITE "${OUT_HEADER}" "#pragma once\n#include <string_view>\nnamespace ${NAMESPACE} {\n${decls}}\n")
+file(WRITE "${OUT_SOURCE}" "#include \"${OUT_HEADER}\"\nnamespace ${NAMESPACE} {\n${defs}}\n")

@@ -1,0 +1,1 @@
+// three_native.js

@@ -1,0 +1,40 @@
+#pragma once
+// The main thread's thread-local slots that the natives share, and the
+// frame-side functions that drain them. Every slot is touched by the main
+// thread only.
+
+#include <cstdint>
+#include <vector>
+
+namespace qz {
+
+class Renderer;
+
+// A queued geometry update: GeometryVertex records (11 floats each) and
+// indices. An empty vertex list removes the geometry.
+struct PendingGeometry {
+    uint32_t id = 0;
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+};
+
+enum class PointerLockRequest : uint8_t { unlock = 0, lock = 1, none = 2 };
+
+// Slots, each created on the thread's first access with its initial value.
+extern thread_local Renderer* CURRENT_RENDERER;
+extern thread_local PointerLockRequest POINTER_LOCK_REQUEST;
+extern thread_local bool QUIT_REQUESTED;
+extern thread_local std::vector<PendingGeometry> PENDING_GEOMETRY;
+extern thread_local std::vector<uint32_t> RELEASED_TEXTURES;
+
+void set_pointer_lock_request(bool lock);
+void queue_geometry(PendingGeometry geometry);
+void queue_geometry_drop(uint32_t id);
+void queue_texture_release(uint32_t id);
+
+// Answer the whole queue and leave it empty.
+std::vector<PendingGeometry> take_pending_geometry();
+std::vector<PendingGeometry> take_pending_geometry_for_target();
+std::vector<uint32_t> take_released_textures();
+
+}  // namespace qz
