@@ -1,0 +1,61 @@
+#include "script/game_lines.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace qz {
+
+std::string game_log_lines(std::string_view text) {
+    // A lone CR breaks a line for some readers too, so it also gets the
+    // prefix after it; CR LF counts as one break.
+    std::string lines = "[игра] ";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        lines.push_back(c);
+        const bool crlf = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        if ((c == '\n' || c == '\r') && !crlf) lines += "[игра] ";
+    }
+    lines.push_back('\n');
+    return lines;
+}
+
+std::string escape_line_breaks(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        if (c == '\n') {
+            escaped += "\\n";
+        } else if (c == '\r') {
+            escaped += "\\r";
+        } else {
+            escaped.push_back(c);
+        }
+    }
+    return escaped;
+}
+
+void write_game_log(std::string_view text) {
+    std::cout << game_log_lines(text) << std::flush;
+}
+
+void write_host_message(std::string_view text) {
+    std::cout << "QZMSG " << escape_line_breaks(text) << '\n' << std::flush;
+}
+
+int quit_exit_code(int code) { return code >= 1 && code <= 255 ? code : 1; }
+
+void quit_now(int code, std::string_view reason) {
+    std::cerr << "QZQUIT " << code << ' ' << escape_line_breaks(reason) << std::endl;
+    std::cout << std::flush;
+    std::_Exit(quit_exit_code(code));
+}
+
+double clock_ms() {
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point clock_start = Clock::now();
+    return std::chrono::duration<double, std::milli>(Clock::now() - clock_start).count();
+}
+
+}  // namespace qz

@@ -1,0 +1,270 @@
+#include "script/script_runtime.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+
+#include <libplatform/libplatform.h>
+#include <v8.h>
+
+#include "base/env.h"
+#include "base/process.h"
+#include "script/native_table.h"
+#include "script/v8_values.h"
+
+namespace qz {
+
+struct ScriptRuntime::Handles {
+    v8::Global<v8::Context> context;
+    v8::Global<v8::Function> frame;
+    std::unique_ptr<v8::ArrayBuffer::Allocator> allocator;
+};
+
+namespace {
+
+v8::Platform* engine_platform() {
+    static std::unique_ptr<v8::Platform> platform;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        platform = v8::platform::NewDefaultPlatform(0, v8::platform::IdleTaskSupport::kDisabled);
+        v8::V8::InitializePlatform(platform.get());
+        v8::V8::Initialize();
+    });
+    return platform.get();
+}
+
+[[noreturn]] void engine_failure(const char* what) {
+    std::cerr << "V8: " << what << std::endl;
+    std::exit(1);
+}
+
+// Zero-filled memory that the engine and native code share; the backing
+// store frees it when the last reference goes.
+std::shared_ptr<v8::BackingStore> shared_floats(size_t floats) {
+    void* memory = std::calloc(floats, sizeof(float));
+    if (memory == nullptr) engine_failure("out of memory");
+    return v8::ArrayBuffer::NewBackingStore(memory, floats * sizeof(float),
+                                            [](void* data, size_t, void*) { std::free(data); }, nullptr);
+}
+
+void native_callback(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    v8::Isolate* isolate = info.GetIsolate();
+    v8::Local<v8::Context> context = isolate->GetCurrentContext();
+    int index = -1;
+    if (info.Data()->IsInt32()) index = info.Data()->Int32Value(context).FromMaybe(-1);
+    std::vector<BridgeValue> values;
+    values.reserve(static_cast<size_t>(info.Length()));
+    for (int i = 0; i < info.Length(); ++i) {
+        auto value = bridge_value_from_js(context, info[i]);
+        // A throwing string conversion: the native does not run, and the
+        // pending exception reaches the script.
+        if (!value) return;
+        values.push_back(std::move(*value));
+    }
+    set_native_result(isolate, info, dispatch_native_call(index, NativeArgs(values)));
+}
+
+v8::Local<v8::String> v8_string(v8::Isolate* isolate, std::string_view text) {
+    v8::Local<v8::String> string;
+    if (text.size() > static_cast<size_t>(v8::String::kMaxLength) ||
+        !v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
+             .ToLocal(&string)) {
+        return {};
+    }
+    return string;
+}
+
+std::string failure_text(v8::Isolate* isolate, v8::Local<v8::Context> context, const v8::TryCatch& try_catch,
+                         const std::string& where) {
+    return exception_text(isolate, try_catch) + " (" + where + ":" +
+           std::to_string(exception_line(context, try_catch)) + ")";
+}
+
+bool is_page_script_name(const std::string& name) {
+    static const std::string prefix = "страница #";
+    return name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+Result<void> install_bridge_object(v8::Isolate* isolate, v8::Local<v8::Context> context,
+                                   const std::shared_ptr<v8::BackingStore>* stores, uint32_t width, uint32_t height,
+                                   double scale) {
+    v8::Local<v8::Object> qzn = v8::Object::New(isolate);
+    static constexpr const char* array_names[] = {"draws", "head", "layers", "lamps"};
+    for (int i = 0; i < 4; ++i) {
+        v8::Local<v8::ArrayBuffer> buffer = v8::ArrayBuffer::New(isolate, stores[i]);
+        v8::Local<v8::Float32Array> view = v8::Float32Array::New(buffer, 0, stores[i]->ByteLength() / sizeof(float));
+        if (view.IsEmpty()) return error("Float32Array");
+        qzn->Set(context, v8_string(isolate, array_names[i]), view).Check();
+    }
+    for (size_t index = 0; index < native_names.size(); ++index) {
+        v8::Local<v8::Function> function;
+        if (!v8::Function::New(context, native_callback, v8::Integer::New(isolate, static_cast<int>(index)), 0,
+                               v8::ConstructorBehavior::kThrow, v8::SideEffectType::kHasSideEffect)
+                 .ToLocal(&function)) {
+            return error("function");
+        }
+        qzn->Set(context, v8_string(isolate, native_names[index]), function).Check();
+    }
+    const auto& args = process_arguments();
+    const bool bridge = std::find(args.begin(), args.end(), "--bridge") != args.end();
+    auto set = [&](const char* name, v8::Local<v8::Value> value) {
+        qzn->Set(context, v8_string(isolate, name), value).Check();
+    };
+    set("bridge", v8::Boolean::New(isolate, bridge));
+    set("width", v8::Number::New(isolate, width));
+    set("height", v8::Number::New(isolate, height));
+    set("scale", v8::Number::New(isolate, scale));
+    set("dump", v8::Boolean::New(isolate, env_set("QZ_DUMP")));
+    set("domDump", v8::Boolean::New(isolate, env_set("QZ_DOMDUMP")));
+    set("touch", v8::Boolean::New(isolate, env_set("QZ_TOUCH")));
+    if (!context->Global()->Set(context, v8_string(isolate, "QZN"), qzn).FromMaybe(false)) {
+        engine_failure("global QZN");
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string script_origin_name(const std::string& entry_name, bool is_last_page_script) {
+    if (is_last_page_script) return "qzrt:///game.js";
+    std::string name;
+    const size_t first = entry_name.find_first_not_of('/');
+    for (size_t i = first == std::string::npos ? entry_name.size() : first; i < entry_name.size(); ++i) {
+        if (entry_name[i] != ' ' && entry_name[i] != '#') name.push_back(entry_name[i]);
+    }
+    return "qzrt:///engine/" + name;
+}
+
+ScriptRuntime::ScriptRuntime() : handles_(std::make_unique<Handles>()) {}
+
+ScriptRuntime::~ScriptRuntime() {
+    if (isolate_ == nullptr) return;
+    handles_->frame.Reset();
+    handles_->context.Reset();
+    isolate_->Dispose();
+}
+
+Result<std::unique_ptr<ScriptRuntime>> ScriptRuntime::create(const ScriptList& scripts, uint32_t width,
+                                                             uint32_t height, double scale) {
+    engine_platform();
+    std::unique_ptr<ScriptRuntime> runtime(new ScriptRuntime());
+    runtime->handles_->allocator.reset(v8::ArrayBuffer::Allocator::NewDefaultAllocator());
+    v8::Isolate::CreateParams params;
+    params.array_buffer_allocator = runtime->handles_->allocator.get();
+    v8::Isolate* isolate = v8::Isolate::New(params);
+    runtime->isolate_ = isolate;
+
+    // The inspector attaches here, before any script runs.
+
+    runtime->draws_storage_ = shared_floats(draws_floats);
+    runtime->head_storage_ = shared_floats(head_floats);
+    runtime->layers_storage_ = shared_floats(layers_floats);
+    runtime->lamps_storage_ = shared_floats(lamps_floats);
+
+    v8::Isolate::Scope isolate_scope(isolate);
+    v8::HandleScope handle_scope(isolate);
+    v8::Local<v8::Context> context = v8::Context::New(isolate);
+    if (context.IsEmpty()) engine_failure("context");
+    v8::Context::Scope context_scope(context);
+
+    const std::shared_ptr<v8::BackingStore> stores[] = {runtime->draws_storage_, runtime->head_storage_,
+                                                        runtime->layers_storage_, runtime->lamps_storage_};
+    if (auto installed = install_bridge_object(isolate, context, stores, width, height, scale); !installed) {
+        return Error{installed.error()};
+    }
+
+    v8::TryCatch try_catch(isolate);
+    size_t last_page_script = scripts.size();
+    for (size_t i = scripts.size(); i-- > 0;) {
+        if (is_page_script_name(scripts[i].name)) {
+            last_page_script = i;
+            break;
+        }
+    }
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        const ScriptSource& entry = scripts[i];
+        v8::Local<v8::String> source = v8_string(isolate, entry.source);
+        v8::Local<v8::String> origin_name = v8_string(isolate, script_origin_name(entry.name, i == last_page_script));
+        if (source.IsEmpty() || origin_name.IsEmpty()) return error("source");
+        v8::ScriptOrigin origin(isolate, origin_name, 0, 0, false, 0);
+        v8::Local<v8::Script> script;
+        if (!v8::Script::Compile(context, source, &origin).ToLocal(&script) || script->Run(context).IsEmpty()) {
+            return error(failure_text(isolate, context, try_catch, entry.name));
+        }
+    }
+
+    v8::Local<v8::Value> frame;
+    if (!context->Global()->Get(context, v8_string(isolate, "__frame")).ToLocal(&frame)) return error("frame");
+    if (!frame->IsFunction()) return error("нет __frame (js/prelude.js)");
+    runtime->handles_->context.Reset(isolate, context);
+    runtime->handles_->frame.Reset(isolate, frame.As<v8::Function>());
+    return runtime;
+}
+
+Result<void> ScriptRuntime::run_frame(double t, double dt) {
+    // Waiting inspector messages are applied here, first.
+    v8::Platform* platform = engine_platform();
+    while (v8::platform::PumpMessageLoop(platform, isolate_, v8::platform::MessageLoopBehavior::kDoNotWait)) {
+    }
+    isolate_->PerformMicrotaskCheckpoint();
+
+    v8::Isolate::Scope isolate_scope(isolate_);
+    v8::HandleScope handle_scope(isolate_);
+    v8::Local<v8::Context> context = handles_->context.Get(isolate_);
+    v8::Context::Scope context_scope(context);
+    v8::TryCatch try_catch(isolate_);
+    v8::Local<v8::Value> args[] = {v8::Number::New(isolate_, t), v8::Number::New(isolate_, dt)};
+    if (handles_->frame.Get(isolate_)->Call(context, v8::Undefined(isolate_), 2, args).IsEmpty()) {
+        return error(failure_text(isolate_, context, try_catch, "frame"));
+    }
+    return {};
+}
+
+void ScriptRuntime::call_global(const std::string& name, const std::vector<ScriptArg>& args) {
+    v8::Isolate::Scope isolate_scope(isolate_);
+    v8::HandleScope handle_scope(isolate_);
+    v8::Local<v8::Context> context = handles_->context.Get(isolate_);
+    v8::Context::Scope context_scope(context);
+    v8::TryCatch try_catch(isolate_);
+    v8::Local<v8::String> key = v8_string(isolate_, name);
+    v8::Local<v8::Value> value;
+    if (key.IsEmpty() || !context->Global()->Get(context, key).ToLocal(&value) || !value->IsFunction()) return;
+    std::vector<v8::Local<v8::Value>> values;
+    values.reserve(args.size());
+    for (const ScriptArg& arg : args) {
+        if (const double* number = std::get_if<double>(&arg)) {
+            values.push_back(v8::Number::New(isolate_, *number));
+        } else {
+            v8::Local<v8::String> text = v8_string(isolate_, std::get<std::string>(arg));
+            values.push_back(text.IsEmpty() ? v8::String::Empty(isolate_) : text);
+        }
+    }
+    if (value.As<v8::Function>()
+            ->Call(context, v8::Undefined(isolate_), static_cast<int>(values.size()), values.data())
+            .IsEmpty()) {
+        std::cerr << "ошибка JS: " << failure_text(isolate_, context, try_catch, name) << std::endl;
+    }
+}
+
+namespace {
+std::span<const float> floats_of(const std::shared_ptr<v8::BackingStore>& store, size_t count) {
+    return {static_cast<const float*>(store->Data()), count};
+}
+}  // namespace
+
+std::span<const float> ScriptRuntime::head_view() const { return floats_of(head_storage_, head_floats); }
+std::span<const float> ScriptRuntime::layers_view() const { return floats_of(layers_storage_, layers_floats); }
+std::span<const float> ScriptRuntime::draws_view() const { return floats_of(draws_storage_, draws_floats); }
+
+std::span<const float> ScriptRuntime::lamps_view(size_t count) const {
+    return floats_of(lamps_storage_, std::min(count, lamps_floats / lamp_record_floats) * lamp_record_floats);
+}
+
+HeapStatsMib ScriptRuntime::heap_stats_mib() const {
+    v8::HeapStatistics stats;
+    isolate_->GetHeapStatistics(&stats);
+    return {stats.used_heap_size() >> 20, stats.external_memory() >> 20};
+}
+
+}  // namespace qz

@@ -1,0 +1,80 @@
+#pragma once
+// The V8 host for the whole run: one isolate, one context, the bridge object
+// QZN with its natives and shared arrays, the evaluated script list, and the
+// calls into script that the shell makes (the frame tick and named globals).
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/result.h"
+#include "script/script_source.h"
+
+namespace v8 {
+class Isolate;
+class BackingStore;
+}  // namespace v8
+
+namespace qz {
+
+// One argument of a call into script.
+using ScriptArg = std::variant<double, std::string>;
+
+inline constexpr size_t draws_floats = 2'621'440;
+inline constexpr size_t head_floats = 320;
+inline constexpr size_t layers_floats = 385;
+inline constexpr size_t lamps_floats = 16'384;
+inline constexpr size_t draw_record_floats = 40;
+inline constexpr size_t lamp_record_floats = 16;
+
+struct HeapStatsMib {
+    uint64_t used = 0;
+    uint64_t external = 0;
+};
+
+class ScriptRuntime {
+public:
+    // Evaluates the scripts in order; width, height and scale reach the
+    // scripts as QZN.width, QZN.height and QZN.scale.
+    static Result<std::unique_ptr<ScriptRuntime>> create(const ScriptList& scripts, uint32_t width,
+                                                         uint32_t height, double scale);
+    ~ScriptRuntime();
+    ScriptRuntime(const ScriptRuntime&) = delete;
+    ScriptRuntime& operator=(const ScriptRuntime&) = delete;
+
+    // Pumps the platform's tasks and microtasks, then calls __frame(t, dt).
+    Result<void> run_frame(double t, double dt);
+
+    // Calls the named global function when it is one; a throw prints one
+    // "ошибка JS: {}" line and is not reported to the caller.
+    void call_global(const std::string& name, const std::vector<ScriptArg>& args);
+
+    std::span<const float> head_view() const;
+    std::span<const float> layers_view() const;
+    std::span<const float> lamps_view(size_t count) const;
+    // QZN.draws, read in place.
+    std::span<const float> draws_view() const;
+
+    HeapStatsMib heap_stats_mib() const;
+
+    v8::Isolate* isolate() const { return isolate_; }
+
+private:
+    struct Handles;
+    ScriptRuntime();
+
+    v8::Isolate* isolate_ = nullptr;
+    std::unique_ptr<Handles> handles_;
+    std::shared_ptr<v8::BackingStore> draws_storage_;
+    std::shared_ptr<v8::BackingStore> head_storage_;
+    std::shared_ptr<v8::BackingStore> layers_storage_;
+    std::shared_ptr<v8::BackingStore> lamps_storage_;
+};
+
+// The origin name under which an entry of the list is evaluated.
+std::string script_origin_name(const std::string& entry_name, bool is_last_page_script);
+
+}  // namespace qz

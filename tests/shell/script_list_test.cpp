@@ -1,0 +1,164 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "script/store.h"
+#include "shell/script_list.h"
+#include "support/temp_dir.h"
+
+namespace qz {
+namespace {
+
+using test::ScopedEnv;
+using test::TempDir;
+
+std::vector<std::string> names_of(const ScriptList& list) {
+    std::vector<std::string> names;
+    for (const ScriptSource& entry : list) names.push_back(entry.name);
+    return names;
+}
+
+// Clears every switch that changes the list.
+struct CleanEnv {
+    ScopedEnv inspect{"QZ_INSPECT", nullptr};
+    ScopedEnv fpslog{"QZ_FPSLOG", nullptr};
+    ScopedEnv settings{"QZ_SETTINGS", nullptr};
+    ScopedEnv three{"QZ_THREE", nullptr};
+    ScopedEnv lib{"QZ_LIB", nullptr};
+};
+
+class ScriptListTest : public testing::Test {
+protected:
+    CleanEnv env;
+    TempDir dir;
+    std::string three = dir.write("lib/velmar/three-0.186.1-fx.js", "var THREE = {};");
+    std::string game = dir.write("game.js", "var game = 1;");
+    std::string library = dir.path() + "/lib";
+};
+
+TEST_F(ScriptListTest, ScriptModeOrderWithoutSwitches) {
+    auto list = build_script_list(game, library, false);
+    ASSERT_TRUE(list.ok()) << list.error();
+    EXPECT_EQ(names_of(*list), (std::vector<std::string>{"prelude.js", "dom.js", "layout.js", "audio.js", "three.js",
+                                                          "three_native.js", game}));
+    EXPECT_EQ(list->at(4).source, "var THREE = {};");
+    EXPECT_EQ(list->back().source, "var game = 1;");
+}
+
+TEST_F(ScriptListTest, EverySwitchAddsItsOneLineScriptInPlace) {
+    ScopedEnv inspect("QZ_INSPECT", "9229");
+    ScopedEnv fpslog("QZ_FPSLOG", "");
+    ScopedEnv settings("QZ_SETTINGS", R"({"volume":0.5,"muted":true})");
+    auto list = build_script_list(game, library, true);
+    ASSERT_TRUE(list.ok()) << list.error();
+    EXPECT_EQ(names_of(*list),
+              (std::vector<std::string>{"inspect.js", "prelude.js", "prof.js", "fallback.js", "dom.js", "settings.js",
+                                        "layout.js", "audio.js", "three.js", "three_native.js", game}));
+    EXPECT_EQ(list->at(0).source, "globalThis.__QZ_INSPECT = 1;");
+    EXPECT_EQ(list->at(2).source, "globalThis.__QZ_PROF = 1;");
+    EXPECT_EQ(list->at(3).source, "globalThis.__QZ_FALLBACK = 1;");
+    EXPECT_TRUE(list->at(5).source.starts_with(R"(window.__QZ_SETTINGS = {"volume":0.5,"muted":true}; try {)"));
+    EXPECT_TRUE(list->at(5).source.ends_with("localStorage.getItem('quzelle.sound') || '{}'); o.volume = s.volume; "
+                                             "o.muted = !!s.muted; localStorage.setItem('quzelle.sound', "
+                                             "JSON.stringify(o)); } } catch (e) {}"));
+}
+
+TEST(SettingsScript, AcceptsOnlySmallPlainValues) {
+    EXPECT_TRUE(settings_script(std::string(1999, 'a')).has_value());
+    EXPECT_FALSE(settings_script(std::string(2000, 'a')).has_value());
+    EXPECT_FALSE(settings_script("{'a':1}").has_value());
+    EXPECT_FALSE(settings_script("{\"имя\":1}").has_value());
+    EXPECT_FALSE(settings_script("{\"a\":1};alert(1)").has_value());
+    EXPECT_TRUE(settings_script("{\"a_b-c\": [1.5, 2]}").has_value());
+}
+
+TEST_F(ScriptListTest, ThreePathFromTheEnvironmentTheLibraryOrTheDefault) {
+    {
+        ScopedEnv three_env("QZ_THREE", (dir.path() + "/missing-three.js").c_str());
+        auto list = build_script_list(game, library, false);
+        ASSERT_FALSE(list.ok());
+        EXPECT_EQ(list.error(), "нет файла " + dir.path() + "/missing-three.js: No such file or directory");
+    }
+    // The default folder is relative to the working folder.
+    const auto working = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path() + "/lib");
+    auto without_library = build_script_list(game, std::nullopt, false);
+    std::filesystem::current_path(working);
+    ASSERT_FALSE(without_library.ok());
+    EXPECT_EQ(without_library.error(), "нет файла lib/velmar/three-0.186.1-fx.js: No such file or directory");
+    auto missing_game = build_script_list(dir.path() + "/nope.js", library, false);
+    ASSERT_FALSE(missing_game.ok());
+    EXPECT_EQ(missing_game.error(), "нет файла " + dir.path() + "/nope.js: No such file or directory");
+}
+
+TEST_F(ScriptListTest, AnUpperCaseHtmlNameIsAScript) {
+    const std::string page = dir.write("page.HTML", "<script>var a;</script>");
+    auto list = build_script_list(page, library, false);
+    ASSERT_TRUE(list.ok()) << list.error();
+    EXPECT_EQ(list->back().name, page);
+}
+
+TEST_F(ScriptListTest, VerbatimGamePathIsUsedWithoutItsPrefixAlsoForTheStore) {
+    auto list = build_script_list("\\\\?\\" + game, library, false);
+    ASSERT_TRUE(list.ok()) << list.error();
+    EXPECT_EQ(list->back().name, game);
+    EXPECT_EQ(store_path(), dir.path() + "/game.store.json");
+}
+
+TEST_F(ScriptListTest, PageModeStylesAndScripts) {
+    dir.write("lib/js/app.js", "var app = 1;");
+    dir.write("lib/other/app2.js", "var app2 = 1;");
+    const std::string page = dir.write("index.html",
+        "<html><style>a { color: \"red\" }\\</style><stylesheet>b{}</style>"
+        "<script>var one;</script>"
+        "<script type=\"x\" src=\"/js/app.js\"></script>"
+        "<script src=\"https://cdn.example/other/app2.js\"></script>"
+        "<script>var two;</script>"
+        "<script src=\"js/relative.js\"></script>"
+        "<script src=\"/js/../secret.js\"></script>"
+        "<script src=\"http://host/c:/x.js\"></script>"
+        "<script src=\"/vendor/three-0.1.js\"></script>"
+        "<script src=\"/gone.js\"></script>"
+        "<script>var unterminated;");
+    testing::internal::CaptureStderr();
+    auto list = build_script_list(page, library, false);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(list.ok()) << list.error();
+    const std::vector<std::string> names = names_of(*list);
+    const std::vector<std::string> page_names(names.begin() + 4, names.end());
+    EXPECT_EQ(page_names, (std::vector<std::string>{"page.css", "страница #1", "/js/app.js", "/other/app2.js",
+                                                    "страница #2", "three_native.js"}));
+    EXPECT_EQ(list->at(4).source, "if (globalThis.__cssAdd) __cssAdd(\"a { color: \\\"red\\\" }\\\\\\nb{}\\n\");");
+    EXPECT_EQ(list->at(5).source, "var one;");
+    EXPECT_EQ(list->at(6).source, "var app = 1;");
+    EXPECT_EQ(errors,
+              "скрипт страницы: плохой путь js/relative.js\n"
+              "скрипт страницы: плохой путь /js/../secret.js\n"
+              "скрипт страницы: плохой путь /c:/x.js\n"
+              "нет файла " + library + "/vendor/three-0.1.js: No such file or directory\n"
+              "нет файла " + library + "/gone.js: No such file or directory\n");
+}
+
+TEST_F(ScriptListTest, PageBaseFolderFallsBackToTheEnvironment) {
+    dir.write("elsewhere/s.js", "var s;");
+    const std::string page = dir.write("p.html", "<script src=\"/s.js\"></script>");
+    ScopedEnv lib_env("QZ_LIB", (dir.path() + "/elsewhere").c_str());
+    auto list = build_script_list(page, std::nullopt, false);
+    ASSERT_TRUE(list.ok()) << list.error();
+    EXPECT_EQ(list->back().name, "/s.js");
+    auto no_styles = build_script_list(page, library, false);
+    for (const ScriptSource& entry : *no_styles) EXPECT_NE(entry.name, "page.css");
+}
+
+TEST(PageScriptPath, FullUrlsBecomeTheirPath) {
+    EXPECT_EQ(page_script_path("/a.js"), "/a.js");
+    EXPECT_EQ(page_script_path("https://host/x/y.js"), "/x/y.js");
+    EXPECT_EQ(page_script_path("https://host"), "host");
+    EXPECT_EQ(page_script_path("a://b/c://d/e"), "/c");
+    EXPECT_TRUE(is_bad_page_path(""));
+    EXPECT_TRUE(is_bad_page_path("host"));
+    EXPECT_FALSE(is_bad_page_path("/x/y.js"));
+}
+
+}  // namespace
+}  // namespace qz
