@@ -1,2 +1,210 @@
-// Script prelude: the frame entry that the runtime calls once per frame.
-globalThis.__frame = function (t, dt) {};
+// Script prelude: the little of a browser that three.js, the engine and the
+// game need before anything else runs: global names, a console that writes
+// to the game log, a monotonic performance.now, timers and animation frames
+// driven by the player's frames, queueMicrotask, placeholder document and
+// navigator objects (dom.js replaces them), and the frame entry __frame.
+
+// --- Global names -----------------------------------------------------------
+
+var window = globalThis;
+var self = globalThis;
+
+// --- Console ----------------------------------------------------------------
+
+var __warned = {};
+var __vcon = globalThis.__QZ_INSPECT ? globalThis.console : null;
+
+var console = (function () {
+  function joined(args) {
+    return Array.prototype.join.call(args, ' ');
+  }
+
+  var methods = {
+    log: function () { QZN.log.apply(null, arguments); },
+    info: function () { QZN.log.apply(null, arguments); },
+    warn: function () {
+      var text = joined(arguments);
+      if (Object.prototype.hasOwnProperty.call(__warned, text)) return;
+      __warned[text] = true;
+      QZN.log('warn:', text);
+    },
+    error: function () {
+      QZN.log.apply(null, ['error:'].concat(Array.prototype.slice.call(arguments)));
+      if (!globalThis.__QZ_FALLBACK) return;
+      // In fallback mode a missing browser interface ends the game.
+      var match = /ReferenceError: (?:Can't find variable: )?([A-Za-z_$][\w$]*)/.exec(joined(arguments));
+      if (match) QZN.quit(3, 'api:' + match[1]);
+    },
+    debug: function () {},
+  };
+
+  if (!__vcon) return methods;
+  // Mirror every call into the DevTools console first.
+  var mirrored = {};
+  Object.keys(methods).forEach(function (name) {
+    mirrored[name] = function () {
+      var target = typeof __vcon[name] === 'function' ? __vcon[name] : __vcon.log;
+      target.apply(__vcon, arguments);
+      return methods[name].apply(null, arguments);
+    };
+  });
+  return mirrored;
+})();
+
+// --- Time -------------------------------------------------------------------
+
+var __now = 0;          // frame time in milliseconds, set by each tick
+var __clockAt = 0;      // QZN.clock() at the last tick
+var __nowLast = 0;      // last answer of performance.now
+// Added to frame time so that performance.now continues from what start-up
+// read instead of standing still until game time catches up with the clock.
+var __clockOrigin = null;
+
+var performance = {
+  now: function () {
+    var origin = __clockOrigin === null ? 0 : __clockOrigin;
+    var value = __now + origin + (QZN.clock() - __clockAt);
+    if (value < __nowLast) value = __nowLast;
+    __nowLast = value;
+    return value;
+  },
+};
+
+// --- Timers and animation frames ------------------------------------------------
+
+var __timers = [];      // pending timers: {id, f, due}
+var __raf = [];         // callbacks for the next animation frame: {id, f}
+var __tid = 1;          // next timer id
+var __rafId = 1;        // next animation-frame id
+var __cancelled = {};   // timer ids cleared during the current tick
+var __rafCancelled = {}; // animation-frame ids cancelled before they ran
+
+function __report(e) {
+  console.error(e && e.stack ? e.stack : e);
+}
+
+function setTimeout(f, ms) {
+  var id = __tid++;
+  __timers.push({ id: id, f: f, due: __now + (ms || 0) });
+  return id;
+}
+
+function clearTimeout(id) {
+  __timers = __timers.filter(function (timer) { return timer.id !== id; });
+  __cancelled[id] = true;
+}
+
+var clearInterval = clearTimeout;
+
+function setInterval(f, ms) {
+  var id = __tid++;
+  var step = Math.max(1, ms || 0);
+  var due = __now + step;
+  function tick() {
+    // Rescheduled before the call, so a throwing callback keeps its interval
+    // and the plan, not the moment of the call, sets the next due time.
+    due = Math.max(due + step, __now + 1);
+    __timers.push({ id: id, f: tick, due: due });
+    f();
+  }
+  __timers.push({ id: id, f: tick, due: due });
+  return id;
+}
+
+function requestAnimationFrame(f) {
+  var id = __rafId++;
+  __raf.push({ id: id, f: f });
+  return id;
+}
+
+function cancelAnimationFrame(id) {
+  __raf = __raf.filter(function (entry) { return entry.id !== id; });
+  __rafCancelled[id] = true;
+}
+
+function queueMicrotask(f) {
+  Promise.resolve().then(f);
+}
+
+// --- Placeholders until dom.js --------------------------------------------------
+
+var document = {
+  hidden: false,
+  addEventListener: function () {},
+  removeEventListener: function () {},
+  createElement: function () {
+    return {
+      style: {},
+      getContext: function () { return null; },
+      addEventListener: function () {},
+      appendChild: function () {},
+    };
+  },
+  createElementNS: function () {
+    return { style: {}, getContext: function () { return null; }, addEventListener: function () {} };
+  },
+};
+
+var navigator = { userAgent: 'QuzellePlayer/Q9' };
+
+// --- Frame ------------------------------------------------------------------
+
+var __pf = { frames: 0, game: 0, canvas: 0 };
+
+function __tick(t) {
+  __now = t * 1000;
+  __clockAt = QZN.clock();
+  if (__clockOrigin === null) __clockOrigin = Math.max(0, __clockAt - __now);
+
+  var due = [];
+  var rest = [];
+  __timers.forEach(function (timer) { (timer.due <= __now ? due : rest).push(timer); });
+  __timers = rest;
+  due.forEach(function (timer) {
+    if (__cancelled[timer.id]) return;
+    try {
+      timer.f();
+    } catch (e) {
+      __report(e);
+    }
+  });
+  __cancelled = {};
+
+  var frames = __raf;
+  __raf = [];
+  __rafCancelled = {};
+  // Animation-frame callbacks get a time comparable with performance.now.
+  var stamp = __now + __clockOrigin;
+  frames.forEach(function (entry) {
+    if (__rafCancelled[entry.id]) return;
+    try {
+      entry.f(stamp);
+    } catch (e) {
+      __report(e);
+    }
+  });
+}
+
+function __frame(t, dt) {
+  var p = globalThis.__QZ_PROF;
+  var t0 = p ? QZN.clock() : 0;
+  __tick(t);
+  if (typeof globalThis.frame === 'function') globalThis.frame(t, dt);
+  var t1 = p ? QZN.clock() : 0;
+  if (globalThis.__flushCanvases) {
+    __flushCanvases();
+    if (globalThis.__layers) __layers();
+  }
+  if (globalThis.__flushAudio) __flushAudio();
+  if (globalThis.__flushStore) __flushStore(false);
+  if (p) {
+    __pf.game += t1 - t0;
+    __pf.canvas += QZN.clock() - t1;
+    __pf.frames += 1;
+    if (__pf.frames === 60) {
+      QZN.log('кадр JS: игра+движок ' + (__pf.game / 60).toFixed(2) + ' мс · холсты ' +
+              (__pf.canvas / 60).toFixed(2) + ' мс');
+      __pf = { frames: 0, game: 0, canvas: 0 };
+    }
+  }
+}

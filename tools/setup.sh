@@ -48,3 +48,4 @@ if [[ ! -f "$deps/libnode/usr/lib/x86_64-linux-gnu/libnode.so.108" || \
 fi
 # The unversioned name for the linker.
 ln -sf libnode.so.108 "$deps/libnode/usr/lib/x86_64-linux-gnu/libnode.so"
+"$root/tools/build_three.sh"

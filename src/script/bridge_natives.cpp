@@ -1,5 +1,6 @@
 #include "script/bridge_natives.h"
 
+#include "canvas/canvas_natives.h"
 #include "script/game_lines.h"
 #include "script/native_state.h"
 #include "script/store.h"
@@ -42,6 +43,7 @@ NativeResult pointer_lock_native(const NativeArgs& args) {
 }
 
 NativeResult drop_canvas_native(const NativeArgs& args) {
+    canvas_drop_native(args);
     queue_texture_release(to_u32(args[0]));
     return Undefined{};
 }

@@ -1,5 +1,6 @@
 #include "script/native_table.h"
 
+#include "canvas/canvas_natives.h"
 #include "script/bridge_natives.h"
 #include "script/geometry_native.h"
 
@@ -15,33 +16,33 @@ NativeResult audio_ended_without_engine(const NativeArgs&) { return std::vector<
 
 // In the order of native_names.
 constexpr std::array<Native, native_names.size()> natives = {
-    log_native,         // log
-    not_available,      // c2d
-    pointer_lock_native,
-    quit_native,
-    not_available,      // renderTarget
-    send_native,
-    not_available,      // audio
-    not_available,      // audioBuf
-    not_available,      // audioTime
-    not_available,      // audioRate
-    not_available,      // measure
-    not_available,      // image
-    not_available,      // c2dGet
-    geo_native,
-    drop_geo_native,
-    not_available,      // voxWorld
-    not_available,      // voxTables
-    not_available,      // voxMesh
-    clock_native,
-    not_available,      // audioDecode
-    not_available,      // audioDecoded
-    store_load_native,
-    store_save_native,
-    drop_canvas_native,
-    drop_image_native,
-    audio_ended_without_engine,
-    not_available,      // c2dPng
+    log_native,           // log
+    canvas_c2d_native,    // c2d
+    pointer_lock_native,  // pointerLock
+    quit_native,          // quit
+    not_available,        // renderTarget
+    send_native,          // send
+    not_available,        // audio
+    not_available,        // audioBuf
+    not_available,        // audioTime
+    not_available,        // audioRate
+    not_available,        // measure
+    not_available,        // image
+    not_available,        // c2dGet
+    geo_native,           // geo
+    drop_geo_native,      // dropGeo
+    not_available,        // voxWorld
+    not_available,        // voxTables
+    not_available,        // voxMesh
+    clock_native,         // clock
+    not_available,        // audioDecode
+    not_available,        // audioDecoded
+    store_load_native,    // storeLoad
+    store_save_native,    // storeSave
+    drop_canvas_native,   // dropCanvas: forgets the canvas, then queues its texture
+    drop_image_native,    // dropImage
+    audio_ended_without_engine,  // audioEnded
+    not_available,        // c2dPng
 };
 
 }  // namespace

@@ -258,7 +258,8 @@ std::span<const float> ScriptRuntime::layers_view() const { return floats_of(lay
 std::span<const float> ScriptRuntime::draws_view() const { return floats_of(draws_storage_, draws_floats); }
 
 std::span<const float> ScriptRuntime::lamps_view(size_t count) const {
-    return floats_of(lamps_storage_, std::min(count, lamps_floats / lamp_record_floats) * lamp_record_floats);
+    constexpr size_t lamp_floats = 16;
+    return floats_of(lamps_storage_, std::min(count, lamps_floats / lamp_floats) * lamp_floats);
 }
 
 HeapStatsMib ScriptRuntime::heap_stats_mib() const {

@@ -27,8 +27,6 @@ inline constexpr size_t draws_floats = 2'621'440;
 inline constexpr size_t head_floats = 320;
 inline constexpr size_t layers_floats = 385;
 inline constexpr size_t lamps_floats = 16'384;
-inline constexpr size_t draw_record_floats = 40;
-inline constexpr size_t lamp_record_floats = 16;
 
 struct HeapStatsMib {
     uint64_t used = 0;

@@ -1,12 +1,16 @@
 #include "shell/player.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <iostream>
 
 #include "base/env.h"
 #include "base/process.h"
 #include "base/text.h"
+#include "script/script_runtime.h"
 #include "shell/command_line.h"
+#include "shell/player_app.h"
 #include "shell/script_list.h"
 
 namespace qz {
@@ -25,22 +29,52 @@ int run_player(const std::vector<std::string>& args) {
     }
     set_process_arguments(args);
 
+    // 1. The inspector settings go to the environment before anything reads it.
     if (auto exported = inspector_export(args)) {
         env_assign("QZ_INSPECT", exported->inspect);
         if (exported->title) env_assign("QZ_TITLE", *exported->title);
     }
+
+    // 2 to 5. Game, library folder, fallback flag and the script list.
+    StartSettings settings;
+    settings.fullscreen = has_flag(args, "--fullscreen");
     const std::vector<std::string> positional = positional_args(args);
     const std::string game_path = positional.size() > 1 ? positional[1] : "game/three_bench.js";
-    const bool fallback = has_flag(args, "--fallback");
-
-    auto scripts = build_script_list(game_path, option_value(args, "lib"), fallback);
+    auto scripts = build_script_list(game_path, option_value(args, "lib"), has_flag(args, "--fallback"));
     if (!scripts) {
         std::cerr << scripts.error() << std::endl;
         std::exit(2);
     }
+    settings.scripts = std::move(scripts).value();
 
-    std::cerr << "qzrt: список скриптов готов (" << scripts->size()
-              << "), окна в этой сборке ещё нет" << std::endl;
+    // 6 to 14. The remaining settings.
+    if (positional.size() > 2) settings.bench_seconds = std::max(0.0, parse_number(positional[2]).value_or(0));
+    settings.vsync = !env_set("QZ_NOVSYNC");
+    // The event loop: SDL's video and event subsystems, polled without waiting.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fatal(std::string("event loop: ") + SDL_GetError());
+    const auto now = PlayerApp::Clock::now();
+    settings.shot_path = env_value("QZ_SHOT");
+    if (auto title = option_value(args, "title")) settings.title = *title;
+    if (auto rect = option_value(args, "rect")) {
+        const std::vector<double> numbers = parse_number_list(*rect, false);
+        if (numbers.size() == 4) settings.rect = std::array<double, 4>{numbers[0], numbers[1], numbers[2], numbers[3]};
+    }
+    settings.bridge = has_flag(args, "--bridge");
+    settings.docked = has_flag(args, "--docked");
+
+    // 15 to 17. Run, flush localStorage, exit.
+    bool game_error = false;
+    {
+        PlayerApp app(std::move(settings), now);
+        app.run();
+        if (ScriptRuntime* runtime = app.runtime()) runtime->call_global("__flushStore", {1.0});
+        game_error = app.game_error();
+    }
+    SDL_Quit();
+    if (game_error) {
+        std::cout << std::flush;
+        std::exit(2);
+    }
     return 0;
 }
 

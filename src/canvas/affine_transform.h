@@ -1,0 +1,36 @@
+#pragma once
+// A 2D affine transform in the rasterizer's field order. The canvas values
+// a, b, c, d, e, f are sx = a, ky = b, kx = c, sy = d, tx = e, ty = f; a point
+// (x, y) maps to (sx·x + kx·y + tx, ky·x + sy·y + ty).
+
+namespace qz {
+
+struct AffineTransform {
+    float sx = 1;
+    float kx = 0;
+    float ky = 0;
+    float sy = 1;
+    float tx = 0;
+    float ty = 0;
+
+    bool operator==(const AffineTransform&) const = default;
+
+    static AffineTransform from_canvas(float a, float b, float c, float d, float e, float f) {
+        return AffineTransform{a, c, b, d, e, f};
+    }
+    static AffineTransform translation(float x, float y) { return AffineTransform{1, 0, 0, 1, x, y}; }
+};
+
+// outer × inner: the inner transform applies to points first.
+inline AffineTransform concat(const AffineTransform& outer, const AffineTransform& inner) {
+    return AffineTransform{
+        outer.sx * inner.sx + outer.kx * inner.ky,
+        outer.sx * inner.kx + outer.kx * inner.sy,
+        outer.ky * inner.sx + outer.sy * inner.ky,
+        outer.ky * inner.kx + outer.sy * inner.sy,
+        outer.sx * inner.tx + outer.kx * inner.ty + outer.tx,
+        outer.ky * inner.tx + outer.sy * inner.ty + outer.ty,
+    };
+}
+
+}  // namespace qz

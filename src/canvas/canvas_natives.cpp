@@ -1,0 +1,38 @@
+#include "canvas/canvas_natives.h"
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "base/env.h"
+#include "canvas/canvas_runner.h"
+#include "canvas/native_state.h"
+
+namespace qz {
+
+NativeResult canvas_c2d_native(const NativeArgs& args) {
+    const uint32_t id = to_u32(args[0]);
+    const uint32_t width = to_u32(args[1]);
+    const uint32_t height = to_u32(args[2]);
+    const std::string* text = std::get_if<std::string>(&args[3]);
+    const std::string converted = text ? std::string() : to_text(args[3]);
+    const std::string_view batch = text ? std::string_view(*text) : std::string_view(converted);
+
+    const auto start = std::chrono::steady_clock::now();
+    render_canvas(native_state(), id, width, height, batch);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (ms > 2.0 && env_set("QZ_CVTIME")) {
+        std::fprintf(stderr, "холст %" PRIu32 " %" PRIu32 "×%" PRIu32 ": %.1f мс, команд %zu КБ\n", id,
+                     width, height, ms, batch.size() / 1024);
+    }
+    return Undefined{};
+}
+
+NativeResult canvas_drop_native(const NativeArgs& args) {
+    drop_canvas(native_state(), to_u32(args[0]));
+    return Undefined{};
+}
+
+}  // namespace qz

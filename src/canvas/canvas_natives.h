@@ -1,0 +1,17 @@
+#pragma once
+// The canvas natives of the bridge, each taking the converted arguments of
+// one call.
+
+#include "script/bridge_value.h"
+
+namespace qz {
+
+// c2d (canvas id, width, height, batch text): runs the batch. With QZ_CVTIME
+// set, a call over 2 ms prints its time on standard error.
+NativeResult canvas_c2d_native(const NativeArgs& args);
+
+// dropCanvas (canvas id): forgets the canvas's native state. The caller
+// queues the release of its texture afterwards.
+NativeResult canvas_drop_native(const NativeArgs& args);
+
+}  // namespace qz

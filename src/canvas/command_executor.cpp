@@ -1,0 +1,171 @@
+#include "canvas/command_executor.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+
+#include "canvas/native_state.h"
+#include "script/bridge_value.h"
+
+namespace qz {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+// What one run holds besides the state: the path ops since the last `bp`
+// (points in user space; the transform current at f, s or clip applies).
+struct Run {
+    DrawState& state;
+    std::vector<DrawState>& saved;
+    const ExecutionMode& mode;
+    std::vector<const CanvasCommand*> path;
+};
+
+void run_state_or_path_op(Run& run, const CanvasCommand& command) {
+    DrawState& state = run.state;
+    std::visit(
+        Overloaded{
+            [&](const SaveState&) { run.saved.push_back(clone_draw_state(state)); },
+            [&](const RestoreState&) {
+                if (run.saved.empty()) return;
+                state = std::move(run.saved.back());
+                run.saved.pop_back();
+            },
+            [&](const ResetState&) {
+                state = default_draw_state();
+                state.transform = run.mode.base;
+                run.saved.clear();
+                run.path.clear();
+            },
+            [&](const SetTransform& op) { state.transform = concat(run.mode.base, op.matrix); },
+            [&](const ApplyTransform& op) { state.transform = concat(state.transform, op.matrix); },
+            [&](const SetFillStyle& op) { state.fill_style = op.style; },
+            [&](const SetStrokeStyle& op) { state.stroke_style = op.style; },
+            [&](const SetLineWidth& op) { state.line_width = op.width; },
+            [&](const SetLineCap& op) { state.line_cap = op.cap; },
+            [&](const SetLineJoin& op) { state.line_join = op.join; },
+            [&](const SetGlobalAlpha& op) { state.global_alpha = op.alpha; },
+            [&](const SetComposite& op) { state.blend_mode = op.mode; },
+            [&](const SetFont& op) { state.font = op.font; },
+            [&](const SetTextAlign& op) { state.text_align = op.align; },
+            [&](const SetTextBaseline& op) { state.text_baseline = op.baseline; },
+            [&](const SetShadowColor& op) { state.shadow_color = op.color; },
+            [&](const SetShadowBlur& op) { state.shadow_blur = op.blur; },
+            [&](const SetShadowOffsetX& op) { state.shadow_offset_x = op.offset; },
+            [&](const SetShadowOffsetY& op) { state.shadow_offset_y = op.offset; },
+            [&](const SetImageSmoothing& op) { state.image_smoothing = op.enabled; },
+            [&](const SetLineDash& op) { state.line_dash = op.dash; },
+            [&](const BeginPath&) { run.path.clear(); },
+            // Clip intersects with the current path; the clip mask and its
+            // bounds come with the path rasterizer.
+            [&](const Clip&) {},
+            [&](const auto&) { run.path.push_back(&command); },
+        },
+        command);
+}
+
+// Drawing ops reach the rasterizer here; until it is attached a drawing op
+// changes no pixels.
+void run_drawing_op(Run&, const CanvasCommand&, Pixmap&) {}
+
+bool skipped_by_filter(const SkipFilter& filter, uint32_t drawing_index) {
+    if (drawing_index >= filter.fingerprints.size()) return false;
+    const CommandFingerprint& entry = filter.fingerprints[drawing_index];
+    if (entry.box_tag == 0) return false;
+    const PixelRect& box = entry.box;
+    const PixelRect& dirty = filter.dirty;
+    const bool overlaps =
+        dirty.x0 < box.x1 && dirty.y0 < box.y1 && box.x0 < dirty.x1 && box.y0 < dirty.y1;
+    return !overlaps;
+}
+
+int32_t floor_i32(float value) { return saturate_i32(std::floor(static_cast<double>(value))); }
+int32_t ceil_i32(float value) { return saturate_i32(std::ceil(static_cast<double>(value))); }
+
+}  // namespace
+
+PixelRect mapped_box(const AffineTransform& t, float x, float y, float w, float h, float margin) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h) ||
+        w < 0 || h < 0) {
+        return PixelRect{};
+    }
+    const std::array<std::array<float, 2>, 4> corners{{{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}}};
+    float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (const auto& [px, py] : corners) {
+        const float mx = t.sx * px + t.kx * py + t.tx;
+        const float my = t.ky * px + t.sy * py + t.ty;
+        left = std::fmin(left, mx);
+        top = std::fmin(top, my);
+        right = std::fmax(right, mx);
+        bottom = std::fmax(bottom, my);
+    }
+    return PixelRect{floor_i32(left - margin), floor_i32(top - margin), ceil_i32(right + margin),
+                     ceil_i32(bottom + margin)};
+}
+
+ExecutionResult execute_commands(NativeState& native, uint32_t /*canvas_id*/, Pixmap& target,
+                                 uint32_t width, uint32_t height, DrawState& state,
+                                 std::vector<DrawState>& saved_states,
+                                 const CanvasCommandBatch& commands, const ExecutionMode& mode) {
+    ExecutionResult result;
+    Run run{state, saved_states, mode, {}};
+    std::array<double, std::variant_size_v<CanvasCommand>> op_ms{};
+    std::array<bool, std::variant_size_v<CanvasCommand>> op_seen{};
+    bool seen_drawing_op = false;
+    uint32_t drawing_index = 0;
+
+    // One clock reading per command: it ends the previous command's time and
+    // starts this one's.
+    constexpr size_t none = SIZE_MAX;
+    size_t timed_op = none;
+    Clock::time_point timer_start{};
+    auto stop_timer = [&](Clock::time_point now) {
+        if (timed_op == none) return;
+        op_ms[timed_op] += std::chrono::duration<double, std::milli>(now - timer_start).count();
+        op_seen[timed_op] = true;
+    };
+    for (const CanvasCommand& command : commands) {
+        const Clock::time_point now = Clock::now();
+        stop_timer(now);
+        timed_op = command.index();
+        timer_start = now;
+        if (!is_drawing_command(command)) {
+            run_state_or_path_op(run, command);
+        } else {
+            if (mode.dry_run && !seen_drawing_op) {
+                if (const auto* clear = std::get_if<ClearRect>(&command)) {
+                    const PixelRect box =
+                        mapped_box(state.transform, clear->x, clear->y, clear->w, clear->h, 2);
+                    result.starts_with_full_clear = box.x0 < 1 && box.y0 < 1 &&
+                                                    box.x1 >= static_cast<int64_t>(width) &&
+                                                    box.y1 >= static_cast<int64_t>(height);
+                }
+            }
+            seen_drawing_op = true;
+            if (mode.dry_run || mode.hud) {
+                // Fingerprints and HUD ops are made by their own passes.
+            } else if (mode.skip && skipped_by_filter(*mode.skip, drawing_index)) {
+                ++result.drawing_ops_skipped;
+            } else {
+                run_drawing_op(run, command, target);
+                ++result.drawing_ops_run;
+            }
+            ++drawing_index;
+        }
+    }
+    stop_timer(Clock::now());
+    for (size_t i = 0; i < op_ms.size(); ++i) {
+        if (op_seen[i]) native.command_ms[std::string(command_op_names[i])] += op_ms[i];
+    }
+    return result;
+}
+
+}  // namespace qz

@@ -1,0 +1,55 @@
+#pragma once
+// Runs a parsed batch against a canvas's drawing state: state and path ops
+// take effect, drawing ops are drawn, skipped by a partial redraw's filter,
+// or only measured in a dry run.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "canvas/affine_transform.h"
+#include "canvas/canvas_command.h"
+#include "canvas/command_fingerprint.h"
+#include "canvas/draw_state.h"
+#include "canvas/pixmap.h"
+
+namespace qz {
+
+struct NativeState;
+struct HudRecording;
+
+// A partial redraw's filter: drawing op i is skipped when fingerprint i has a
+// box that does not overlap `dirty`.
+struct SkipFilter {
+    std::span<const CommandFingerprint> fingerprints;
+    PixelRect dirty;
+};
+
+struct ExecutionMode {
+    AffineTransform base;              // `tf` composes with it; a tile's offset
+    bool dry_run = false;              // measure only, draw nothing
+    const SkipFilter* skip = nullptr;  // drawing run of a partial redraw
+    HudRecording* hud = nullptr;       // record drawing ops for the GPU path
+};
+
+struct ExecutionResult {
+    std::vector<CommandFingerprint> fingerprints;  // dry run only
+    bool starts_with_full_clear = false;           // dry run only
+    uint32_t drawing_ops_run = 0;
+    uint32_t drawing_ops_skipped = 0;
+};
+
+// Changes `state` and `saved_states` as the commands do and adds each
+// command's time to the per-command timing of `native`.
+ExecutionResult execute_commands(NativeState& native, uint32_t canvas_id, Pixmap& target,
+                                 uint32_t width, uint32_t height, DrawState& state,
+                                 std::vector<DrawState>& saved_states,
+                                 const CanvasCommandBatch& commands, const ExecutionMode& mode);
+
+// The device-pixel box of a user-space rectangle under `transform`, grown by
+// `margin`; a rectangle with a negative side or a non-finite value gives the
+// empty box.
+PixelRect mapped_box(const AffineTransform& transform, float x, float y, float w, float h,
+                     float margin);
+
+}  // namespace qz

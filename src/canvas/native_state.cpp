@@ -1,0 +1,20 @@
+#include "canvas/native_state.h"
+
+#include "base/env.h"
+
+namespace qz {
+
+thread_local std::unique_ptr<NativeState> NATIVE_STATE;
+
+std::unique_ptr<NativeState> NativeState::make() {
+    auto state = std::make_unique<NativeState>();
+    state->gpu_hud_allowed = !env_set("QZ_NOGPUHUD");
+    return state;
+}
+
+NativeState& native_state() {
+    if (!NATIVE_STATE) NATIVE_STATE = NativeState::make();
+    return *NATIVE_STATE;
+}
+
+}  // namespace qz

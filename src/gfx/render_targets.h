@@ -1,0 +1,34 @@
+#pragma once
+// Scene render targets: textures with their default view, the render size
+// for a render scale, and the low-resolution target below full scale.
+
+#include <array>
+#include <cstdint>
+
+#include "gpu/bind_group.h"
+#include "gpu/format.h"
+#include "gpu/texture.h"
+
+namespace qz {
+
+// A texture with its default view.
+struct RenderTexture {
+    gpu::Texture texture;
+    gpu::TextureView view;
+};
+
+// One render texture: one mip level, 2D; render attachment, plus texture
+// binding for Depth32Float.
+RenderTexture create_render_texture(uint32_t width, uint32_t height, gpu::TextureFormat format,
+                                    uint32_t sample_count);
+
+// The render size for a surface size and render scale: each side rounded
+// to the nearest integer (halves away from zero), saturated, 0 becoming 1.
+std::array<uint32_t, 2> render_size_for_scale(uint32_t width, uint32_t height, float scale);
+
+struct LowResTarget {
+    RenderTexture target;
+    gpu::BindGroup bind_group;  // view, ui sampler, lo_buffer
+};
+
+}  // namespace qz

@@ -1,0 +1,146 @@
+#pragma once
+// The renderer: every GPU object of the player. Created once by the shell
+// after the window, before the script runtime; lives for the whole run.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "gfx/frame_pixels.h"
+#include "gfx/geometry_store.h"
+#include "gfx/pipeline_key.h"
+#include "gfx/render_targets.h"
+#include "gfx/scene_arrays.h"
+#include "gfx/scene_texture.h"
+#include "gpu/bind_group.h"
+#include "gpu/buffer.h"
+#include "gpu/device.h"
+#include "gpu/pipeline.h"
+#include "gpu/staging.h"
+#include "gpu/surface.h"
+#include "gpu/texture.h"
+
+struct SDL_Window;
+
+namespace qz {
+
+struct PendingGeometry;
+
+constexpr uint32_t scene_sample_count = 4;
+constexpr uint32_t shadow_map_size = 2048;
+constexpr uint32_t shadow_cascades = 3;
+constexpr uint32_t instance_floats = 40;
+constexpr uint32_t instance_bytes = instance_floats * 4;
+
+class Renderer {
+public:
+    // Fails with "surface: {}", "нет видеокарты: {}" or "device: {}", or
+    // with a shader's compile log. QZ_OFFSCREEN and QZ_RSCALE are read here.
+    static Result<std::unique_ptr<Renderer>> create(SDL_Window* window, bool vsync);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Applies one queued geometry update.
+    void update_geometry(const PendingGeometry& geometry);
+
+    // A new window size: reconfigures the surface, then the targets.
+    void resize(uint32_t width, uint32_t height);
+    // Recomputes the render size from the surface size and the render
+    // scale and recreates the scene targets.
+    void resize_targets();
+    // Clamps to 0.4..1.0; changes the scale only when it moves by more than
+    // 0.01. NaN changes nothing.
+    void set_render_scale(float scale);
+
+    // One frame from the shared arrays. For now it clears the scene target
+    // to the header's background colour, writes a pending screenshot
+    // (taking `screenshot_request`) and presents (or, off screen, waits for
+    // the GPU). False when the surface has no texture (hidden or minimised
+    // window): nothing was drawn and a screenshot request stays pending.
+    bool render_frame(std::span<const float> head, std::span<const float> draws, std::span<const float> layers,
+                      std::span<const float> lamps, float pixel_ratio);
+
+    // The pixels of the latest frame (the frame texture as presented),
+    // opaque RGBA rows top to bottom.
+    FramePixels read_frame_pixels() const;
+
+    // State read by the shell and the passes.
+    const std::string& adapter_name() const { return device_->adapter_name(); }
+    const gpu::DeviceLimits& device_limits() const { return device_->limits(); }
+    gpu::TextureFormat surface_format() const { return surface_format_; }
+    const gpu::SurfaceConfig& surface_config() const { return surface_.config(); }
+    uint32_t render_width() const { return render_width_; }
+    uint32_t render_height() const { return render_height_; }
+    float render_scale() const { return render_scale_; }
+    bool has_low_res_target() const { return low_res_target_.has_value(); }
+    bool offscreen() const { return offscreen_target_.has_value(); }
+    const GeometryStore& geometries() const { return geometries_; }
+    const gpu::RenderPipeline& scene_pipeline(PipelineKey key) const { return scene_pipelines_[key & 31]; }
+
+    std::optional<std::string> screenshot_request;
+    bool targets_changed = true;
+
+    // Statistics.
+    uint64_t frame_counter = 0;
+    double layer_upload_ms = 0.0;
+    uint64_t uploaded_texels = 0;
+    double acquire_ms = 0.0;
+    uint32_t layer_uploads = 0;
+    uint32_t draw_calls = 0;
+
+private:
+    Renderer(std::unique_ptr<gpu::Device> device, gpu::Surface surface);
+    Result<void> build(bool vsync);
+    void write_screenshot(const std::string& path) const;
+    void upload_white_texture();
+
+    // First, so that it outlives every GL object below.
+    std::unique_ptr<gpu::Device> device_;
+    gpu::Surface surface_;
+    gpu::TextureFormat surface_format_ = gpu::TextureFormat::Rgba8Unorm;
+
+    std::shared_ptr<const gpu::Program> scene_program_;
+    gpu::Buffer frame_buffer_;
+    RenderTexture shadow_map_;
+    std::array<gpu::TextureView, shadow_cascades> shadow_layer_views_{};
+    gpu::Sampler shadow_sampler_;
+    gpu::Buffer lamp_buffer_;
+    gpu::Buffer cluster_buffer_;
+    gpu::Buffer cluster_lamp_buffer_;
+    gpu::BindGroup frame_bind_group_;
+    gpu::BindGroup frame_only_bind_group_;
+    std::array<gpu::Buffer, shadow_cascades> casc_buffers_;
+    std::array<gpu::BindGroup, shadow_cascades> casc_bind_groups_;
+    std::array<std::array<float, 16>, shadow_cascades> cascade_matrices_{};
+    std::array<gpu::Sampler, 4> scene_samplers_;
+    gpu::Sampler ui_sampler_;
+    std::array<gpu::RenderPipeline, pipeline_key_count> scene_pipelines_;
+    gpu::RenderPipeline sky_pipeline_;
+    gpu::RenderPipeline shadow_pipeline_;
+    gpu::Buffer instance_buffer_;
+    uint32_t instance_capacity_ = 1024;
+    std::vector<float> instances_;
+    gpu::Buffer lo_buffer_;
+    std::unique_ptr<gpu::StagingArea> staging_;
+
+    GeometryStore geometries_;
+    std::map<uint32_t, SceneTexture> textures_;
+
+    RenderTexture depth_target_;
+    RenderTexture colour_target_;
+    uint32_t render_width_ = 1;
+    uint32_t render_height_ = 1;
+    float render_scale_ = 1.0f;
+    std::optional<LowResTarget> low_res_target_;
+    std::optional<RenderTexture> offscreen_target_;
+    const gpu::Texture* last_frame_texture_ = nullptr;
+};
+
+}  // namespace qz

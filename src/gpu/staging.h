@@ -1,0 +1,59 @@
+#pragma once
+// The staging area for texture uploads: persistently mapped upload buffers
+// in fixed-size chunks that hand out aligned ranges. Before a submission the
+// area is closed (a fence marks the chunks in use); after it, reopening
+// returns the chunks whose fence has passed to the free list, so a range is
+// never rewritten while the GPU may still read it.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "gpu/gl_name.h"
+#include "gpu/texture.h"
+
+namespace qz::gpu {
+
+struct StagingRange {
+    GlName buffer = 0;
+    uint64_t offset = 0;
+    std::span<std::byte> bytes;  // write the upload here
+};
+
+class StagingArea {
+public:
+    explicit StagingArea(uint64_t chunk_size);
+    ~StagingArea();
+    StagingArea(const StagingArea&) = delete;
+    StagingArea& operator=(const StagingArea&) = delete;
+
+    // A range of size bytes whose offset is a multiple of alignment (a
+    // power of two); none when the area is closed or size is 0.
+    std::optional<StagingRange> allocate(uint64_t size, uint64_t alignment);
+    // Copies rows from a range into a region of a texture.
+    void copy_to_texture(const StagingRange& range, uint32_t bytes_per_row, Texture& texture, uint32_t x,
+                         uint32_t y, uint32_t width, uint32_t height, uint32_t layer = 0);
+
+    void close();
+    void reopen();
+
+    size_t chunk_count() const { return chunks_.size(); }
+
+private:
+    struct Chunk {
+        GlObject buffer;
+        std::byte* mapped = nullptr;
+        uint64_t size = 0;
+        uint64_t used = 0;
+        void* fence = nullptr;  // GLsync while the GPU may read the chunk
+    };
+    Chunk* chunk_with_room(uint64_t size, uint64_t alignment);
+
+    uint64_t chunk_size_;
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    bool open_ = true;
+};
+
+}  // namespace qz::gpu

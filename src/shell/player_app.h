@@ -1,0 +1,62 @@
+#pragma once
+// The player state that the window's event loop drives for the whole run:
+// start-up on the first resume, then one frame per redraw request.
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "shell/start_settings.h"
+
+namespace qz {
+
+class Renderer;
+class ScriptRuntime;
+
+class PlayerApp {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    PlayerApp(StartSettings settings, Clock::time_point now);
+    ~PlayerApp();
+    PlayerApp(const PlayerApp&) = delete;
+    PlayerApp& operator=(const PlayerApp&) = delete;
+
+    // The event loop in continuous polling mode: events are taken without
+    // waiting, and a frame runs whenever one was requested.
+    void run();
+
+    ScriptRuntime* runtime() { return runtime_.get(); }
+    bool game_error() const { return game_error_; }
+
+private:
+    void resumed();
+    void window_event(const SDL_Event& event);
+    void redraw();
+    // Moves the screenshot path to the renderer when this frame takes it,
+    // and answers the game time and step the game is given.
+    std::pair<double, double> screenshot_decision(double t, double dt);
+    void apply_pointer_lock();
+
+    StartSettings settings_;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<ScriptRuntime> runtime_;
+    std::optional<std::string> shot_path_;
+    Clock::time_point start_;
+    Clock::time_point last_frame_;
+    Clock::time_point last_second_;
+    double refresh_hz_ = 60;
+    double ratio_ = 1.0;
+    uint32_t frame_counter_ = 0;
+    uint64_t hidden_total_ = 0;
+    bool redraw_requested_ = false;
+    bool exit_requested_ = false;
+    bool game_error_ = false;
+    bool pointer_locked_ = false;
+};
+
+}  // namespace qz

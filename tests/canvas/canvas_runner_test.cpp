@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "canvas/canvas_natives.h"
+#include "canvas/canvas_runner.h"
+#include "canvas/native_state.h"
+
+namespace qz {
+namespace {
+
+TEST(CanvasRunner, SizesAreRaisedToOneAndCappedAt16384) {
+    NativeState native;
+    render_canvas(native, 3, 0, 20000, "[]");
+    ASSERT_TRUE(native.canvas_drawings.contains(3));
+    EXPECT_EQ(native.canvas_drawings.at(3).width, 1u);
+    EXPECT_EQ(native.canvas_drawings.at(3).height, 16384u);
+}
+
+TEST(CanvasRunner, ABatchOfTheSameSizeContinuesFromTheLastState) {
+    NativeState native;
+    render_canvas(native, 1, 300, 150, R"([["fs","red"],["tf",2,0,0,2,0,0],["sv"]])");
+    render_canvas(native, 1, 300, 150, R"([["fr",0,0,1,1]])");
+    const CanvasDrawing& same = native.canvas_drawings.at(1);
+    EXPECT_EQ(std::get<Color>(same.state.fill_style), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(same.state.transform.sx, 2);
+    EXPECT_EQ(same.saved_states.size(), 1u);
+
+    render_canvas(native, 1, 301, 150, R"([["fr",0,0,1,1]])");
+    const CanvasDrawing& resized = native.canvas_drawings.at(1);
+    EXPECT_EQ(resized.state, default_draw_state());
+    EXPECT_TRUE(resized.saved_states.empty());
+    EXPECT_EQ(resized.width, 301u);
+}
+
+TEST(CanvasRunner, AnEmptyOrUnreadableBatchForAnOldCanvasChangesNothing) {
+    NativeState native;
+    render_canvas(native, 1, 10, 10, R"([["fs","red"]])");
+    const uint64_t batches = native.c2d_batches;
+    const uint64_t timed = native.timed_batches;
+    for (const char* text : {"[]", "not json", "{\"a\":1}", "[[\"bogus\"]]"}) {
+        render_canvas(native, 1, 10, 10, text);
+    }
+    EXPECT_EQ(native.c2d_batches, batches);
+    EXPECT_EQ(native.timed_batches, timed);
+    EXPECT_EQ(std::get<Color>(native.canvas_drawings.at(1).state.fill_style), (Color{1, 0, 0, 1}));
+}
+
+TEST(CanvasRunner, BatchCountersAndParseTimeAdvance) {
+    NativeState native;
+    render_canvas(native, 1, 10, 10, "[]");  // a new canvas counts, even empty
+    EXPECT_EQ(native.c2d_batches, 1u);
+    render_canvas(native, 1, 10, 10, R"([["cr",0,0,10,10]])");
+    render_canvas(native, 2, 10, 10, R"([["cr",0,0,10,10]])");
+    EXPECT_EQ(native.c2d_batches, 3u);
+    EXPECT_EQ(native.timed_batches, 3u);
+    EXPECT_GE(native.json_ms, 0.0);
+    EXPECT_GE(native.timed_ms, native.json_ms);
+    EXPECT_TRUE(native.command_ms.contains("cr"));
+}
+
+TEST(CanvasRunner, DroppingACanvasForgetsItsState) {
+    NativeState native;
+    render_canvas(native, 1, 10, 10, R"([["fs","red"]])");
+    drop_canvas(native, 1);
+    drop_canvas(native, 99);
+    EXPECT_FALSE(native.canvas_drawings.contains(1));
+}
+
+TEST(CanvasNatives, C2dConvertsItsArgumentsAndRunsTheBatch) {
+    NATIVE_STATE.reset();
+    const BridgeValue args[] = {7.9, std::string("40"), -3.0, std::string(R"([["lw",4]])")};
+    canvas_c2d_native(NativeArgs(args));
+    ASSERT_TRUE(NATIVE_STATE);
+    const CanvasDrawing& drawing = NATIVE_STATE->canvas_drawings.at(7);
+    EXPECT_EQ(drawing.width, 40u);
+    EXPECT_EQ(drawing.height, 1u);
+    EXPECT_EQ(drawing.state.line_width, 4);
+
+    const BridgeValue drop[] = {7.0};
+    canvas_drop_native(NativeArgs(drop));
+    EXPECT_FALSE(NATIVE_STATE->canvas_drawings.contains(7));
+
+    const BridgeValue missing[] = {1.0};
+    canvas_c2d_native(NativeArgs(missing));  // the batch text reads as "null"
+    EXPECT_TRUE(NATIVE_STATE->canvas_drawings.contains(1));
+}
+
+TEST(CanvasNatives, ASlowBatchPrintsItsTimeWhenAsked) {
+    NATIVE_STATE.reset();
+    std::string batch = "[";
+    for (int i = 0; i < 400000; ++i) batch += i ? ",[\"sv\"],[\"rs\"]" : "[\"sv\"],[\"rs\"]";
+    batch += "]";
+    const BridgeValue args[] = {5.0, 64.0, 32.0, batch};
+    setenv("QZ_CVTIME", "", 1);
+    testing::internal::CaptureStderr();
+    canvas_c2d_native(NativeArgs(args));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    unsetenv("QZ_CVTIME");
+    EXPECT_EQ(printed.rfind("холст 5 64×32: ", 0), 0u) << printed;
+    EXPECT_NE(printed.find(" мс, команд " + std::to_string(batch.size() / 1024) + " КБ\n"), std::string::npos)
+        << printed;
+
+    testing::internal::CaptureStderr();
+    canvas_c2d_native(NativeArgs(args));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
+}  // namespace qz

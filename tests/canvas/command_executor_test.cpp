@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "canvas/command_executor.h"
+#include "canvas/command_parser.h"
+#include "canvas/native_state.h"
+
+namespace qz {
+namespace {
+
+// Runs batches against one drawing state, as a canvas does between frames.
+struct Canvas {
+    NativeState native;
+    DrawState state = default_draw_state();
+    std::vector<DrawState> saved;
+    Pixmap target = Pixmap::transparent(1, 1);
+
+    ExecutionResult run(std::string_view text, ExecutionMode mode = {}) {
+        return execute_commands(native, 1, target, 100, 50, state, saved, parse_command_batch(text), mode);
+    }
+};
+
+TEST(CommandExecutor, AnUnparsableFillColourKeepsThePreviousStyle) {
+    Canvas canvas;
+    canvas.run(R"([["fs","#00ff00"],["fs","nonsense"],["fr",0,0,1,1]])");
+    EXPECT_EQ(std::get<Color>(canvas.state.fill_style), (Color{0, 1, 0, 1}));
+    Canvas fresh;
+    fresh.run(R"([["fs","nonsense"],["fr",0,0,1,1]])");
+    EXPECT_EQ(std::get<Color>(fresh.state.fill_style), (Color{0, 0, 0, 1}));
+}
+
+TEST(CommandExecutor, TransformsComposeInCanvasOrder) {
+    Canvas canvas;
+    canvas.run(R"([["tf",2,0,0,2]])");
+    EXPECT_EQ(canvas.state.transform, (AffineTransform{2, 0, 0, 2, 0, 0}));
+    canvas.run(R"([["x",1,0,0,1,5,7]])");
+    EXPECT_EQ(canvas.state.transform, (AffineTransform{2, 0, 0, 2, 10, 14}));
+    canvas.run(R"([["tf",1,0,0,1,3,4],["x",0,1,-1,0,0,0]])");
+    // A rotation by 90 degrees after a translation: (1, 0) maps to (3, 5).
+    const AffineTransform& t = canvas.state.transform;
+    EXPECT_FLOAT_EQ(t.sx * 1 + t.kx * 0 + t.tx, 3);
+    EXPECT_FLOAT_EQ(t.ky * 1 + t.sy * 0 + t.ty, 5);
+}
+
+TEST(CommandExecutor, SetTransformComposesWithTheBaseTransform) {
+    Canvas canvas;
+    ExecutionMode tile;
+    tile.base = AffineTransform::translation(-10, -20);
+    canvas.run(R"([["tf",1,0,0,1,4,4]])", tile);
+    EXPECT_EQ(canvas.state.transform, (AffineTransform{1, 0, 0, 1, -6, -16}));
+}
+
+TEST(CommandExecutor, StateOpsTakeEffect) {
+    Canvas canvas;
+    canvas.run(R"x([["lw",3],["lw",0],["lw",-1],["lc","ROUND"],["lj","round"],["ga","0.5"],)x"
+               R"x(["gc","xor"],["ft","bold 12px serif"],["ta","center"],["tb","top"],)x"
+               R"x(["sc","rgba(255,0,0,0.5)"],["sb",4],["sx",-2],["sy",1e39],["sm",false],["ld",[1,2]]])x");
+    const DrawState& s = canvas.state;
+    EXPECT_EQ(s.line_width, 3);
+    EXPECT_EQ(s.line_cap, LineCap::butt);
+    EXPECT_EQ(s.line_join, LineJoin::round);
+    EXPECT_EQ(s.global_alpha, 0);
+    EXPECT_EQ(s.blend_mode, BlendMode::exclusive_or);
+    EXPECT_EQ(s.font, "bold 12px serif");
+    EXPECT_EQ(s.text_align, "center");
+    EXPECT_EQ(s.text_baseline, "top");
+    EXPECT_EQ(s.shadow_color, (Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(s.shadow_blur, 4);
+    EXPECT_EQ(s.shadow_offset_x, -2);
+    EXPECT_EQ(s.shadow_offset_y, INFINITY);
+    EXPECT_FALSE(s.image_smoothing);
+    EXPECT_EQ(s.line_dash, (std::vector<float>{1, 2}));
+}
+
+TEST(CommandExecutor, SaveAndRestoreWorkAcrossBatches) {
+    Canvas canvas;
+    canvas.run(R"([["rs"],["fs","red"],["sv"],["fs","blue"],["tf",2,0,0,2,0,0]])");
+    EXPECT_EQ(canvas.saved.size(), 1u);
+    canvas.run(R"([["rs"],["rs"]])");
+    EXPECT_TRUE(canvas.saved.empty());
+    EXPECT_EQ(std::get<Color>(canvas.state.fill_style), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(canvas.state.transform, AffineTransform{});
+}
+
+TEST(CommandExecutor, ResetReturnsToTheDefaultsAndEmptiesTheStack) {
+    Canvas canvas;
+    canvas.run(R"([["sv"],["sv"],["fs","red"],["x",3,0,0,3,1,1],["lw",9]])");
+    canvas.run(R"([["rst"],["cr",0,0,100,50]])");
+    EXPECT_EQ(canvas.state, default_draw_state());
+    EXPECT_TRUE(canvas.saved.empty());
+}
+
+TEST(CommandExecutor, DryRunTellsWhetherTheBatchStartsWithAFullClear) {
+    struct Case {
+        const char* batch;
+        bool full_clear;
+    };
+    const Case cases[] = {
+        {R"([["cr",0,0,100,50],["fr",1,1,2,2]])", true},
+        {R"([["sv"],["fs","red"],["cr",0,0,100,50]])", true},
+        {R"([["fr",0,0,1,1],["cr",0,0,100,50]])", false},
+        {R"([["cr",0,0,98,50]])", true},  // the margin of 2 reaches the edge
+        {R"([["cr",0,0,97,50]])", false},
+        {R"([["tf",0.5,0,0,0.5,0,0],["cr",0,0,100,50]])", false},
+        {R"([["cr",0,0,-100,50]])", false},
+        {R"([])", false},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas;
+        ExecutionMode dry;
+        dry.dry_run = true;
+        const ExecutionResult result = canvas.run(c.batch, dry);
+        EXPECT_EQ(result.starts_with_full_clear, c.full_clear) << c.batch;
+        EXPECT_EQ(result.drawing_ops_run, 0u) << c.batch;
+    }
+}
+
+TEST(CommandExecutor, TheSkipFilterLeavesOutDrawingOpsOutsideTheDirtyRectangle) {
+    Canvas canvas;
+    const CommandFingerprint boxes[] = {
+        {1, 1, {0, 0, 10, 10}},   // overlaps
+        {2, 1, {20, 20, 30, 30}},  // outside: skipped
+        {3, 0, {20, 20, 30, 30}},  // no box: runs
+        {4, 1, {50, 50, 50, 50}},  // outside: skipped
+    };
+    SkipFilter filter{boxes, PixelRect{0, 0, 8, 8}};
+    ExecutionMode mode;
+    mode.skip = &filter;
+    const ExecutionResult result = canvas.run(
+        R"([["fr",0,0,1,1],["fs","red"],["fr",0,0,1,1],["s"],["cr",0,0,1,1],["f"]])", mode);
+    // The fifth drawing op has no entry and runs.
+    EXPECT_EQ(result.drawing_ops_skipped, 2u);
+    EXPECT_EQ(result.drawing_ops_run, 3u);
+    EXPECT_EQ(std::get<Color>(canvas.state.fill_style), (Color{1, 0, 0, 1}));
+}
+
+TEST(CommandExecutor, EveryRunAddsToThePerCommandTiming) {
+    Canvas canvas;
+    canvas.run(R"([["fr",0,0,1,1],["fr",0,0,1,1],["sv"],["bogus"]])");
+    ExecutionMode dry;
+    dry.dry_run = true;
+    canvas.run(R"([["rs"]])", dry);
+    EXPECT_EQ(canvas.native.command_ms.size(), 3u);
+    for (const char* name : {"fr", "sv", "rs"}) {
+        ASSERT_TRUE(canvas.native.command_ms.contains(name)) << name;
+        EXPECT_GE(canvas.native.command_ms.at(name), 0.0);
+    }
+}
+
+TEST(CommandExecutor, MappedBoxes) {
+    EXPECT_EQ(mapped_box(AffineTransform{}, 0, 0, 10, 5, 2), (PixelRect{-2, -2, 12, 7}));
+    EXPECT_EQ(mapped_box(AffineTransform{2, 0, 0, 2, 1, 1}, 0.5f, 0, 1, 1, 0), (PixelRect{2, 1, 4, 3}));
+    EXPECT_EQ(mapped_box(AffineTransform{}, 0, 0, -1, 5, 2), PixelRect{});
+    EXPECT_EQ(mapped_box(AffineTransform{}, 0, 0, INFINITY, 5, 2), PixelRect{});
+    EXPECT_EQ(mapped_box(AffineTransform{}, 0, 0, 3e38f, 3e38f, 2), (PixelRect{-2, -2, INT32_MAX, INT32_MAX}));
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+TEST(DrawState, DefaultsCopiesAndReplayStates) {
+    const DrawState defaults = default_draw_state();
+    EXPECT_EQ(defaults.font, "10px sans-serif");
+    EXPECT_EQ(std::get<Color>(defaults.stroke_style), (Color{0, 0, 0, 1}));
+    EXPECT_EQ(defaults.shadow_color, (Color{0, 0, 0, 0}));
+    EXPECT_EQ(defaults.line_width, 1.0f);
+    EXPECT_EQ(defaults.blend_mode, BlendMode::source_over);
+
+    DrawState state = defaults;
+    state.transform = AffineTransform{2, 0, 0, 2, 3, 4};
+    state.clip_bounds = PixelRect{1, 1, 5, 5};
+    state.line_dash = {1, 2};
+    DrawState copy = clone_draw_state(state);
+    state.line_dash.push_back(3);
+    EXPECT_EQ(copy.line_dash.size(), 2u);
+
+    const DrawState replay = draw_state_for_replay(copy, AffineTransform::translation(-10, -20));
+    EXPECT_EQ(replay.transform, (AffineTransform{2, 0, 0, 2, -7, -16}));
+    EXPECT_FALSE(replay.clip_bounds.has_value());
+    EXPECT_EQ(replay.line_dash, copy.line_dash);
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "canvas/blend_mode.h"
+#include "canvas/css_color.h"
+
+namespace qz {
+namespace {
+
+struct ColorCase {
+    const char* text;
+    std::optional<Color> color;
+};
+
+constexpr float byte(int value) { return static_cast<float>(value / 255.0); }
+
+class CssColor : public testing::TestWithParam<ColorCase> {};
+
+TEST_P(CssColor, ParsesAsTheCanvasDoes) {
+    const std::optional<Color> parsed = parse_css_color(GetParam().text);
+    ASSERT_EQ(parsed.has_value(), GetParam().color.has_value()) << GetParam().text;
+    if (!parsed) return;
+    const Color& want = *GetParam().color;
+    EXPECT_NEAR(parsed->r, want.r, 1e-6) << GetParam().text;
+    EXPECT_NEAR(parsed->g, want.g, 1e-6) << GetParam().text;
+    EXPECT_NEAR(parsed->b, want.b, 1e-6) << GetParam().text;
+    EXPECT_NEAR(parsed->a, want.a, 1e-6) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CssColor,
+    testing::Values(ColorCase{"  RED ", Color{1, 0, 0, 1}}, ColorCase{"transparent", Color{0, 0, 0, 0}},
+                    ColorCase{"#f80", Color{1, byte(136), 0, 1}},
+                    ColorCase{"#f808", Color{1, byte(136), 0, byte(136)}},
+                    ColorCase{"#FF8000", Color{1, byte(128), 0, 1}},
+                    ColorCase{"#ff800080", Color{1, byte(128), 0, byte(128)}},
+                    ColorCase{"#ff80z00", Color{1, byte(128), 0, 1}}, ColorCase{"#12345", std::nullopt},
+                    ColorCase{"rgb(255 0 0 / 50%)", Color{1, 0, 0, 1}},
+                    ColorCase{"hsla(0, 100%, 50%, 50%)", Color{1, 0, 0, 0.5f}},
+                    ColorCase{"rgb(300, 0, 0)", std::nullopt},
+                    ColorCase{"rgba(10, 20, 30)", Color{byte(10), byte(20), byte(30), 1}},
+                    ColorCase{"rgba(10, 20, 30, 0.25)", Color{byte(10), byte(20), byte(30), 0.25f}},
+                    ColorCase{"rgba(10, 20, 30, nan)", std::nullopt},
+                    ColorCase{"hsl(120deg, 100%, 25%)", Color{0, 0.5f, 0, 1}},
+                    ColorCase{"rgb(1, 2)", std::nullopt}, ColorCase{"cmyk(1, 2, 3)", std::nullopt},
+                    ColorCase{"dodgerblue", Color{byte(30), byte(144), 1, 1}},
+                    ColorCase{"rebeccapurple", std::nullopt}, ColorCase{"", std::nullopt}));
+
+TEST(BlendMode, CompositeNamesAreExactAndUnknownOnesAreSourceOver) {
+    EXPECT_EQ(blend_mode_from_composite("lighter"), BlendMode::plus);
+    EXPECT_EQ(blend_mode_from_composite("copy"), BlendMode::source);
+    EXPECT_EQ(blend_mode_from_composite("destination-over"), BlendMode::destination_over);
+    EXPECT_EQ(blend_mode_from_composite("Multiply"), BlendMode::source_over);
+    EXPECT_EQ(blend_mode_from_composite("destination-atop"), BlendMode::source_over);
+    EXPECT_EQ(blend_mode_name(BlendMode::hard_light), "hard-light");
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,116 @@
+// DOM programs run in the player's script runtime with dom.js, compared
+// with what headless Chromium gave for the same programs (reference/*.json,
+// made by support/make_references.js) except where the player differs on
+// purpose (reference/differences.json), and canvas programs compared with
+// expected/*.json.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "canvas/canvas_runner.h"
+#include "canvas/native_state.h"
+#include "qz_scripts.h"
+#include "script/script_runtime.h"
+#include "support/paths.h"
+
+namespace qz {
+namespace {
+
+std::string dom_dir() { return test::source_dir() + "/tests/dom/"; }
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+nlohmann::json read_json(const std::string& path) { return nlohmann::json::parse(read_text(path)); }
+
+// The checks that the program reported, or an error text.
+nlohmann::json run_program(const std::string& program) {
+    const ScriptList scripts = {
+        {"prelude.js", std::string(scripts::prelude_js)},
+        {"dom.js", std::string(scripts::dom_js)},
+        {"layout.js", std::string(scripts::layout_js)},
+        {"layout_stand_in.js", read_text(dom_dir() + "support/layout_stand_in.js")},
+        {"setup.js", read_text(dom_dir() + "support/setup.js")},
+        {program, read_text(dom_dir() + program)},
+    };
+    testing::internal::CaptureStdout();
+    auto runtime = ScriptRuntime::create(scripts, 800, 600, 1.0);
+    if (runtime) (void)runtime.value()->run_frame(0, 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (!runtime) return nlohmann::json{{"error", runtime.error()}};
+    const std::string marker = "QZTEST ";
+    const size_t at = out.find(marker);
+    if (at == std::string::npos) return nlohmann::json{{"error", "no results in: " + out}};
+    const size_t end = out.find('\n', at);
+    return nlohmann::json::parse(out.substr(at + marker.size(), end - at - marker.size()));
+}
+
+class BrowserComparison : public testing::TestWithParam<const char*> {};
+
+TEST_P(BrowserComparison, MatchesChromiumExceptWhereThePlayerDiffersOnPurpose) {
+    const std::string name = GetParam();
+    const nlohmann::json ours = run_program("programs/" + name + ".js");
+    ASSERT_FALSE(ours.contains("error")) << ours.dump();
+    const nlohmann::json browser = read_json(dom_dir() + "reference/" + name + ".json");
+    const nlohmann::json differences = read_json(dom_dir() + "reference/differences.json");
+    const nlohmann::json wanted_here = differences.value(name, nlohmann::json::object());
+    for (const auto& [check, value] : browser.items()) {
+        ASSERT_TRUE(ours.contains(check)) << name << ": missing check " << check;
+        if (wanted_here.contains(check)) {
+            EXPECT_EQ(ours[check], wanted_here[check]["player"]) << name << ": " << check;
+        } else {
+            EXPECT_EQ(ours[check], value) << name << ": " << check;
+        }
+    }
+    EXPECT_EQ(ours.size(), browser.size()) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, BrowserComparison,
+                         testing::Values("tree", "insert_adjacent", "classlist_style", "events", "rules",
+                                         "query"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+class PlayerPrograms : public testing::TestWithParam<const char*> {};
+
+TEST_P(PlayerPrograms, GiveTheExpectedResults) {
+    const std::string name = GetParam();
+    const nlohmann::json ours = run_program("player/" + name + ".js");
+    const nlohmann::json expected = read_json(dom_dir() + "expected/" + name + ".json");
+    for (const auto& [check, value] : expected.items()) {
+        EXPECT_EQ(ours.value(check, nlohmann::json()), value) << name << ": " << check;
+    }
+    EXPECT_EQ(ours.size(), expected.size()) << ours.dump(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, PlayerPrograms,
+                         testing::Values("canvas_element", "canvas_dump", "placeholder", "dom_core"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST(CanvasSizeWrite, ResetsTheDrawingStateOnTheNativeSideToo) {
+    const nlohmann::json ours = run_program("player/size_reset.js");
+    ASSERT_TRUE(ours.contains("batches")) << ours.dump();
+    ASSERT_EQ(ours["batches"].size(), 2u) << ours.dump();
+    NativeState native;
+    std::vector<DrawState> after;
+    for (const nlohmann::json& call : ours["batches"]) {
+        render_canvas(native, call[0].get<uint32_t>(), call[1].get<uint32_t>(), call[2].get<uint32_t>(),
+                      call[3].get<std::string>());
+        after.push_back(native.canvas_drawings.at(call[0].get<uint32_t>()).state);
+    }
+    EXPECT_EQ(std::get<Color>(after[0].fill_style), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(after[0].transform.tx, 7);
+    const CanvasDrawing& drawing = native.canvas_drawings.begin()->second;
+    EXPECT_EQ(drawing.state, default_draw_state());
+    EXPECT_TRUE(drawing.saved_states.empty());
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,55 @@
+// classList, className and inline style with cssText.
+(function () {
+  const norm = (text) => String(text).replace(/\s+/g, '').replace(/;$/, '');
+  const el = document.createElement('div');
+  document.body.appendChild(el);
+  el.classList.add('a', 'b');
+  el.classList.add('a');
+  check('add', el.className);
+  el.classList.remove('a', 'missing');
+  check('remove', el.className);
+  check('toggle on', el.classList.toggle('c'));
+  check('toggle off', el.classList.toggle('c'));
+  check('toggle force', [el.classList.toggle('d', true), el.classList.toggle('d', true), el.classList.toggle('b', false)].join(','));
+  check('contains', [el.classList.contains('d'), el.classList.contains('b')].join(','));
+  el.className = '  x   y z ';
+  check('className split', [el.classList.contains('y'), el.className.trim().split(/\s+/).length].join(','));
+  el.setAttribute('class', 'k');
+  check('class attribute', [el.className, el.getAttribute('class')].join(','));
+  el.removeAttribute('class');
+  check('class removed', [el.className === '', el.getAttribute('class')].join(','));
+
+  const s = document.createElement('div');
+  s.style.backgroundColor = 'red';
+  check('cssText from camel case', norm(s.style.cssText));
+  s.style.setProperty('z-index', '2');
+  check('setProperty read back', String(s.style.zIndex));
+  check('getPropertyValue', s.style.getPropertyValue('background-color'));
+  check('getPropertyValue missing', s.style.getPropertyValue('margin-left'));
+  s.style.removeProperty('background-color');
+  check('removeProperty', norm(s.style.cssText));
+  s.style.cssText = 'color: blue; margin-top: 4px';
+  check('cssText write', [s.style.color, s.style.marginTop, s.style.zIndex].join(','));
+  s.style.cssText = '';
+  check('cssText cleared', [norm(s.style.cssText), s.style.color].join(','));
+  s.setAttribute('style', 'width: 10px');
+  check('style attribute', s.style.width);
+  s.removeAttribute('style');
+  check('style attribute removed', s.style.width || '');
+
+  el.setAttribute('data-user-name', 'ann');
+  check('dataset', el.dataset.userName);
+  el.removeAttribute('data-user-name');
+  check('dataset removed', el.dataset.userName);
+  check('toggleAttribute', [el.toggleAttribute('open'), el.hasAttribute('open'), el.toggleAttribute('open'), el.hasAttribute('open')].join(','));
+  el.hidden = true;
+  check('hidden', [el.hidden, el.hasAttribute('hidden')].join(','));
+  el.hidden = false;
+  el.setAttribute('hidden', 'false');
+  check('hidden attribute', el.hidden);
+  el.removeAttribute('hidden');
+  check('hidden removed', el.hidden);
+  el.setAttribute('id', 'main');
+  check('id attribute', [el.id, el.getAttribute('id'), document.getElementById('main') === el].join(','));
+  done();
+})();

@@ -1,0 +1,30 @@
+// Runs a DOM test program in node the way the player runs it: dom.js and
+// layout.js with a stand-in QZN, then the test set-up and the program.
+// Usage: node node_main.js program.js  (prints the program's results)
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const vm = require('vm');
+
+const root = path.resolve(__dirname, '../../..');
+globalThis.window = globalThis;
+globalThis.self = globalThis;
+globalThis.QZN = {
+  dump: false,
+  log: (...values) => process.stdout.write(values.join(' ') + '\n'),
+  c2d() {},
+  measure() { return undefined; },
+  c2dGet(id, x, y, w, h) { return new Uint8Array(Math.max(0, w * h * 4)); },
+  c2dPng() { return ''; },
+  pointerLock() {},
+  dropCanvas() {},
+};
+// node's own DOM-like globals would shadow what the tests look for.
+for (const name of ['Event', 'EventTarget', 'CustomEvent', 'DOMException']) delete globalThis[name];
+
+const run = (file) => vm.runInThisContext(fs.readFileSync(file, 'utf8'), { filename: file });
+run(path.join(root, 'js/dom.js'));
+run(path.join(root, 'js/layout.js'));
+run(path.join(__dirname, 'layout_stand_in.js'));
+run(path.join(__dirname, 'setup.js'));
+run(path.resolve(process.argv[2]));

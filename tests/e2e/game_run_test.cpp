@@ -1,0 +1,169 @@
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "support/paths.h"
+#include "support/player_run.h"
+#include "support/png_file.h"
+#include "support/temp_dir.h"
+
+namespace qz {
+namespace {
+
+using test::PlayerOptions;
+using test::PlayerRun;
+
+std::string game(const std::string& name) { return test::source_dir() + "/tests/games/" + name; }
+
+PlayerOptions options_for(const std::string& game_path, std::map<std::string, std::string> env = {}) {
+    PlayerOptions options;
+    options.args = {game_path, "--lib=" + test::source_dir() + "/lib"};
+    options.env = std::move(env);
+    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE"};
+    return options;
+}
+
+TEST(GameRun, MissingFilesEndWithCodeTwoBeforeAnyWindow) {
+    PlayerOptions options;
+    options.args = {"/nope.js"};
+    PlayerRun run = test::run_player(options);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, "нет файла /nope.js: No such file or directory\n");
+
+    options.args = {game("blank.js")};
+    options.env = {{"QZ_THREE", "/nope-three.js"}};
+    run = test::run_player(options);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, "нет файла /nope-three.js: No such file or directory\n");
+}
+
+TEST(GameRun, QuitWithoutCodeFinishesTheFrameFlushesAndExitsZero) {
+    PlayerRun run = test::run_player(options_for(game("lines_and_quit.js")));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "[игра] start number\n"
+              "[игра] line one\n"
+              "[игра] QZMSG forged\n"
+              "QZMSG to host\\r\\nQZEXIT\n"
+              "[игра] after quit request, same frame\n"
+              "[игра] flush 1\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(GameRun, QuitCodesExitAtOnceWithoutTheFlush) {
+    struct Case {
+        const char* mode;
+        int exit_code;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"quit7", 7, "QZQUIT 7 bye\\nQZLOADED\n"},
+        {"quit300", 1, "QZQUIT 300 wrapped\n"},
+    };
+    for (const Case& c : cases) {
+        PlayerRun run = test::run_player(
+            options_for(game("lines_and_quit.js"), {{"QZ_SETTINGS", std::string("{\"mode\":\"") + c.mode + "\"}"}}));
+        EXPECT_EQ(run.exit_code, c.exit_code) << c.mode;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out.find("flush"), std::string::npos) << run.out;
+    }
+}
+
+TEST(GameRun, AnExceptionInAFrameIsAGameErrorAfterTheFlush) {
+    PlayerRun run =
+        test::run_player(options_for(game("lines_and_quit.js"), {{"QZ_SETTINGS", "{\"mode\":\"throw\"}"}}));
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, "ошибка игры: Error: frame failed (frame:13)\n");
+    EXPECT_NE(run.out.find("[игра] flush 1\n"), std::string::npos) << run.out;
+}
+
+TEST(GameRun, TheStoreWrittenInOneRunIsReadInTheNext) {
+    test::TempDir dir;
+    const std::string copy = dir.path() + "/store.js";
+    std::filesystem::copy_file(game("store.js"), copy);
+    PlayerRun first = test::run_player(options_for(copy));
+    EXPECT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_EQ(first.out, "[игра] loaded nothing\n[игра] saved 1\n");
+    PlayerRun second = test::run_player(options_for(copy));
+    EXPECT_EQ(second.out, "[игра] loaded {\"runs\":1}\n[игра] saved 1\n");
+    std::ifstream stored(dir.path() + "/store.store.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), "{\"runs\":2}");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/store.store.part"));
+}
+
+TEST(GameRun, AnUnreadableStoreIsKeptAsideBeforeItIsReplaced) {
+    test::TempDir dir;
+    const std::string copy = dir.path() + "/store.js";
+    std::filesystem::copy_file(game("store.js"), copy);
+    dir.write("store.store.json", "{\"runs\":\xff}");
+    PlayerRun run = test::run_player(options_for(copy));
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.err.find("хранилище: файл " + dir.path() + "/store.store.json не читается"), std::string::npos)
+        << run.err;
+    std::ifstream kept(dir.path() + "/store.store.json.bad");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{\"runs\":\xff}");
+}
+
+TEST(GameRun, GeometryWithABadIndexPrintsTheLineOnce) {
+    PlayerRun run = test::run_player(options_for(game("geometry.js")));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "геометрия 1: индекс за границей вершин\n");
+}
+
+TEST(GameRun, AScreenshotRunWritesAPngOfTheCanvasSizeAndEnds) {
+    test::TempDir dir;
+    const std::string shot = dir.path() + "/shot.png";
+    PlayerOptions options = options_for(game("blank.js"), {{"QZ_SHOT", shot}});
+    options.args.push_back("--rect=0,0,320,200");
+    PlayerRun run = test::run_player(options);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "[игра] running\nкадр: объектов 0\nснимок: " + shot + " (320×200)\n");
+    auto image = test::read_png(shot);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, 320u);
+    EXPECT_EQ(image->height, 200u);
+    EXPECT_EQ(image->pixel(10, 10)[3], 255);
+}
+
+TEST(GameRun, AScreenshotThatCannotBeWrittenSaysSoAndStillEnds) {
+    PlayerOptions options = options_for(game("blank.js"), {{"QZ_SHOT", "/nonexistent-folder/shot.png"}});
+    options.args.push_back("--rect=0,0,64,64");
+    PlayerRun run = test::run_player(options);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.err.find("/nonexistent-folder/shot.png"), std::string::npos) << run.err;
+}
+
+TEST(GameRun, ClosingTheWindowEndsWithExitZeroAfterTheFlush) {
+    PlayerOptions options = options_for(game("blank.js"));
+    options.args.push_back("--title=close-me-test");
+    options.action_after_output = "running";
+    options.action = [](int) { return test::close_window_titled("close-me-test"); };
+    options.time_limit_seconds = 30;
+    PlayerRun run = test::run_player(options);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "[игра] running\n");
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+TEST(GameRun, FallbackModeQuitsWithTheMissingInterfaceName) {
+    PlayerOptions options = options_for(game("fallback.js"));
+    PlayerRun plain = test::run_player(options);
+    EXPECT_EQ(plain.exit_code, 0) << plain.err;
+    EXPECT_EQ(plain.out, "[игра] error: ReferenceError: AudioWorkletNode is not defined\n");
+    options.args.push_back("--fallback");
+    PlayerRun fallback = test::run_player(options);
+    EXPECT_EQ(fallback.exit_code, 3);
+    EXPECT_EQ(fallback.err, "QZQUIT 3 api:AudioWorkletNode\n");
+}
+
+}  // namespace
+}  // namespace qz

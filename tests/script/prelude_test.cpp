@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "qz_scripts.h"
+#include "support/script_harness.h"
+
+namespace qz {
+namespace {
+
+// The prelude, then a game script; frames are run at chosen times.
+class Prelude : public testing::Test {
+protected:
+    std::unique_ptr<ScriptRuntime> start(const std::string& game, const char* extra_first = nullptr) {
+        ScriptList list;
+        if (extra_first) list.push_back({"flags.js", extra_first});
+        list.push_back({"prelude.js", std::string(scripts::prelude_js)});
+        list.push_back({"game.js", game});
+        return test::start_runtime(list);
+    }
+
+    // Runs frames at the given times (seconds) and answers what they logged.
+    std::string frames(ScriptRuntime& runtime, std::initializer_list<double> times) {
+        testing::internal::CaptureStdout();
+        double last = 0;
+        for (double t : times) {
+            auto ran = runtime.run_frame(t, t - last);
+            EXPECT_TRUE(ran.ok()) << (ran.ok() ? "" : ran.error());
+            last = t;
+        }
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(Prelude, TimersRunAtTheTickBeforeTheGamesFrame) {
+    auto runtime = start(
+        "var n = 0;"
+        "function frame(t) { n++; QZN.log('frame', n);"
+        "  if (n === 1) setTimeout(function () { QZN.log('timeout'); }, 0); }");
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(frames(*runtime, {0.016, 0.032}), "[игра] frame 1\n[игра] timeout\n[игра] frame 2\n");
+}
+
+TEST_F(Prelude, ClearedTimersDoNotRunEvenWhenAlreadyDue) {
+    auto runtime = start(
+        "var b; setTimeout(function () { QZN.log('a'); clearTimeout(b); }, 10);"
+        "b = setTimeout(function () { QZN.log('b'); }, 10);"
+        "setTimeout(function () { QZN.log('c'); }, 10);");
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(frames(*runtime, {0.02}), "[игра] a\n[игра] c\n");
+}
+
+TEST_F(Prelude, IntervalsKeepTheirPlannedScheduleAndStopFromInside) {
+    auto runtime = start(
+        "var count = 0;"
+        "var id = setInterval(function () { count++; QZN.log('tick', count); if (count === 3) clearInterval(id); "
+        "  if (count === 2) throw new Error('keeps going'); }, 16);"
+        "setInterval(function () { QZN.log('zero step'); clearInterval(2); }, 0);");
+    ASSERT_TRUE(runtime);
+    const std::string out = frames(*runtime, {0.016, 0.033, 0.049, 0.066, 0.1});
+    EXPECT_EQ(out.find("[игра] tick 1\n"), out.find("[игра] tick"));
+    EXPECT_NE(out.find("[игра] error: Error: keeps going"), std::string::npos) << out;
+    EXPECT_NE(out.find("[игра] tick 3\n"), std::string::npos);
+    EXPECT_EQ(out.find("tick 4"), std::string::npos) << out;
+    EXPECT_EQ(out.find("zero step"), out.rfind("zero step"));  // a 0 ms interval uses a 1 ms step, once here
+}
+
+TEST_F(Prelude, AnimationFramesGetUniqueIdsAndCanBeCancelled) {
+    auto runtime = start(
+        "var a = requestAnimationFrame(function () { QZN.log('a'); });"
+        "var b = requestAnimationFrame(function () { QZN.log('b'); });"
+        "var c = requestAnimationFrame(function () { QZN.log('c'); cancelAnimationFrame(d);"
+        "  requestAnimationFrame(function (ts) { QZN.log('next', typeof ts); }); });"
+        "var d = requestAnimationFrame(function () { QZN.log('d'); });"
+        "cancelAnimationFrame(b);"
+        "QZN.log('ids', a, b, c, d);");
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(frames(*runtime, {0.016, 0.032}), "[игра] a\n[игра] c\n[игра] next number\n");
+}
+
+TEST_F(Prelude, AnimationFrameTimesAdvanceWithTheFrames) {
+    auto runtime = start("var last = null; function loop(ts) { if (last !== null) QZN.log(ts - last); last = ts;"
+                         " requestAnimationFrame(loop); } requestAnimationFrame(loop);");
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(frames(*runtime, {0.5, 1.0, 1.25}), "[игра] 500\n[игра] 250\n");
+}
+
+TEST_F(Prelude, PerformanceNowAdvancesFromStartupIntoTheFirstFrames) {
+    // Start-up reads the clock, then the first frames come at small game
+    // times: the clock must not stand still until game time catches up.
+    auto runtime = start(
+        "var atStart = performance.now(); var spin = Date.now(); while (Date.now() - spin < 30) {}"
+        "var seen = [];"
+        "function frame() { var a = performance.now(); var s = Date.now(); while (Date.now() - s < 3) {}"
+        "  var b = performance.now(); seen.push([a, b]);"
+        "  if (seen.length === 2) QZN.log(seen[0][0] > atStart, seen[0][1] - seen[0][0] >= 2.5,"
+        "    seen[1][0] > seen[0][1]); }");
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(frames(*runtime, {0.001, 0.05}), "[игра] true true true\n");
+}
+
+TEST_F(Prelude, PerformanceNowNeverGoesBack) {
+    auto runtime = start("var last = 0; function frame() { var v = performance.now(); if (v < last) QZN.log('back');"
+                         " last = v; }");
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(frames(*runtime, {2.0, 1.0, 0.0, 0.5}), "");
+}
+
+TEST_F(Prelude, ConsoleLinesGoToTheGameLog) {
+    ScriptList list = {{"prelude.js", std::string(scripts::prelude_js)},
+                       {"game.js", "console.warn('a', 'b'); console.warn('a b'); console.warn([1, null, 2]);"
+                                   "console.info('i', 1); console.debug('hidden'); console.error('bad', 2);"
+                                   "console.error('ReferenceError: AudioWorkletNode is not defined');"}};
+    testing::internal::CaptureStdout();
+    auto runtime = test::start_runtime(list);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[игра] warn: a b\n[игра] warn: 1,,2\n[игра] i 1\n[игра] error: bad 2\n"
+              "[игра] error: ReferenceError: AudioWorkletNode is not defined\n");
+}
+
+TEST_F(Prelude, AGameWithoutFrameStillGetsTimersAndFlushes) {
+    auto runtime = start("setTimeout(function () { QZN.log('t'); }, 0);"
+                         "globalThis.__flushStore = function (f) { QZN.log('store', f); };"
+                         "globalThis.__flushAudio = function () { QZN.log('audio'); };");
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(frames(*runtime, {0.016}), "[игра] t\n[игра] audio\n[игра] store false\n");
+}
+
+TEST_F(Prelude, ProfilingLogsEverySixtyFrames) {
+    auto runtime = start("function frame() {}", "globalThis.__QZ_PROF = 1;");
+    ASSERT_TRUE(runtime);
+    testing::internal::CaptureStdout();
+    for (int i = 1; i <= 60; ++i) ASSERT_TRUE(runtime->run_frame(i / 60.0, 1 / 60.0).ok());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(out.starts_with("[игра] кадр JS: игра+движок 0.0")) << out;
+    EXPECT_NE(out.find(" мс · холсты "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qz

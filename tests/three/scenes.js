@@ -1,0 +1,226 @@
+// Small three.js scenes, one per feature, for comparing the player's frames
+// with the same scenes drawn by Chromium's WebGL. A classic script: it
+// defines globalThis.__qzScenes, a map from a scene name to a function that
+// builds { scene, camera } and sets up the renderer it is given. Every scene
+// is still: one frame is enough.
+(function () {
+  'use strict';
+  const T = globalThis.THREE;
+
+  function camera(x, y, z, aspect) {
+    const cam = new T.PerspectiveCamera(50, aspect || 4 / 3, 0.1, 100);
+    cam.position.set(x, y, z);
+    cam.lookAt(0, 0, 0);
+    return cam;
+  }
+
+  function ground(colour, size) {
+    const g = new T.Mesh(new T.PlaneGeometry(size || 20, size || 20),
+      new T.MeshStandardMaterial({ color: colour, roughness: 0.9 }));
+    g.rotation.x = -Math.PI / 2;
+    g.receiveShadow = true;
+    return g;
+  }
+
+  function spheres(scene, material) {
+    for (let i = 0; i < 5; i++) {
+      const m = new T.Mesh(new T.SphereGeometry(0.45, 32, 16), material(i));
+      m.position.set((i - 2) * 1.1, 0.45, 0);
+      m.castShadow = true;
+      scene.add(m);
+    }
+  }
+
+  // A canvas with a soft round glow, as sprites and points use it.
+  function glowTexture() {
+    const c = document.createElement('canvas');
+    c.width = 64; c.height = 64;
+    const g = c.getContext('2d');
+    const grad = g.createRadialGradient(32, 32, 0, 32, 32, 32);
+    grad.addColorStop(0, 'rgba(255,255,255,1)');
+    grad.addColorStop(1, 'rgba(255,255,255,0)');
+    g.fillStyle = grad;
+    g.fillRect(0, 0, 64, 64);
+    const t = new T.CanvasTexture(c);
+    t.colorSpace = T.SRGBColorSpace;
+    return t;
+  }
+
+  const scenes = {
+    basic_materials() {
+      const scene = new T.Scene();
+      scene.background = new T.Color(0x203040);
+      const colours = [0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0xffffff];
+      colours.forEach((c, i) => {
+        const m = new T.Mesh(new T.BoxGeometry(0.8, 0.8, 0.8), new T.MeshBasicMaterial({ color: c }));
+        m.position.set((i - 2) * 1.1, 0, 0);
+        m.rotation.set(0.4, 0.6 + i * 0.2, 0);
+        scene.add(m);
+      });
+      return { scene, camera: camera(0, 1.5, 6) };
+    },
+
+    standard_directional() {
+      const scene = new T.Scene();
+      scene.background = new T.Color(0x101010);
+      const sun = new T.DirectionalLight(0xffffff, 2.5);
+      sun.position.set(3, 5, 4);
+      scene.add(sun, new T.AmbientLight(0xffffff, 0.2));
+      spheres(scene, (i) => new T.MeshStandardMaterial({ color: 0xcc6633, roughness: 0.1 + i * 0.2, metalness: i / 4 }));
+      return { scene, camera: camera(0, 1.2, 5) };
+    },
+
+    hemisphere() {
+      const scene = new T.Scene();
+      scene.add(new T.HemisphereLight(0x88bbff, 0x664422, 2));
+      const knot = new T.Mesh(new T.TorusKnotGeometry(0.9, 0.3, 96, 16), new T.MeshLambertMaterial({ color: 0xffffff }));
+      scene.add(knot);
+      return { scene, camera: camera(0, 0.5, 4.5) };
+    },
+
+    point_spot() {
+      const scene = new T.Scene();
+      scene.add(ground(0xffffff));
+      const p = new T.PointLight(0xff4020, 8, 10, 2);
+      p.position.set(-1.5, 1, 0.5);
+      const s = new T.SpotLight(0x40a0ff, 30, 15, Math.PI / 8, 0.4, 2);
+      s.position.set(2, 4, 1);
+      s.target.position.set(1.5, 0, -0.5);
+      scene.add(p, s, s.target);
+      return { scene, camera: camera(0, 5, 6) };
+    },
+
+    shadows() {
+      const scene = new T.Scene();
+      scene.background = new T.Color(0x8090a0);
+      scene.add(ground(0xdddddd));
+      const sun = new T.DirectionalLight(0xffffff, 2.5);
+      sun.position.set(4, 8, 3);
+      sun.castShadow = true;
+      sun.shadow.mapSize.set(2048, 2048);
+      sun.shadow.camera.left = -6; sun.shadow.camera.right = 6;
+      sun.shadow.camera.top = 6; sun.shadow.camera.bottom = -6;
+      scene.add(sun, new T.AmbientLight(0xffffff, 0.3));
+      spheres(scene, () => new T.MeshStandardMaterial({ color: 0x3366cc, roughness: 0.6 }));
+      const box = new T.Mesh(new T.BoxGeometry(1, 2, 1), new T.MeshStandardMaterial({ color: 0xcc3333 }));
+      box.position.set(0, 1, -1.8);
+      box.castShadow = true;
+      scene.add(box);
+      return { scene, camera: camera(0, 4, 7), setup(r) { r.shadowMap.enabled = true; } };
+    },
+
+    fog_linear() {
+      const scene = new T.Scene();
+      scene.background = new T.Color(0xa0b0c0);
+      scene.fog = new T.Fog(0xa0b0c0, 3, 14);
+      scene.add(new T.AmbientLight(0xffffff, 1));
+      for (let i = 0; i < 8; i++) {
+        const m = new T.Mesh(new T.BoxGeometry(0.8, 0.8, 0.8), new T.MeshLambertMaterial({ color: 0x884422 }));
+        m.position.set((i % 2 ? 1 : -1), 0, -i * 1.6 + 2);
+        scene.add(m);
+      }
+      return { scene, camera: camera(0, 1, 5) };
+    },
+
+    fog_exp2() {
+      const built = scenes.fog_linear();
+      built.scene.fog = new T.FogExp2(0xa0b0c0, 0.12);
+      return built;
+    },
+
+    tone_aces() {
+      const scene = new T.Scene();
+      const sun = new T.DirectionalLight(0xffffff, 6);
+      sun.position.set(2, 3, 4);
+      scene.add(sun, new T.AmbientLight(0xffffff, 0.5));
+      spheres(scene, (i) => new T.MeshStandardMaterial({ color: [0xff2020, 0x20ff20, 0x2020ff, 0xffffff, 0xffaa00][i],
+        emissive: 0x202020, roughness: 0.5 }));
+      return { scene, camera: camera(0, 1, 5), setup(r) { r.toneMapping = T.ACESFilmicToneMapping; r.toneMappingExposure = 1.2; } };
+    },
+
+    tone_neutral() {
+      const built = scenes.tone_aces();
+      built.setup = (r) => { r.toneMapping = T.NeutralToneMapping; r.toneMappingExposure = 1.2; };
+      return built;
+    },
+
+    instanced() {
+      const scene = new T.Scene();
+      const sun = new T.DirectionalLight(0xffffff, 2);
+      sun.position.set(1, 3, 2);
+      scene.add(sun, new T.AmbientLight(0xffffff, 0.4));
+      const mesh = new T.InstancedMesh(new T.BoxGeometry(0.3, 0.3, 0.3), new T.MeshStandardMaterial(), 100);
+      const m = new T.Matrix4(), c = new T.Color();
+      for (let i = 0; i < 100; i++) {
+        const x = (i % 10) - 4.5, z = Math.floor(i / 10) - 4.5;
+        m.makeRotationY(i * 0.3).setPosition(x * 0.5, Math.sin(i) * 0.2, z * 0.5);
+        mesh.setMatrixAt(i, m);
+        mesh.setColorAt(i, c.setHSL(i / 100, 0.7, 0.5));
+      }
+      scene.add(mesh);
+      return { scene, camera: camera(0, 4, 4) };
+    },
+
+    sprites() {
+      const scene = new T.Scene();
+      scene.background = new T.Color(0x101830);
+      const map = glowTexture();
+      const colours = [0xff8040, 0x40ff80, 0x4080ff, 0xffffff];
+      for (let i = 0; i < 12; i++) {
+        const s = new T.Sprite(new T.SpriteMaterial({ map, color: colours[i % 4] }));
+        s.position.set((i % 4 - 1.5) * 1.2, (Math.floor(i / 4) - 1) * 1.1, 0);
+        s.scale.set(0.9, 0.9, 1);
+        scene.add(s);
+      }
+      return { scene, camera: camera(0, 0, 5) };
+    },
+
+    points() {
+      const scene = new T.Scene();
+      const positions = [];
+      for (let i = 0; i < 200; i++) {
+        const a = i * 2.399963, r = Math.sqrt(i / 200) * 2;
+        positions.push(Math.cos(a) * r, Math.sin(a) * r, 0);
+      }
+      const g = new T.BufferGeometry();
+      g.setAttribute('position', new T.Float32BufferAttribute(positions, 3));
+      scene.add(new T.Points(g, new T.PointsMaterial({ color: 0xffdd66, size: 0.08 })));
+      return { scene, camera: camera(0, 0, 5) };
+    },
+
+    lines() {
+      const scene = new T.Scene();
+      const grid = [];
+      for (let i = -5; i <= 5; i++) {
+        grid.push(new T.Vector3(i * 0.4, -2, 0), new T.Vector3(i * 0.4, 2, 0));
+        grid.push(new T.Vector3(-2, i * 0.4, 0), new T.Vector3(2, i * 0.4, 0));
+      }
+      scene.add(new T.LineSegments(new T.BufferGeometry().setFromPoints(grid), new T.LineBasicMaterial({ color: 0x66ccff })));
+      const spiral = [];
+      for (let i = 0; i <= 200; i++) {
+        const a = i * 0.1;
+        spiral.push(new T.Vector3(Math.cos(a) * a * 0.08, Math.sin(a) * a * 0.08, 0.1));
+      }
+      scene.add(new T.Line(new T.BufferGeometry().setFromPoints(spiral), new T.LineBasicMaterial({ color: 0xff6666 })));
+      return { scene, camera: camera(0, 0, 5) };
+    },
+
+    transparency() {
+      const scene = new T.Scene();
+      scene.background = new T.Color(0x202020);
+      scene.add(new T.AmbientLight(0xffffff, 1));
+      const back = new T.Mesh(new T.BoxGeometry(1.2, 1.2, 1.2), new T.MeshLambertMaterial({ color: 0xffffff }));
+      back.position.z = -1.5;
+      scene.add(back);
+      [0xff0000, 0x00ff00, 0x0000ff].forEach((c, i) => {
+        const p = new T.Mesh(new T.PlaneGeometry(1.6, 1.6),
+          new T.MeshBasicMaterial({ color: c, transparent: true, opacity: 0.5, depthWrite: false }));
+        p.position.set((i - 1) * 0.6, (i % 2) * 0.3, i * 0.3);
+        scene.add(p);
+      });
+      return { scene, camera: camera(0, 0, 5) };
+    },
+  };
+
+  globalThis.__qzScenes = scenes;
+})();

@@ -1,0 +1,82 @@
+// Runs the node tests of three_native.js (tests/three/*.test.js) against the
+// built three.js bundle, each file one case that must exit with status 0; and
+// runs the same kind of checks inside the player's own engine.
+#include <sys/wait.h>
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/paths.h"
+#include "support/player_run.h"
+
+namespace qz {
+namespace {
+
+struct CommandResult {
+    int status = -1;
+    std::string output;
+};
+
+CommandResult run_command(const std::string& command) {
+    CommandResult result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return result;
+    std::array<char, 4096> chunk{};
+    size_t n = 0;
+    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.output.append(chunk.data(), n);
+    const int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+class ThreeNativeScript : public testing::TestWithParam<const char*> {};
+
+TEST_P(ThreeNativeScript, NodeTestsPass) {
+    const std::string root = test::source_dir();
+    const std::string bundle = root + "/lib/velmar/three-0.186.1-fx.js";
+    ASSERT_TRUE(std::filesystem::exists(bundle)) << bundle << " is missing: run tools/build_three.sh";
+    const std::string file = root + "/tests/three/" + GetParam();
+    const CommandResult result = run_command("node --test '" + file + "'");
+    EXPECT_EQ(result.status, 0) << result.output;
+}
+
+// "scene_writer.test.js" -> "SceneWriter".
+std::string case_name(const testing::TestParamInfo<const char*>& info) {
+    const std::string file = info.param;
+    std::string name;
+    bool upper = true;
+    for (char c : file.substr(0, file.find('.'))) {
+        if (c == '_') {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        upper = false;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ThreeNativeScript,
+                         testing::Values("frame_header.test.js", "scene_writer.test.js",
+                                         "default_game.test.js"),
+                         case_name);
+
+// player_checks.js quits with code 7 when every check held; a failed check
+// ends the game with code 2 and its message on standard error.
+TEST(ThreeInPlayer, SceneWriterChecksHoldInThePlayersEngine) {
+    const std::string root = test::source_dir();
+    test::PlayerOptions options;
+    options.args = {root + "/tests/three/player_checks.js", "--lib=" + root + "/lib"};
+    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE"};
+    const test::PlayerRun run = test::run_player(options);
+    EXPECT_EQ(run.exit_code, 7) << run.err;
+    EXPECT_NE(run.err.find("QZQUIT 7 ok"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace qz
