@@ -1,7 +1,5 @@
 #include "gfx/renderer.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>

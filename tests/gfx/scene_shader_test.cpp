@@ -114,12 +114,26 @@ protected:
         return gpu::read_texture(colour);
     }
 
-    // Fills cascade layer 0 of the shadow map with one depth.
-    static void fill_shadow_layer(float depth) {
+    // Fills one cascade layer of the shadow map with one depth.
+    static void fill_shadow_layer(float depth, uint32_t layer = 0) {
         gpu::RenderPassDesc desc;
-        desc.depth = gpu::DepthAttachment{harness_->shadow_map.layer_view(0), gpu::LoadOp::clear,
+        desc.depth = gpu::DepthAttachment{harness_->shadow_map.layer_view(layer), gpu::LoadOp::clear,
                                           gpu::StoreOp::store, depth};
         gpu::RenderPass pass(desc);
+    }
+
+    // A grey receiver lit by a sun of colour π straight on: 0.5 × lit.
+    void set_up_sun_and_cascades(std::array<float, 3> splits, float count) {
+        instance_.flags = draw_flag::LIT | draw_flag::RECV;
+        instance_.color = {0.5f, 0.5f, 0.5f, 1.0f};
+        instance_.env_intensity = 0.0f;
+        header_[header_slot::sun_dir + 2] = 1.0f;
+        header_[header_slot::shadows_on] = 1.0f;
+        for (size_t k = 0; k < 3; ++k) header_[header_slot::sun_col + k] = 3.14159265f;
+        header_[header_slot::cascade_count] = count;
+        for (size_t k = 0; k < 3; ++k) header_[header_slot::csplit + k] = splits[k];
+        for (size_t c = 0; c < 3; ++c)
+            for (size_t i = 0; i < 4; ++i) header_[header_slot::casc + 16 * c + 5 * i] = 1.0f;
     }
 
     static void expect_colour(std::array<int, 4> got, Rgb expected_encoded, const char* what) {
@@ -269,6 +283,61 @@ TEST_F(SceneShader, TheSunIsShadowedWhereTheCascadeMapIsNearer) {
     header_[header_slot::shadows_on] = 1.0f;
     expect_colour(draw_centre(), enc({0.5, 0.5, 0.5}), "not a receiver");
     fill_shadow_layer(1.0f);
+}
+
+TEST_F(SceneShader, CascadesAreChosenBySplitAndBlendedInTheirBand) {
+    // The view depth is 1. Layer 0 is all shadow, layers 1 and 2 all light.
+    fill_shadow_layer(0.0f, 0);
+    fill_shadow_layer(1.0f, 1);
+    fill_shadow_layer(1.0f, 2);
+    struct Case {
+        std::array<float, 3> splits;
+        float count;
+        double lit;
+        const char* what;
+    };
+    const double band = 1.05 * 0.12;
+    const Case cases[] = {
+        {{0.99f, 10, 20}, 3, 1.0, "just beyond the first split: cascade 1"},
+        {{1.05f, 10, 20}, 3, (1.0 - (1.05 - band)) / band, "in the first cascade's band: blended with cascade 1"},
+        {{2.0f, 10, 20}, 3, 0.0, "well inside cascade 0"},
+        {{0.5f, 10, 20}, 1, 0.0, "one cascade has no far limit"},
+        {{0.2f, 0.5f, 0.8f}, 3, 1.0, "beyond the last cascade"},
+    };
+    for (const Case& c : cases) {
+        set_up_sun_and_cascades(c.splits, c.count);
+        expect_colour(draw_centre(), enc({0.5 * c.lit, 0.5 * c.lit, 0.5 * c.lit}), c.what);
+    }
+    // The last cascade fades to light over its band.
+    fill_shadow_layer(0.0f, 1);
+    set_up_sun_and_cascades({0.5f, 1.05f, 20}, 2);
+    double last_band = (1.05 - 0.5) * 0.12;
+    double fade = (1.0 - (1.05 - last_band)) / last_band;
+    expect_colour(draw_centre(), enc({0.5 * fade, 0.5 * fade, 0.5 * fade}), "last cascade fade");
+    fill_shadow_layer(1.0f, 0);
+    fill_shadow_layer(1.0f, 1);
+}
+
+TEST_F(SceneShader, FogComesBeforeToneMappingOnlyInBloomFrames) {
+    instance_.color = {0.9f, 0.5f, 0.2f, 1.0f};
+    header_[header_slot::tone_mapping] = 1.0f;
+    header_[header_slot::fog_kind] = 1.0f;
+    header_[header_slot::fog_colour] = 0.1f;
+    header_[header_slot::fog_colour + 1] = 0.3f;
+    header_[header_slot::fog_colour + 2] = 0.6f;
+    header_[header_slot::fog_near] = 0.0f;  // depth 1 of 0..2: factor 0.5
+    header_[header_slot::fog_far] = 2.0f;
+    const Rgb c{0.9, 0.5, 0.2};
+    const Rgb fog{0.1, 0.3, 0.6};
+    Rgb mapped = enc(aces(c));
+    Rgb encoded_fog = enc(fog);
+    Rgb plain;
+    for (int k = 0; k < 3; ++k) plain[k] = 0.5 * mapped[k] + 0.5 * encoded_fog[k];
+    expect_colour(draw_centre(), plain, "tone-mapped, then fogged in sRGB");
+    header_[header_slot::bloom_strength] = 1.0f;
+    Rgb fogged;
+    for (int k = 0; k < 3; ++k) fogged[k] = 0.5 * c[k] + 0.5 * fog[k];
+    expect_colour(draw_centre(), enc(aces(fogged)), "fogged linearly, then tone-mapped");
 }
 
 TEST_F(SceneShader, TheSkyMixesItsColoursAlongTheViewDirection) {
