@@ -3,6 +3,7 @@
 #include "canvas/canvas_natives.h"
 #include "script/bridge_natives.h"
 #include "script/geometry_native.h"
+#include "vox/vox_natives.h"
 
 namespace qz {
 namespace {
@@ -31,9 +32,9 @@ constexpr std::array<Native, native_names.size()> natives = {
     not_available,        // c2dGet
     geo_native,           // geo
     drop_geo_native,      // dropGeo
-    not_available,        // voxWorld
-    not_available,        // voxTables
-    not_available,        // voxMesh
+    vox_world_native,     // voxWorld
+    vox_tables_native,    // voxTables
+    vox_mesh_native,      // voxMesh
     clock_native,         // clock
     not_available,        // audioDecode
     not_available,        // audioDecoded

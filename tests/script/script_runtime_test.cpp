@@ -198,6 +198,19 @@ TEST(BridgeResults, NativesAnswerTheirResultKinds) {
     EXPECT_EQ(logged_by(*runtime, "kinds"), "[игра] true 0 number true\n");
 }
 
+TEST(BridgeResults, AVoxelStoreViewIsNativeMemory) {
+    // A block written through the view is what the mesher reads: one cube
+    // gives a mesh, air gives an empty one.
+    auto runtime = start_runtime(with_frame({{"a.js",
+        "var world = QZN.voxWorld(16, 4); QZN.voxTables('{}');"
+        "globalThis.mesh = function () { return QZN.voxMesh(0, 0, new Uint32Array(0), new Uint32Array(0),"
+        " new Float32Array(0)); };"
+        "globalThis.check = function () { var air = mesh(); world[16 * (1 + 16 * 1) + 1] = 1; var cube = mesh();"
+        " QZN.log(world instanceof Uint8Array, world.length, cube.length > air.length); };"}}));
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(logged_by(*runtime, "check"), "[игра] true 1024 true\n");
+}
+
 TEST(ScriptRuntimeHeap, HeapFiguresAreWholeMebibytes) {
     auto runtime = start_runtime(with_frame({}));
     ASSERT_TRUE(runtime);
