@@ -5,6 +5,7 @@
 #include <cstring>
 #include <simdjson.h>
 
+#include "base/json_read.h"
 #include "canvas/base64.h"
 #include "script/bridge_value.h"
 
@@ -294,37 +295,6 @@ std::optional<CanvasCommand> parse_command(Op op, const Arguments& args) {
 static_assert(static_cast<size_t>(Op::f) == first_drawing_op);
 static_assert(static_cast<size_t>(Op::pid) + 1 == std::variant_size_v<CanvasCommand>);
 
-// Script writes whole numbers up to 1e21 without an exponent, and the parser
-// refuses integers beyond 64 bits; a fraction makes such a number a double.
-std::string with_long_integers_as_decimals(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 16);
-    bool in_string = false;
-    for (size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        if (in_string) {
-            out += c;
-            if (c == '\\' && i + 1 < text.size()) out += text[++i];
-            else if (c == '"') in_string = false;
-            ++i;
-            continue;
-        }
-        if (c == '"') in_string = true;
-        if (c >= '0' && c <= '9') {
-            size_t end = i;
-            while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-            out.append(text.substr(i, end - i));
-            const bool plain = end >= text.size() || (text[end] != '.' && text[end] != 'e' && text[end] != 'E');
-            if (end - i >= 19 && plain) out += ".0";
-            i = end;
-            continue;
-        }
-        out += c;
-        ++i;
-    }
-    return out;
-}
-
 }  // namespace
 
 CanvasCommandBatch parse_command_batch(std::string_view text) {
@@ -332,13 +302,7 @@ CanvasCommandBatch parse_command_batch(std::string_view text) {
     thread_local simdjson::dom::parser parser;
     CanvasCommandBatch batch;
     element document;
-    simdjson::error_code failure = parser.parse(text.data(), text.size(), true).get(document);
-    std::string rewritten;
-    if (failure == simdjson::NUMBER_ERROR) {
-        rewritten = with_long_integers_as_decimals(text);
-        failure = parser.parse(rewritten.data(), rewritten.size(), true).get(document);
-    }
-    if (failure != simdjson::SUCCESS) return batch;
+    if (parse_script_json(parser, text, document) != simdjson::SUCCESS) return batch;
     simdjson::dom::array commands;
     if (document.get_array().get(commands) != simdjson::SUCCESS) return batch;
     batch.reserve(commands.size());

@@ -1,5 +1,6 @@
 #include "script/native_table.h"
 
+#include "audio/audio_natives.h"
 #include "canvas/canvas_natives.h"
 #include "script/bridge_natives.h"
 #include "script/geometry_native.h"
@@ -13,8 +14,6 @@ using Native = NativeResult (*)(const NativeArgs&);
 // Natives whose module is not in this build yet answer undefined.
 NativeResult not_available(const NativeArgs&) { return Undefined{}; }
 
-NativeResult audio_ended_without_engine(const NativeArgs&) { return std::vector<double>{}; }
-
 // In the order of native_names.
 constexpr std::array<Native, native_names.size()> natives = {
     log_native,           // log
@@ -23,10 +22,10 @@ constexpr std::array<Native, native_names.size()> natives = {
     quit_native,          // quit
     not_available,        // renderTarget
     send_native,          // send
-    not_available,        // audio
-    not_available,        // audioBuf
-    not_available,        // audioTime
-    not_available,        // audioRate
+    audio_native,         // audio
+    audio_buf_native,     // audioBuf
+    audio_time_native,    // audioTime
+    audio_rate_native,    // audioRate
     not_available,        // measure
     not_available,        // image
     not_available,        // c2dGet
@@ -36,13 +35,13 @@ constexpr std::array<Native, native_names.size()> natives = {
     vox_tables_native,    // voxTables
     vox_mesh_native,      // voxMesh
     clock_native,         // clock
-    not_available,        // audioDecode
-    not_available,        // audioDecoded
+    audio_decode_native,  // audioDecode
+    audio_decoded_native, // audioDecoded
     store_load_native,    // storeLoad
     store_save_native,    // storeSave
     drop_canvas_native,   // dropCanvas: forgets the canvas, then queues its texture
     drop_image_native,    // dropImage
-    audio_ended_without_engine,  // audioEnded
+    audio_ended_native,   // audioEnded
     not_available,        // c2dPng
 };
 

@@ -203,16 +203,18 @@ Result<std::unique_ptr<ScriptRuntime>> ScriptRuntime::create(const ScriptList& s
 }
 
 Result<void> ScriptRuntime::run_frame(double t, double dt) {
+    // Tasks and microtasks run inside the isolate: finalization callbacks
+    // among them call back into script.
+    v8::Isolate::Scope isolate_scope(isolate_);
+    v8::HandleScope handle_scope(isolate_);
+    v8::Local<v8::Context> context = handles_->context.Get(isolate_);
+    v8::Context::Scope context_scope(context);
+
     // Waiting inspector messages are applied here, first.
     v8::Platform* platform = engine_platform();
     while (v8::platform::PumpMessageLoop(platform, isolate_, v8::platform::MessageLoopBehavior::kDoNotWait)) {
     }
     isolate_->PerformMicrotaskCheckpoint();
-
-    v8::Isolate::Scope isolate_scope(isolate_);
-    v8::HandleScope handle_scope(isolate_);
-    v8::Local<v8::Context> context = handles_->context.Get(isolate_);
-    v8::Context::Scope context_scope(context);
     v8::TryCatch try_catch(isolate_);
     v8::Local<v8::Value> args[] = {v8::Number::New(isolate_, t), v8::Number::New(isolate_, dt)};
     if (handles_->frame.Get(isolate_)->Call(context, v8::Undefined(isolate_), 2, args).IsEmpty()) {

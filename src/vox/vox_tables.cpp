@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "base/json_read.h"
+
 namespace qz {
 namespace {
 
@@ -76,7 +78,7 @@ void apply_block_entry(dom::element entry, VoxTables& tables) {
 Result<VoxTables> parse_vox_tables(std::string_view text) {
     dom::parser parser;
     dom::element root;
-    if (const auto failure = parser.parse(text.data(), text.size()).get(root)) {
+    if (const auto failure = parse_script_json(parser, text, root)) {
         return error(std::string("описание мира не JSON: ") + simdjson::error_message(failure));
     }
     VoxTables tables;

@@ -89,7 +89,7 @@ TEST_F(Prelude, PerformanceNowAdvancesFromStartupIntoTheFirstFrames) {
     auto runtime = start(
         "var atStart = performance.now(); var spin = Date.now(); while (Date.now() - spin < 30) {}"
         "var seen = [];"
-        "function frame() { var a = performance.now(); var s = Date.now(); while (Date.now() - s < 3) {}"
+        "function frame() { var a = performance.now(); var s = QZN.clock(); while (QZN.clock() - s < 3) {}"
         "  var b = performance.now(); seen.push([a, b]);"
         "  if (seen.length === 2) QZN.log(seen[0][0] > atStart, seen[0][1] - seen[0][0] >= 2.5,"
         "    seen[1][0] > seen[0][1]); }");

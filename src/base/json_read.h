@@ -1,0 +1,17 @@
+#pragma once
+// Reading the JSON texts that scripts hand over (command streams, the voxel
+// world description) with simdjson's DOM parser.
+
+#include <string_view>
+
+#include <simdjson.h>
+
+namespace qz {
+
+// Parses the text into the parser's document. Script writes whole numbers
+// up to 1e21 without an exponent, which simdjson refuses beyond 64 bits;
+// such a text is read again with those integers as decimals.
+simdjson::error_code parse_script_json(simdjson::dom::parser& parser, std::string_view text,
+                                       simdjson::dom::element& document);
+
+}  // namespace qz

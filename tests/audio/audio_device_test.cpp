@@ -1,0 +1,95 @@
+// The engine on SDL's own drivers: the file driver captures what the output
+// callback plays, and a system without any output device leaves one line.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "audio/audio_engine.h"
+#include "audio/audio_natives.h"
+
+namespace qz {
+namespace {
+
+NativeResult call(NativeResult (*native)(const NativeArgs&), std::vector<BridgeValue> values = {}) {
+    return native(NativeArgs(values));
+}
+
+// Each engine lives in its thread's slot and goes, closing the device,
+// when the thread ends.
+template <class F>
+void on_fresh_thread(F body) {
+    std::thread thread(body);
+    thread.join();
+}
+
+TEST(AudioDevice, ASineAtHalfGainReachesTheDeviceWithRms0354) {
+    const std::string capture = std::filesystem::temp_directory_path() / "qz_audio_capture.f32";
+    std::filesystem::remove(capture);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+    double rate = 0;
+    on_fresh_thread([&] {
+        rate = std::get<double>(call(audio_rate_native));
+        ASSERT_TRUE(AUDIO_ENGINE->has_stream());
+        call(audio_native, {std::string(R"([["n",1,"osc",{}],["n",2,"gain",{}],["p",2,"gain","now",0.5,0,0],
+            ["c",1,2],["c",2,0],["st",1,0,0]])")});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::get<double>(call(audio_time_native)) < 0.5 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    std::ifstream in(capture, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::filesystem::remove(capture);
+    const size_t frames = bytes.size() / 8;
+    ASSERT_GT(frames, 8192u) << "captured " << bytes.size() << " bytes";
+    const auto* samples = reinterpret_cast<const float*>(bytes.data());
+    // Callbacks before the batch arrived played silence; measure whole
+    // periods of 440 Hz from the first sound on.
+    size_t start = 0;
+    while (start < frames && samples[2 * start] == 0) ++start;
+    ASSERT_LT(start + 8192, frames);
+    const size_t period_frames = static_cast<size_t>(rate / 440 * 22);  // 22 periods = 0.05 s
+    const size_t count = (frames - start) / period_frames * period_frames;
+    double left = 0, right = 0;
+    for (size_t i = start; i < start + count; ++i) {
+        left += double(samples[2 * i]) * samples[2 * i];
+        right += double(samples[2 * i + 1]) * samples[2 * i + 1];
+    }
+    EXPECT_NEAR(std::sqrt(left / count), 0.5 / std::sqrt(2.0), 0.002);
+    EXPECT_NEAR(std::sqrt(right / count), 0.5 / std::sqrt(2.0), 0.002);
+}
+
+TEST(AudioDevice, WithoutAnyOutputDeviceOneLineIsPrinted) {
+    // ALSA without a configuration knows no device at all.
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CONFIG_PATH", "/dev/null", 1);
+    testing::internal::CaptureStderr();
+    double rate = 0;
+    double time = -1;
+    on_fresh_thread([&] {
+        rate = std::get<double>(call(audio_rate_native));
+        call(audio_native, {std::string(R"([["n",1,"osc",{}],["c",1,0],["st",1,0,0]])")});
+        time = std::get<double>(call(audio_time_native));
+        EXPECT_FALSE(AUDIO_ENGINE->has_stream());
+    });
+    const std::string printed = testing::internal::GetCapturedStderr();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("ALSA_CONFIG_PATH");
+    EXPECT_EQ(printed, "звук: нет устройства вывода\n");
+    EXPECT_EQ(rate, 48000);
+    EXPECT_EQ(time, 0);
+}
+
+}  // namespace
+}  // namespace qz

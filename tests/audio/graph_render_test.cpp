@@ -1,0 +1,206 @@
+#include "audio/graph_render.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+#include "audio/node_render.h"
+#include "audio/offline_render.h"
+
+namespace qz {
+namespace {
+
+SampleBuffer mono_buffer(uint32_t id, float rate, std::vector<float> samples) {
+    return SampleBuffer{id, rate, {std::make_shared<const std::vector<float>>(std::move(samples))}};
+}
+
+std::vector<float> ramp(size_t length) {
+    std::vector<float> samples(length);
+    std::iota(samples.begin(), samples.end(), 1.0f);
+    for (float& s : samples) s /= 1000;
+    return samples;
+}
+
+TEST(GraphRender, ABufferPlaysOutAndReportsItsEnd) {
+    OfflineRenderer renderer(48000);
+    renderer.register_buffer(mono_buffer(1, 48000, ramp(100)));
+    renderer.apply(R"([["n",5,"buf"],["o",5,"buffer",1],["c",5,0],["st",5,0,0]])");
+    const std::vector<float> out = renderer.render(1);
+    for (size_t i = 0; i < 100; ++i) ASSERT_FLOAT_EQ(out[2 * i], (i + 1) / 1000.0f) << i;
+    for (size_t i = 100; i < 128; ++i) ASSERT_EQ(out[2 * i + 1], 0.0f);
+    const AudioNode& node = renderer.graph().nodes.at(5);
+    EXPECT_TRUE(node.ended);
+    EXPECT_DOUBLE_EQ(node.ended_time, 100.0 / 48000);
+    EXPECT_EQ(renderer.take_ended(), std::vector<uint32_t>{5});
+    renderer.render(1);
+    EXPECT_TRUE(renderer.take_ended().empty());
+}
+
+TEST(GraphRender, ALoopStartsAtTheOffsetModuloTheLength) {
+    OfflineRenderer renderer(1000);
+    renderer.register_buffer(mono_buffer(1, 1000, ramp(10)));
+    // Offset 0.013 s at 1000 Hz is 13 frames: frame 3 of the 10.
+    renderer.apply(R"([["n",5,"buf"],["o",5,"buffer",1],["o",5,"loop",true],["c",5,0],["st",5,0,0.013]])");
+    const std::vector<float> out = renderer.render(1);
+    EXPECT_FLOAT_EQ(out[0], 0.004f);
+    EXPECT_FLOAT_EQ(out[2 * 6], 0.010f);
+    EXPECT_FLOAT_EQ(out[2 * 7], 0.001f);
+    EXPECT_FALSE(renderer.graph().nodes.at(5).ended);
+}
+
+TEST(GraphRender, AStoppedOscillatorFallsSilentEndsAndIsCollected) {
+    OfflineRenderer renderer(1280);  // 10 quanta a second
+    renderer.apply(R"([["n",5,"osc"],["o",5,"type","square"],["c",5,0],["st",5,0,0],["sp",5,1.0]])");
+    const std::vector<float> first = renderer.render(10);
+    EXPECT_EQ(first.back(), 1.0f);
+    EXPECT_FALSE(renderer.graph().nodes.at(5).ended);
+    const std::vector<float> after = renderer.render(1);
+    EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](float s) { return s == 0; }));
+    EXPECT_TRUE(renderer.graph().nodes.at(5).ended);
+    EXPECT_DOUBLE_EQ(renderer.graph().nodes.at(5).ended_time, 1.0);
+    renderer.render(3);  // no collection past 1.5 s yet
+    EXPECT_TRUE(renderer.graph().nodes.contains(5));
+    renderer.render(10);
+    EXPECT_FALSE(renderer.graph().nodes.contains(5));
+}
+
+TEST(GraphRender, CyclesCarrySilenceAndEachNodeRendersOnce) {
+    OfflineRenderer renderer(48000);
+    renderer.apply(R"([["n",1,"osc"],["n",2,"gain"],["n",3,"gain"],["c",1,2],["c",2,3],["c",3,2],["c",3,0],
+        ["n",4,"gain"],["c",4,0],["c",4,3],["st",1,0,0],["o",1,"type","square"]])");
+    const std::vector<float> out = renderer.render(1);
+    // 1 feeds the cycle 2 -> 3 -> 2; 3 and 4 feed the destination, and 4
+    // feeds 3 as well: five nodes, each rendered once.
+    EXPECT_FLOAT_EQ(out[0], 1.0f);
+    EXPECT_EQ(renderer.graph().render_cache.size(), 5u);
+}
+
+TEST(GraphRender, TheDestinationIsClampedAndThePeakKeepsTheRawValue) {
+    OfflineRenderer renderer(48000);
+    renderer.register_buffer(mono_buffer(1, 48000, std::vector<float>(128, 1.5f)));
+    renderer.apply(R"([["n",5,"buf"],["o",5,"buffer",1],["c",5,0],["st",5,0,0]])");
+    const std::vector<float> out = renderer.render(1);
+    EXPECT_EQ(out[0], 1.0f);
+    EXPECT_FLOAT_EQ(renderer.graph().peak, 1.5f);
+}
+
+TEST(GraphRender, TheDebugLineComesEveryTwoSecondsWithThePeakSinceTheLast) {
+    OfflineRenderer renderer(1280);  // 10 quanta a second
+    renderer.graph().debug = true;
+    renderer.register_buffer(mono_buffer(1, 1280, std::vector<float>(100000, 1.5f)));
+    renderer.apply(R"([["n",5,"buf"],["o",5,"buffer",1],["c",5,0],["st",5,0,0]])");
+    testing::internal::CaptureStderr();
+    renderer.render(22);
+    renderer.apply(R"([["sp",5,0]])");
+    renderer.render(22);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "звук: 2.1 с, пик 1.500, узлов 2, буферов 1\n"
+              "звук: 4.2 с, пик 0.000, узлов 1, буферов 1\n");
+}
+
+TEST(GraphRender, NonFiniteValuesNeverReachTheOutputOrLaterQuanta) {
+    OfflineRenderer renderer(48000);
+    renderer.register_buffer(mono_buffer(1, 48000, std::vector<float>(1000, NAN)));
+    renderer.apply(R"([["n",5,"buf"],["o",5,"buffer",1],["c",5,0],["st",5,0,0],
+        ["n",6,"osc"],["p",6,"frequency","set",1e39,0,0],["n",7,"gain"],
+        ["p",7,"gain","set",3.4e38,0,0],["c",6,7],["c",7,0],["st",6,0,0]])");
+    const std::vector<float> out = renderer.render(2);
+    for (float s : out) ASSERT_TRUE(std::isfinite(s));
+    EXPECT_TRUE(std::isfinite(renderer.graph().nodes.at(6).phase));
+}
+
+TEST(GraphRender, AMasterBusThatStillReachesTheDestinationIsKept) {
+    OfflineRenderer renderer(1280);
+    renderer.apply(R"([["n",1,"gain"],["c",1,0],["n",2,"osc"],["c",2,1],["st",2,0,0],["sp",2,0.1],
+        ["n",3,"gain"],["n",4,"osc"],["c",4,3],["c",4,0],["st",4,0,0],["sp",4,0.1]])");
+    renderer.render(40);  // 4 s: the sources ended and were collected
+    EXPECT_FALSE(renderer.graph().nodes.contains(2));
+    EXPECT_TRUE(renderer.graph().nodes.contains(1)) << "leads to the destination";
+    EXPECT_FALSE(renderer.graph().nodes.contains(3)) << "leads nowhere";
+    renderer.apply(R"([["n",5,"osc"],["o",5,"type","square"],["c",5,1],["st",5,0,0]])");
+    const std::vector<float> out = renderer.render(1);
+    EXPECT_EQ(out[0], 1.0f);
+    // Once the script lets go of the bus and nothing feeds it, it goes.
+    renderer.apply(R"([["sp",5,0],["x",1]])");
+    renderer.render(40);
+    EXPECT_FALSE(renderer.graph().nodes.contains(1));
+}
+
+TEST(GraphRender, UnconnectedNodesAreCollectedAfterThirtySeconds) {
+    OfflineRenderer renderer(1280);
+    renderer.apply(R"([["n",1,"gain"],["n",2,"osc"],["c",2,0]])");
+    renderer.render(295);
+    EXPECT_TRUE(renderer.graph().nodes.contains(1));
+    renderer.render(20);
+    EXPECT_FALSE(renderer.graph().nodes.contains(1));
+    EXPECT_TRUE(renderer.graph().nodes.contains(2));
+}
+
+TEST(GraphRender, ReleasedBuffersAreFreedOnceNoSourceNamesThem) {
+    OfflineRenderer renderer(1280);
+    renderer.register_buffer(mono_buffer(1, 1280, std::vector<float>(10000, 0.5f)));
+    renderer.register_buffer(mono_buffer(2, 1280, std::vector<float>(10, 0.5f)));
+    renderer.apply(R"([["n",5,"buf"],["o",5,"buffer",1],["c",5,0],["st",5,0,0],["xb",1],["xb",2]])");
+    renderer.render(10);
+    EXPECT_TRUE(renderer.graph().buffers.contains(1)) << "still playing";
+    EXPECT_FALSE(renderer.graph().buffers.contains(2));
+    const std::vector<float> out = renderer.render(1);
+    EXPECT_EQ(out[0], 0.5f);
+    renderer.apply(R"([["sp",5,0]])");
+    renderer.render(20);
+    EXPECT_FALSE(renderer.graph().buffers.contains(1));
+}
+
+TEST(GraphRender, TheRenderCacheRefusesNodesPastItsLimit) {
+    OfflineRenderer renderer(48000);
+    std::string batch = R"([["n",1,"osc"],["o",1,"type","square"],["st",1,0,0])";
+    for (int id = 2; id < 2100; ++id) {
+        batch += ",[\"n\"," + std::to_string(id) + ",\"gain\"],[\"c\"," + std::to_string(id - 1) + "," +
+                 std::to_string(id) + "]";
+    }
+    batch += R"(,["c",2099,0]])";
+    renderer.apply(batch);
+    const std::vector<float> out = renderer.render(1);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(renderer.graph().render_cache.size(), render_cache_limit + 1);
+}
+
+TEST(GraphRender, StereoPannerCentreGivesTheMonoMix) {
+    OfflineRenderer renderer(48000);
+    renderer.apply(R"([["n",1,"osc"],["o",1,"type","square"],["n",2,"spanner"],["c",1,2],["c",2,0],["st",1,0,0]])");
+    const std::vector<float> centre = renderer.render(1);
+    EXPECT_NEAR(centre[0], 1.0f, 1e-6);
+    EXPECT_NEAR(centre[1], 1.0f, 1e-6);
+    renderer.apply(R"([["p",2,"pan","now",1,0,0]])");
+    const std::vector<float> right = renderer.render(1);
+    EXPECT_NEAR(right[0], 0.0f, 1e-6);
+    EXPECT_NEAR(right[1], 1.0f, 1e-6);  // clamped from 1.414
+}
+
+TEST(GraphRender, PannerAtTheListenerIsCentredAtFullGain) {
+    OfflineRenderer renderer(48000);
+    renderer.register_buffer(mono_buffer(1, 48000, std::vector<float>(512, 0.25f)));
+    renderer.apply(R"([["n",1,"buf"],["o",1,"buffer",1],["n",2,"panner"],["c",1,2],["c",2,0],["st",1,0,0]])");
+    const std::vector<float> out = renderer.render(1);
+    EXPECT_NEAR(out[0], 0.25f, 1e-6);
+    EXPECT_NEAR(out[1], 0.25f, 1e-6);
+    // Three units to the right at refDistance 1, rolloff 1: gain 1/3, all right.
+    renderer.apply(R"([["p",2,"px","now",3,0,0],["n",3,"gain"]])");
+    const std::vector<float> moved = renderer.render(1);
+    EXPECT_NEAR(moved[0], 0.0f, 1e-6);
+    EXPECT_NEAR(moved[1], 0.25f / 3 * 1.4142135f, 1e-6);
+    // A reference distance past the maximum keeps rendering.
+    renderer.apply(R"([["o",2,"refDistance",50],["o",2,"maxDistance",2]])");
+    for (float s : renderer.render(1)) ASSERT_TRUE(std::isfinite(s));
+}
+
+TEST(GraphRender, BiquadFrequencyIsClampedBelowNyquist) {
+    const BiquadCoefficients high = biquad_coefficients(FilterType::lowpass, 40000, 1, 0, 48000);
+    const BiquadCoefficients limit = biquad_coefficients(FilterType::lowpass, 0.49f * 48000, 1, 0, 48000);
+    EXPECT_EQ(high.b0, limit.b0);
+    EXPECT_EQ(high.a1, limit.a1);
+}
+
+}  // namespace
+}  // namespace qz

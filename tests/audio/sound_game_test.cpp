@@ -1,0 +1,76 @@
+// A game that plays a sine through the real player: captured by SDL's file
+// driver, and without any output device.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/paths.h"
+#include "support/player_run.h"
+#include "support/temp_dir.h"
+
+namespace qz {
+namespace {
+
+test::PlayerOptions sine_game(std::map<std::string, std::string> env) {
+    test::PlayerOptions options;
+    options.args = {test::source_dir() + "/tests/audio_fixtures/sine_game.js", "--lib=" + test::source_dir() + "/lib"};
+    options.env = std::move(env);
+    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_THREE", "QZ_NOAUDIO", "QZ_AUDIO_DEBUG", "SDL_AUDIODRIVER"};
+    options.time_limit_seconds = 30;
+    return options;
+}
+
+bool natives_missing(const test::PlayerRun& run) {
+    return run.out.find("audio natives missing") != std::string::npos;
+}
+
+TEST(SoundGame, ASineAtHalfGainReachesTheDeviceWithRms0354) {
+    const std::string capture = std::filesystem::temp_directory_path() / "qz_sound_game.f32";
+    std::filesystem::remove(capture);
+    const test::PlayerRun run =
+        test::run_player(sine_game({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture}}));
+    if (natives_missing(run)) GTEST_SKIP() << "the player has no audio natives yet";
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("[игра] time advanced"), std::string::npos) << run.out;
+
+    std::ifstream in(capture, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::filesystem::remove(capture);
+    const size_t frames = bytes.size() / 8;
+    const auto* samples = reinterpret_cast<const float*>(bytes.data());
+    size_t start = 0;
+    while (start < frames && samples[2 * start] == 0) ++start;
+    ASSERT_LT(start + 24000, frames) << "captured " << frames << " frames";
+    // 220 whole periods of 440 Hz at 48 kHz.
+    const size_t count = 24000;
+    double sum = 0;
+    for (size_t i = start; i < start + count; ++i) sum += double(samples[2 * i]) * samples[2 * i];
+    EXPECT_NEAR(std::sqrt(sum / count), 0.5 / std::sqrt(2.0), 0.002);
+}
+
+TEST(SoundGame, WithoutAnOutputDeviceStandardErrorHoldsOneLine) {
+    // ALSA without a configuration has no device, whatever the machine has.
+    const test::PlayerRun run = test::run_player(
+        sine_game({{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", "/dev/null"}, {"QZ_SETTINGS", R"({"mode":"silent"})"}}));
+    if (natives_missing(run)) GTEST_SKIP() << "the player has no audio natives yet";
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.err, "звук: нет устройства вывода\n");
+    EXPECT_NE(run.out.find("[игра] rate 48000"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("[игра] time still"), std::string::npos) << run.out;
+}
+
+TEST(SoundGame, SwitchedOffAudioPrintsNothing) {
+    const test::PlayerRun run =
+        test::run_player(sine_game({{"QZ_NOAUDIO", ""}, {"QZ_SETTINGS", R"({"mode":"silent"})"}}));
+    if (natives_missing(run)) GTEST_SKIP() << "the player has no audio natives yet";
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("[игра] rate 48000"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace qz
