@@ -102,9 +102,9 @@ std::optional<std::string> settings_script(const std::string& value) {
         if (!is_settings_char(c)) return std::nullopt;
     }
     // Only the first "{}" is the placeholder; the later ones are literal.
-    std::string script(settings_template);
-    script.replace(script.find("{}"), 2, value);
-    return script;
+    const size_t placeholder = settings_template.find("{}");
+    return std::string(settings_template.substr(0, placeholder)) + value +
+           std::string(settings_template.substr(placeholder + 2));
 }
 
 std::string page_style_text(const std::string& page) {

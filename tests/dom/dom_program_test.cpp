@@ -76,7 +76,7 @@ TEST_P(BrowserComparison, MatchesChromiumExceptWhereThePlayerDiffersOnPurpose) {
 INSTANTIATE_TEST_SUITE_P(Programs, BrowserComparison,
                          testing::Values("tree", "insert_adjacent", "classlist_style", "events", "rules",
                                          "query"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<const char*>& program) { return std::string(program.param); });
 
 class PlayerPrograms : public testing::TestWithParam<const char*> {};
 
@@ -92,7 +92,7 @@ TEST_P(PlayerPrograms, GiveTheExpectedResults) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, PlayerPrograms,
                          testing::Values("canvas_element", "canvas_dump", "placeholder", "dom_core"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<const char*>& program) { return std::string(program.param); });
 
 TEST(CanvasSizeWrite, ResetsTheDrawingStateOnTheNativeSideToo) {
     const nlohmann::json ours = run_program("player/size_reset.js");
