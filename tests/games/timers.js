@@ -1,0 +1,20 @@
+// Logs the order in which timers, intervals, animation frames and the
+// game's frame run over the first frames, then quits.
+var frames = 0;
+var ticks = 0;
+setTimeout(function () { QZN.log('timeout 0'); }, 0);
+var interval = setInterval(function () {
+  ticks++;
+  QZN.log('interval', ticks);
+  if (ticks === 2) clearInterval(interval);
+}, 1);
+requestAnimationFrame(function () {
+  QZN.log('animation frame');
+  requestAnimationFrame(function () { QZN.log('next animation frame'); });
+});
+function frame() {
+  frames++;
+  QZN.log('frame', frames);
+  if (frames === 1) setTimeout(function () { QZN.log('timeout from frame 1'); }, 0);
+  if (frames === 4) QZN.quit();
+}
