@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "canvas/native_state.h"
 #include "gfx/renderer.h"
 #include "gpu/device.h"
 
@@ -46,7 +47,7 @@ bool measure(SDL_Window* window, Figures& figures) {
     std::vector<double> reads;
     for (int i = 0; i < 65; ++i) {
         start = std::chrono::steady_clock::now();
-        (void)renderer.value()->render_frame(head, {}, {}, {}, 1.0f);
+        (void)renderer.value()->render_frame(head, {}, {}, {}, qz::native_state(), 1.0f);
         double frame = ms_since(start);
         start = std::chrono::steady_clock::now();
         qz::FramePixels pixels = renderer.value()->read_frame_pixels();

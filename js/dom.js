@@ -1,7 +1,9 @@
 // dom.js: the page the game sees. Placeholders for interfaces the player
 // lacks, events, elements and text nodes in a tree, inline styles over a
 // small style-rule engine, the document, and the canvas element whose 2D
-// context records commands that reach the native canvas once per frame.
+// context records commands that reach the native canvas once per frame;
+// then the window around it: sizes, navigator, host messages, localStorage
+// in the store file, images decoded natively, and small Web interfaces.
 // Runs after prelude.js; calls layout.js's __cssParse, __htmlParse,
 // __queryAll and __matches only at run time.
 (function () {
@@ -1242,6 +1244,568 @@
   }
 
   // ---------------------------------------------------------------------
+  // The window: its own event target, the sizes the game sees, screen,
+  // location, navigator and the small members games touch.
+
+  const hasOwn = (object, key) => Object.prototype.hasOwnProperty.call(object, key);
+
+  // Defines a global only when the global object holds no value of that name.
+  function defineMissing(name, value) {
+    if (G[name] === undefined) G[name] = value;
+  }
+
+  // Separate from the global object: handler properties (onresize and the
+  // like) are read from this target, so assigning them on the global does
+  // nothing.
+  const win = new Target();
+
+  function setSizes(width, height, ratio) {
+    G.devicePixelRatio = ratio > 0 ? ratio : 1;
+    G.innerWidth = width / G.devicePixelRatio;
+    G.innerHeight = height / G.devicePixelRatio;
+  }
+  setSizes(QZN.width, QZN.height, QZN.scale);
+
+  const screenInfo = {
+    width: G.innerWidth,
+    height: G.innerHeight,
+    availWidth: G.innerWidth,
+    availHeight: G.innerHeight,
+    orientation: { type: 'landscape-primary', angle: 0 },
+  };
+
+  const locationInfo = {
+    href: 'about:srcdoc',
+    search: '',
+    hash: '',
+    origin: 'null',
+    protocol: 'about:',
+    host: '',
+    pathname: 'srcdoc',
+  };
+
+  const navigatorInfo = {
+    userAgent: 'QuzellePlayer/Q9',
+    language: 'ru',
+    languages: ['ru'],
+    maxTouchPoints: QZN.touch ? 5 : 0,
+    hardwareConcurrency: 8,
+    platform: 'MacIntel',
+    getGamepads() { return G.__pads ? G.__pads : []; },
+    vibrate() { return false; },
+    clipboard: { writeText() { return Promise.resolve(); } },
+  };
+
+  function matchMedia() {
+    return { matches: false, addEventListener() {}, removeEventListener() {}, addListener() {} };
+  }
+
+  function getComputedStyle(element) {
+    return element && element.style ? element.style : new Style();
+  }
+
+  // The shell's resize hook: the window's new size in physical pixels and
+  // its pixel ratio. The screen keeps its first values and nothing else is
+  // resized; the page UI follows at its next change.
+  function resize(width, height, ratio) {
+    setSizes(width, height, ratio);
+    QZN.width = width;
+    QZN.height = height;
+    win.dispatchEvent(new Ev('resize'));
+  }
+
+  // ---------------------------------------------------------------------
+  // Messages between the game and its host: postMessage of parent and top
+  // goes out as QZMSG lines in bridge mode; host lines come in as window
+  // message events.
+
+  const host = {
+    postMessage(message) {
+      const typed = message !== null && typeof message === 'object';
+      if (typed && (message.type === 'qz:error' || message.type === 'qz:ready')) {
+        QZN.log(message.type, message.message == null ? '' : message.message,
+          message.line == null ? '' : message.line);
+      }
+      if (!QZN.bridge || !message || (typed && message.type === 'qz:perf')) return;
+      let text;
+      try {
+        text = JSON.stringify(message);
+      } catch (e) {
+        return;  // a value without a JSON text (a cycle, for example) is not sent
+      }
+      if (typeof text === 'string') QZN.send(text);
+    },
+  };
+
+  function post(data) {
+    win.dispatchEvent(new Ev('message', { data, source: host, origin: 'null' }));
+  }
+
+  function postJson(text) {
+    let data;
+    try {
+      data = JSON.parse(text);
+    } catch (e) {
+      console.error('мост: ' + e);
+      return;
+    }
+    post(data);
+  }
+
+  // ---------------------------------------------------------------------
+  // localStorage, kept in the store file, and sessionStorage, in memory
+  // only. Maps have no prototype, so any key text is an ordinary key; their
+  // key order (array indices ascending, then insertion order) is the
+  // engine's own property order.
+
+  function makeStorage(changed) {
+    let map = Object.create(null);
+    const area = {
+      getItem(key) {
+        key = String(key);
+        return hasOwn(map, key) ? map[key] : null;
+      },
+      setItem(key, value) {
+        map[String(key)] = String(value);
+        changed();
+      },
+      removeItem(key) {
+        delete map[String(key)];
+        changed();
+      },
+      clear() {
+        map = Object.create(null);
+        changed();
+      },
+      key(index) {
+        const keys = Object.keys(map);
+        const at = Number(index) >>> 0;
+        return at < keys.length ? keys[at] : null;
+      },
+      get length() { return Object.keys(map).length; },
+    };
+    return { area, map: () => map, replace(next) { map = next; } };
+  }
+
+  let storeDirty = false;  // changed since the last save
+  let storeAt = 0;         // QZN.clock() of the last save
+  const store = makeStorage(() => { storeDirty = true; });
+  const session = makeStorage(() => {});
+
+  function loadStore() {
+    if (typeof QZN.storeLoad !== 'function') return;
+    try {
+      const text = QZN.storeLoad();
+      if (typeof text !== 'string' || text === '') return;
+      const parsed = JSON.parse(text);
+      if (parsed === null || typeof parsed !== 'object') throw new TypeError('в хранилище не объект JSON');
+      const map = Object.create(null);
+      for (const key of Object.keys(parsed)) map[key] = parsed[key];
+      store.replace(map);
+    } catch (e) {
+      console.warn('localStorage: ' + e);
+    }
+  }
+  loadStore();
+
+  // Saves at most once per second of the player clock unless forced. The
+  // native answers 0 when it could not save; the store then stays changed,
+  // so a later flush tries again.
+  function flushStore(force) {
+    if (!storeDirty || typeof QZN.storeSave !== 'function') return;
+    const now = typeof QZN.clock === 'function' ? QZN.clock() : 0;
+    if (!force && now - storeAt < 1000) return;
+    storeDirty = false;
+    storeAt = now;
+    try {
+      if (QZN.storeSave(JSON.stringify(store.map())) === 0) storeDirty = true;
+    } catch (e) {
+      storeDirty = true;
+    }
+  }
+
+  function closeWindow() {
+    if (typeof G.__flushStore === 'function') G.__flushStore(true);
+    QZN.quit();
+  }
+
+  // ---------------------------------------------------------------------
+  // Images: data URLs are decoded by the native side when src is written;
+  // load or error follows in the next frame's timer pass.
+
+  class ImageElement extends El {
+    constructor() {
+      super('img');
+      this.complete = false;
+      this.naturalWidth = 0;
+      this.naturalHeight = 0;
+      this._w = 0;
+      this._h = 0;
+      this._id = 0;
+      let src = '';
+      Object.defineProperty(this, 'src', {
+        get() { return src; },
+        set(value) { src = startImageLoad(this, value); },
+        enumerable: true,
+        configurable: true,
+      });
+    }
+
+    decode() { return Promise.resolve(); }
+
+    _drop() {
+      if (!this._id) return;
+      QZN.dropImage(this._id);
+      this._id = 0;
+    }
+  }
+
+  // Answers the text that src reads back.
+  function startImageLoad(image, value) {
+    let url = String(value);
+    const blob = url.startsWith('blob:') ? blobs.get(url) : undefined;
+    if (blob instanceof Blob) url = blob._data();
+    const answer = url.startsWith('data:image/') && typeof QZN.image === 'function' ? QZN.image(url) : null;
+    setTimeout(() => finishImageLoad(image, answer), 0);
+    return url;
+  }
+
+  // The native answers [id, width, height], or null when it cannot decode.
+  function finishImageLoad(image, answer) {
+    if (!Array.isArray(answer) || answer.length < 3 || !(answer[0] > 0)) {
+      image.dispatchEvent(new Ev('error'));
+      return;
+    }
+    const [id, width, height] = answer;
+    image._id = id;
+    image._w = image.width = image.naturalWidth = width;
+    image._h = image.height = image.naturalHeight = height;
+    image.complete = true;
+    image.dispatchEvent(new Ev('load'));
+  }
+
+  // Callable with or without new.
+  function Image() { return new ImageElement(); }
+  Image.prototype = ImageElement.prototype;
+
+  // No media element: sound goes through Web Audio.
+  function Audio() { return dummy(); }
+
+  // ---------------------------------------------------------------------
+  // Base64 and UTF-8 text codecs.
+
+  const BASE64_VALUES = (() => {
+    const values = new Int16Array(128).fill(-1);
+    for (let i = 0; i < BASE64.length; i++) values[BASE64.charCodeAt(i)] = i;
+    return values;
+  })();
+
+  // Characters outside the alphabet are skipped rather than refused.
+  function atob(text) {
+    text = String(text).replace(/[\s=]/g, '');
+    const chunks = [];
+    let codes = [];
+    let bits = 0;
+    let count = 0;
+    for (let i = 0; i < text.length; i++) {
+      const code = text.charCodeAt(i);
+      const value = code < 128 ? BASE64_VALUES[code] : -1;
+      if (value < 0) continue;
+      bits = ((bits << 6) | value) & 0xffffff;
+      count += 6;
+      if (count >= 8) {
+        count -= 8;
+        codes.push((bits >> count) & 0xff);
+        if (codes.length === 0x8000) {
+          chunks.push(String.fromCharCode.apply(null, codes));
+          codes = [];
+        }
+      }
+    }
+    chunks.push(String.fromCharCode.apply(null, codes));
+    return chunks.join('');
+  }
+
+  // The bytes of a typed array, a data view or an array buffer.
+  function bytesOf(value) {
+    if (value instanceof Uint8Array) return value;
+    if (ArrayBuffer.isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
+    if (value instanceof ArrayBuffer) return new Uint8Array(value);
+    return null;
+  }
+
+  // UTF-8 without validation: the lead byte alone says how many bytes follow.
+  function utf8Decode(input) {
+    const bytes = bytesOf(input);
+    if (!bytes) return '';
+    const chunks = [];
+    let codes = [];
+    for (let i = 0; i < bytes.length;) {
+      const lead = bytes[i];
+      const extra = lead < 0x80 ? 0 : lead < 0xe0 ? 1 : lead < 0xf0 ? 2 : 3;
+      let point = extra === 0 ? lead : lead & (0x3f >> extra);
+      for (let k = 1; k <= extra; k++) point = (point << 6) | ((bytes[i + k] || 0) & 0x3f);
+      i += extra + 1;
+      if (point > 0xffff) {
+        point -= 0x10000;
+        codes.push(0xd800 + (point >> 10), 0xdc00 + (point & 0x3ff));
+      } else {
+        codes.push(point);
+      }
+      if (codes.length >= 0x8000) {
+        chunks.push(String.fromCharCode.apply(null, codes));
+        codes = [];
+      }
+    }
+    chunks.push(String.fromCharCode.apply(null, codes));
+    return chunks.join('');
+  }
+
+  function utf8Encode(text) {
+    text = textOf(text);
+    const out = new Uint8Array(text.length * 3);
+    let n = 0;
+    for (let i = 0; i < text.length; i++) {
+      let point = text.charCodeAt(i);
+      if (point >= 0xd800 && point <= 0xdfff) {
+        const next = text.charCodeAt(i + 1);
+        if (point > 0xdbff || !(next >= 0xdc00 && next <= 0xdfff)) {
+          throw new TypeError('в тексте непарный суррогат на месте ' + i);
+        }
+        point = 0x10000 + ((point - 0xd800) << 10) + (next - 0xdc00);
+        i++;
+      }
+      if (point < 0x80) {
+        out[n++] = point;
+      } else if (point < 0x800) {
+        out[n++] = 0xc0 | (point >> 6);
+        out[n++] = 0x80 | (point & 0x3f);
+      } else if (point < 0x10000) {
+        out[n++] = 0xe0 | (point >> 12);
+        out[n++] = 0x80 | ((point >> 6) & 0x3f);
+        out[n++] = 0x80 | (point & 0x3f);
+      } else {
+        out[n++] = 0xf0 | (point >> 18);
+        out[n++] = 0x80 | ((point >> 12) & 0x3f);
+        out[n++] = 0x80 | ((point >> 6) & 0x3f);
+        out[n++] = 0x80 | (point & 0x3f);
+      }
+    }
+    return out.slice(0, n);
+  }
+
+  // The encoding label is ignored: every text is UTF-8.
+  class TextDecoder {
+    constructor() { this.encoding = 'utf-8'; }
+    decode(input) { return utf8Decode(input); }
+  }
+
+  class TextEncoder {
+    constructor() { this.encoding = 'utf-8'; }
+    encode(text) { return utf8Encode(text); }
+  }
+
+  // ---------------------------------------------------------------------
+  // Blobs and URLs. Object URLs only let images load blobs: an image given
+  // a registered blob: URL loads the blob's data URL instead.
+
+  const blobs = new Map();
+  let blobN = 0;
+
+  class Blob {
+    constructor(parts, options) {
+      const pieces = [];
+      for (const part of parts || []) {
+        if (typeof part === 'string') pieces.push(utf8Encode(part));
+        else if (part instanceof Blob) pieces.push(part._u8);
+        else {
+          const bytes = bytesOf(part);
+          if (bytes) pieces.push(bytes);
+        }
+      }
+      let size = 0;
+      for (const piece of pieces) size += piece.length;
+      this._u8 = new Uint8Array(size);
+      let at = 0;
+      for (const piece of pieces) {
+        this._u8.set(piece, at);
+        at += piece.length;
+      }
+      this.size = size;
+      this.type = options && options.type ? String(options.type) : '';
+    }
+
+    arrayBuffer() { return Promise.resolve(this._u8.slice().buffer); }
+
+    _data() {
+      return 'data:' + (this.type || 'application/octet-stream') + ';base64,' + bytesToBase64(this._u8);
+    }
+  }
+
+  function createObjectURL(blob) {
+    const url = 'blob:qz/' + ++blobN;
+    blobs.set(url, blob);
+    return url;
+  }
+
+  function revokeObjectURL(url) { blobs.delete(String(url)); }
+
+  function percentDecoded(text) {
+    try {
+      return decodeURIComponent(text);
+    } catch (e) {
+      return text;  // a malformed escape stays as written
+    }
+  }
+
+  // The query's names and values; set changes this map only.
+  class SearchParams {
+    constructor(search) {
+      this._m = new Map();
+      for (const item of search.replace(/^\?/, '').split('&')) {
+        if (!item) continue;
+        const eq = item.indexOf('=');
+        const name = percentDecoded(eq < 0 ? item : item.slice(0, eq));
+        if (!this._m.has(name)) this._m.set(name, percentDecoded(eq < 0 ? '' : item.slice(eq + 1)));
+      }
+    }
+    get(name) {
+      name = String(name);
+      return this._m.has(name) ? this._m.get(name) : null;
+    }
+    has(name) { return this._m.has(String(name)); }
+    set(name, value) { this._m.set(String(name), String(value)); }
+    forEach(callback) { this._m.forEach((value, name) => callback(value, name)); }
+  }
+
+  // A relative URL is joined to the base's folder; dot segments stay.
+  class URLParts {
+    constructor(url, base) {
+      let href = String(url);
+      const scheme = /^[A-Za-z]+:/;
+      if (base !== undefined && !scheme.test(href)) {
+        const baseText = String(base);
+        href = baseText.slice(0, baseText.lastIndexOf('/') + 1) + href;
+      }
+      this.href = href;
+      const protocol = scheme.exec(href);
+      this.protocol = protocol ? protocol[0] : '';
+      let rest = href.slice(this.protocol.length);
+      let authority = '';
+      if (rest.startsWith('//')) {
+        const end = rest.slice(2).search(/[/?#]/);
+        authority = end < 0 ? rest.slice(2) : rest.slice(2, end + 2);
+        rest = end < 0 ? '' : rest.slice(end + 2);
+      }
+      this.host = authority;
+      this.hostname = authority;
+      const hashAt = rest.indexOf('#');
+      this.hash = hashAt < 0 ? '' : rest.slice(hashAt);
+      if (hashAt >= 0) rest = rest.slice(0, hashAt);
+      const queryAt = rest.indexOf('?');
+      this.search = queryAt < 0 ? '' : rest.slice(queryAt);
+      this.pathname = (queryAt < 0 ? rest : rest.slice(0, queryAt)) || '/';
+      this.origin = this.protocol && this.host ? this.protocol + '//' + this.host : 'null';
+      this.searchParams = new SearchParams(this.search);
+    }
+    toString() { return this.href; }
+  }
+
+  // ---------------------------------------------------------------------
+  // Small Web interfaces that loaders and game code touch.
+
+  class AbortController {
+    constructor() {
+      this.signal = {
+        aborted: false,
+        reason: undefined,
+        onabort: null,
+        addEventListener() {},
+        removeEventListener() {},
+        throwIfAborted() {},
+      };
+    }
+    abort(reason) {
+      const signal = this.signal;
+      signal.aborted = true;
+      signal.reason = reason;
+      if (typeof signal.onabort === 'function') signal.onabort.call(signal, new Ev('abort'));
+    }
+  }
+
+  function randomByte() { return Math.floor(Math.random() * 256); }
+
+  function getRandomValues(array) {
+    for (let i = 0; i < array.length; i++) array[i] = randomByte();
+    return array;
+  }
+
+  function randomUUID() {
+    const hex = (count) => {
+      let text = '';
+      for (let i = 0; i < count; i++) text += Math.floor(Math.random() * 16).toString(16);
+      return text;
+    };
+    const variant = '89ab'[Math.floor(Math.random() * 4)];
+    return hex(8) + '-' + hex(4) + '-4' + hex(3) + '-' + variant + hex(3) + '-' + hex(12);
+  }
+
+  function structuredClone(value) {
+    return value === undefined ? undefined : JSON.parse(JSON.stringify(value));
+  }
+
+  function requestIdleCallback(callback) {
+    return setTimeout(() => callback({ didTimeout: false, timeRemaining: () => 5 }), 1);
+  }
+
+  function cancelIdleCallback(id) { clearTimeout(id); }
+
+  class Headers {
+    constructor(initial) {
+      this._h = Object.create(null);
+      if (initial instanceof Headers) initial.forEach((value, name) => this.set(name, value));
+      else if (initial && typeof initial === 'object') {
+        for (const name of Object.keys(initial)) this.set(name, initial[name]);
+      }
+    }
+    get(name) {
+      const value = this._h[String(name).toLowerCase()];
+      return value === undefined || value === '' ? null : value;
+    }
+    set(name, value) { this._h[String(name).toLowerCase()] = String(value); }
+    has(name) { return hasOwn(this._h, String(name).toLowerCase()); }
+    append(name, value) { this.set(name, value); }
+    forEach(callback) {
+      for (const name of Object.keys(this._h)) callback(this._h[name], name);
+    }
+  }
+
+  class Request {
+    constructor(url, options) {
+      options = options || {};
+      this.url = String(url);
+      this.method = options.method === undefined ? 'GET' : options.method;
+      this.headers = new Headers(options.headers);
+    }
+  }
+
+  // Observers that watch nothing: their callbacks are never called.
+  class InertObserver {
+    observe() {}
+    unobserve() {}
+    disconnect() {}
+  }
+
+  function FontFace() {
+    const face = { load() { return Promise.resolve(face); } };
+    return face;
+  }
+
+  function fetch() { return Promise.reject(new Error('нет сети в игре')); }
+
+  function XMLHttpRequest() { return dummy(); }
+
+  // ---------------------------------------------------------------------
   // Published names.
 
   G.__dummy = dummy;
@@ -1263,4 +1827,57 @@
   G.__flushCanvases = function () {
     for (let i = 0; i < cvAll.length; i++) cvAll[i]._flush();
   };
+
+  // The window.
+  G.__win = win;
+  G.addEventListener = (type, fn, options) => win.addEventListener(type, fn, options);
+  G.removeEventListener = (type, fn) => win.removeEventListener(type, fn);
+  G.dispatchEvent = (event) => win.dispatchEvent(event);
+  G.__resize = resize;
+  G.screen = screenInfo;
+  G.location = locationInfo;
+  G.history = { pushState() {}, replaceState() {} };
+  G.matchMedia = matchMedia;
+  G.getComputedStyle = getComputedStyle;
+  G.navigator = navigatorInfo;
+  // So that a test for ontouchstart in the window succeeds on touch set-ups.
+  if (QZN.touch) G.ontouchstart = null;
+  G.parent = host;
+  G.top = host;
+  G.close = closeWindow;
+  G.__post = post;
+  G.__postJson = postJson;
+  G.localStorage = store.area;
+  G.sessionStorage = session.area;
+  G.__flushStore = flushStore;
+  G.Image = Image;
+  G.Audio = Audio;
+  G.speechSynthesis = undefined;
+
+  // Minimal Web interfaces.
+  defineMissing('atob', atob);
+  if (typeof G.TextDecoder !== 'function') G.TextDecoder = TextDecoder;
+  else if (typeof G.TextDecoder.prototype.decode !== 'function') G.TextDecoder.prototype.decode = TextDecoder.prototype.decode;
+  if (typeof G.TextEncoder !== 'function') G.TextEncoder = TextEncoder;
+  else if (typeof G.TextEncoder.prototype.encode !== 'function') G.TextEncoder.prototype.encode = TextEncoder.prototype.encode;
+  defineMissing('AbortController', AbortController);
+  G.Blob = Blob;
+  if (typeof G.URL !== 'function') G.URL = URLParts;
+  G.URL.createObjectURL = createObjectURL;
+  G.URL.revokeObjectURL = revokeObjectURL;
+  defineMissing('crypto', {});
+  if (G.crypto.getRandomValues === undefined) G.crypto.getRandomValues = getRandomValues;
+  if (G.crypto.randomUUID === undefined) G.crypto.randomUUID = randomUUID;
+  defineMissing('structuredClone', structuredClone);
+  defineMissing('requestIdleCallback', requestIdleCallback);
+  defineMissing('cancelIdleCallback', cancelIdleCallback);
+  defineMissing('Headers', Headers);
+  defineMissing('Request', Request);
+  G.ResizeObserver = InertObserver;
+  G.IntersectionObserver = InertObserver;
+  G.MutationObserver = InertObserver;
+  G.FontFace = FontFace;
+  G.fetch = fetch;
+  G.XMLHttpRequest = XMLHttpRequest;
+  G.Worker = undefined;
 })();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "canvas/draw_state.h"
+#include "canvas/texture_source.h"
 
 namespace qz {
 
@@ -34,6 +35,9 @@ struct NativeState {
     uint64_t picture_count = 0;
     uint32_t next_image_id = 1'000'000;
     bool gpu_hud_allowed = true;
+    // The canvas and image tables as the renderer reads them; none until
+    // they exist (every texture id then draws as untextured).
+    TextureSource* texture_source = nullptr;
 
     // Reads QZ_NOGPUHUD.
     static std::unique_ptr<NativeState> make();

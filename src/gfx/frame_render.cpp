@@ -1,6 +1,7 @@
-// One frame: for now the scene target cleared to the background colour,
-// a pending screenshot, then presentation (or, off screen, a wait for the
-// GPU).
+// One frame: batching, the Frame uniform and its cascade copies, shadow
+// passes, the main multisampled pass with the sky, the upscale of the
+// low-resolution target, screen layers, a pending screenshot, then
+// presentation (or, off screen, a wait for the GPU).
 
 #include <chrono>
 #include <cmath>
@@ -14,16 +15,60 @@
 
 namespace qz {
 
+namespace {
 
+// 24 / ln 600: the factor of the clusters' logarithmic depth slices.
+constexpr float cluster_depth_factor = 3.7517998f;
+
+float slot(std::span<const float> head, size_t index) { return index < head.size() ? head[index] : 0.0f; }
+
+// The cascade count from the Frame's csplit.w: truncated, 1 to 3.
+uint32_t cascade_count_for(float value) {
+    if (std::isnan(value) || value < 1.0f) return 1;
+    if (value >= 3.0f) return 3;
+    return static_cast<uint32_t>(value);
+}
+
+double ms_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
 
 bool Renderer::render_frame(std::span<const float> head, std::span<const float> draws, std::span<const float> layers,
-                            std::span<const float> lamps, float pixel_ratio) {
-    (void)draws;
-    (void)layers;
-    (void)lamps;
-    (void)pixel_ratio;
-    ++frame_counter;
+                            std::span<const float> lamps, NativeState& state, float pixel_ratio) {
+    // 1. Batches, with the camera position for the transparent order.
+    const std::array<float, 3> camera{slot(head, header_slot::cam), slot(head, header_slot::cam + 1),
+                                      slot(head, header_slot::cam + 2)};
+    const std::vector<DrawBatch> batches = build_draw_batches(*this, draws, state, camera);
 
+    // 2. The Frame uniform and the cascades.
+    Frame frame = build_frame_uniform(head);
+    ++frame_counter;
+    const bool shadows_on = slot(head, header_slot::shadows_on) > 0.5f;
+    const uint32_t cascades = cascade_count_for(frame.csplit[3]);
+    for (uint32_t i = 0; i < cascades; ++i)
+        for (size_t row = 0; row < 4; ++row)
+            std::copy_n(frame.casc[4 * i + row].begin(), 4, cascade_matrices_[i].begin() + 4 * row);
+
+    // 3. Light clusters.
+    const bool clustered = build_light_clusters(lamps);
+
+    // 4. The uniform, and one copy per cascade with the cascade's matrix as
+    // light_proj (what the shadow pass draws with).
+    frame.cl = {static_cast<float>(render_width_), static_cast<float>(render_height_), clustered ? 1.0f : 0.0f,
+                cluster_depth_factor};
+    frame_buffer_.write(0, std::as_bytes(std::span<const Frame>(&frame, 1)));
+    for (uint32_t i = 0; i < cascades; ++i) {
+        Frame cascade = frame;
+        std::copy_n(frame.casc.begin() + 4 * i, 4, cascade.light_proj.begin());
+        casc_buffers_[i].write(0, std::as_bytes(std::span<const Frame>(&cascade, 1)));
+    }
+
+    // 5, 6. Screen layers and the heads-up display.
+    const std::vector<uint32_t> layer_ids = update_screen_layers(layers, state, pixel_ratio);
+
+    // 7. The frame texture.
     const gpu::Texture* frame_texture = nullptr;
     if (offscreen_target_) {
         acquire_ms = 0.0;
@@ -31,51 +76,149 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     } else {
         auto start = std::chrono::steady_clock::now();
         frame_texture = surface_.current_texture();
-        acquire_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        acquire_ms = ms_since(start);
+        // The GL surface has no texture only while the window is hidden or
+        // minimised (occluded), which needs no reconfiguring.
         if (frame_texture == nullptr) return false;
     }
-    gpu::TextureView frame_view = frame_texture->view();
-    uint32_t frame_draw_calls = 0;
 
-    std::array<double, 4> clear = encoded_clear_colour(head);
-    gpu::TextureView main_target = low_res_target_ ? low_res_target_->target.view : frame_view;
+    // 8.
+    const gpu::TextureView frame_view = frame_texture->view();
+    uint32_t frame_draw_calls = 0;
+    const bool bloom_on = slot(head, header_slot::bloom_strength) > 0.0f && bloom_ready();
+    const bool ssao_on = slot(head, header_slot::ssao_on) > 0.5f;
+
+    // 9. Shadow passes.
+    frame_draw_calls += draw_shadow_cascades(batches, cascades, shadows_on);
+
+    // 10, 11. The main target and the encoded clear colour.
+    const gpu::TextureView main_target = low_res_target_ ? low_res_target_->target.view : frame_view;
+    const std::array<double, 4> clear = encoded_clear_colour(head);
+
+    // 12. The main pass.
     {
         gpu::RenderPassDesc desc;
         desc.label = "main";
-        desc.color = gpu::ColorAttachment{colour_target_.view, main_target, gpu::LoadOp::clear,
-                                          gpu::StoreOp::discard, clear};
-        desc.depth = gpu::DepthAttachment{depth_target_.view, gpu::LoadOp::clear, gpu::StoreOp::discard, 1.0f};
+        desc.color =
+            gpu::ColorAttachment{colour_target_.view, main_target, gpu::LoadOp::clear, gpu::StoreOp::discard, clear};
+        desc.depth = gpu::DepthAttachment{depth_target_.view, gpu::LoadOp::clear,
+                                          ssao_on ? gpu::StoreOp::store : gpu::StoreOp::discard, 1.0f};
         gpu::RenderPass pass(desc);
+        if (slot(head, header_slot::has_sky) > 0.5f) {
+            pass.set_pipeline(sky_pipeline_);
+            pass.set_bind_group(frame_only_bind_group_);
+            pass.draw(3, 1);
+        }
+        pass.set_bind_group(frame_bind_group_);
+        pass.set_vertex_buffer(1, instance_buffer_);
+        draw_scene_batches(pass, batches);
         pass.end();
         frame_draw_calls += pass.draw_calls();
     }
-    if (low_res_target_) {
-        // Until the upscale pass draws "lo" into the frame, the frame gets
-        // the same clear, which is what the upscale of a cleared target gives.
+
+    // 13. Ambient occlusion.
+    if (ssao_on) frame_draw_calls += encode_ambient_occlusion(head, main_target);
+
+    // 14. Bloom composites into the frame; otherwise a low-resolution
+    // target is drawn up to it.
+    if (!bloom_on && low_res_target_) frame_draw_calls += draw_upscale(frame_view);
+
+    // 15. Screen layers and the heads-up display over the scene.
+    if (!layer_ids.empty()) {
         gpu::RenderPassDesc desc;
-        desc.label = "upscale";
-        desc.color = gpu::ColorAttachment{frame_view, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store, clear};
+        desc.label = "ui";
+        desc.color = gpu::ColorAttachment{frame_view, std::nullopt, gpu::LoadOp::load, gpu::StoreOp::store, {}};
         gpu::RenderPass pass(desc);
+        frame_draw_calls += draw_screen_layers(pass, layer_ids);
     }
 
+    // 16-18. Submission, then a pending screenshot: the frame as the window
+    // receives it, read back before it is presented (the read waits for the
+    // GPU).
     device_->submit();
-    // A pending screenshot: the frame as the window receives it, read back
-    // before it is presented (the read waits for the GPU).
+    device_->poll(false);
+    last_frame_texture_ = frame_texture;
     if (screenshot_request) {
         std::string path = std::move(*screenshot_request);
         screenshot_request.reset();
-        last_frame_texture_ = frame_texture;
         write_screenshot(path);
     }
-    if (offscreen_target_) {
+
+    // 19. Presentation, or off screen a wait for the GPU.
+    if (offscreen_target_)
         device_->poll(true);
-    } else {
+    else
         surface_.present();
-        device_->poll(false);
-    }
-    last_frame_texture_ = frame_texture;
+
+    // 20.
     draw_calls = frame_draw_calls;
     return true;
+}
+
+uint32_t Renderer::draw_shadow_cascades(std::span<const DrawBatch> batches, uint32_t cascades, bool shadows_on) {
+    uint32_t calls = 0;
+    // Without shadows one pass clears layer 0; layers 1 and 2 keep their
+    // contents.
+    const uint32_t passes = shadows_on ? cascades : 1;
+    for (uint32_t i = 0; i < passes; ++i) {
+        gpu::RenderPassDesc desc;
+        desc.label = "shadow";
+        desc.depth = gpu::DepthAttachment{shadow_layer_views_[i], gpu::LoadOp::clear, gpu::StoreOp::store, 1.0f};
+        gpu::RenderPass pass(desc);
+        if (shadows_on) {
+            pass.set_pipeline(shadow_pipeline_);
+            pass.set_bind_group(casc_bind_groups_[i]);
+            pass.set_vertex_buffer(1, instance_buffer_);
+            for (const DrawBatch& batch : batches) {
+                if ((batch.pipeline_key & 3) != 0 || batch.casts_shadow == 0) continue;
+                const GeometryRecord* geometry = geometries_.find(batch.geometry_id);
+                if (geometry == nullptr) continue;
+                pass.set_vertex_buffer(0, geometry->vertex_buffer);
+                pass.set_index_buffer(geometry->index_buffer);
+                pass.draw_indexed(geometry->index_count, batch.end - batch.first, 0, 0, batch.first);
+            }
+        }
+        pass.end();
+        calls += pass.draw_calls();
+    }
+    return calls;
+}
+
+uint32_t Renderer::draw_scene_batches(gpu::RenderPass& pass, std::span<const DrawBatch> batches) const {
+    const uint32_t before = pass.draw_calls();
+    const SceneTexture* white = scene_texture(0);
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const DrawBatch& batch = batches[i];
+        const GeometryRecord* geometry = geometries_.find(batch.geometry_id);
+        if (geometry == nullptr) continue;  // batching keeps stored geometry only
+        const DrawBatch* previous = i > 0 ? &batches[i - 1] : nullptr;
+        if (previous == nullptr || previous->pipeline_key != batch.pipeline_key)
+            pass.set_pipeline(scene_pipelines_[batch.pipeline_key & 31]);
+        if (previous == nullptr || previous->texture_id != batch.texture_id ||
+            previous->sampler_key != batch.sampler_key) {
+            const SceneTexture* texture = scene_texture(batch.texture_id);
+            if (texture == nullptr) texture = white;
+            if (texture != nullptr)
+                pass.set_bind_group(texture->bind_groups[texture_bind_group_index(batch.sampler_key)]);
+        }
+        pass.set_vertex_buffer(0, geometry->vertex_buffer);
+        pass.set_index_buffer(geometry->index_buffer);
+        pass.draw_indexed(geometry->index_count, batch.end - batch.first, 0, 0, batch.first);
+    }
+    return pass.draw_calls() - before;
+}
+
+uint32_t Renderer::draw_upscale(const gpu::TextureView& frame_view) {
+    gpu::RenderPassDesc desc;
+    desc.label = "upscale";
+    desc.color = gpu::ColorAttachment{frame_view, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store,
+                                      {0.0, 0.0, 0.0, 1.0}};
+    gpu::RenderPass pass(desc);
+    pass.set_pipeline(ui_pipeline_);
+    pass.set_bind_group(low_res_target_->bind_group);
+    pass.draw(4, 1);
+    pass.end();
+    return pass.draw_calls();
 }
 
 void Renderer::write_screenshot(const std::string& path) const {

@@ -5,18 +5,13 @@
 #include <array>
 #include <cstdint>
 
+#include "gfx/draw_keys.h"
 #include "gfx/scene_arrays.h"
 
 namespace qz {
 
 enum class BlendMode : uint8_t { Opaque = 0, Alpha = 1, Additive = 2, Multiply = 3 };
 
-// Bits 0-1 `BlendMode`; 4 `NOZWRITE`; 8 `NOZTEST`; 16 `ZBIAS`.
-using PipelineKey = uint8_t;
-// 1 `SRGB`; 2 `NEAREST`; 4 `CLAMP`.
-using SamplerKey = uint8_t;
-
-constexpr uint8_t pipeline_key_count = 32;
 constexpr PipelineKey key_no_depth_write = 4;
 constexpr PipelineKey key_depth_always = 8;
 constexpr PipelineKey key_depth_bias = 16;

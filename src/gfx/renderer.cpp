@@ -8,6 +8,7 @@
 #include "base/number.h"
 #include "gfx/binding_points.h"
 #include "gfx/gpu_errors.h"
+#include "gfx/pipeline_key.h"
 #include "gfx/scene_shaders.h"
 #include "script/native_state.h"
 
@@ -192,6 +193,22 @@ Result<void> Renderer::build(bool vsync) {
                                           scene_sample_count);
     colour_target_ = create_render_texture(render_width_, render_height_, surface_format_, scene_sample_count);
 
+    {
+        auto ui = build_ui_program();
+        if (!ui) return Error{ui.error()};
+        gpu::RenderPipelineDesc desc;
+        desc.program = std::move(ui).value();
+        desc.color_format = surface_format_;
+        gpu::BlendState premultiplied;
+        premultiplied.color = {gpu::BlendFactor::one, gpu::BlendFactor::one_minus_src_alpha, gpu::BlendOperation::add};
+        premultiplied.alpha = premultiplied.color;
+        desc.blend = premultiplied;
+        desc.topology = gpu::Topology::triangle_strip;
+        desc.sample_count = 1;
+        desc.label = "ui";
+        ui_pipeline_ = gpu::RenderPipeline(std::move(desc));
+    }
+
     // The full-window layer rectangle (-1, 1, 1, -1) and opacity 1.
     lo_buffer_ = gpu::Buffer({32, gpu::buffer_uniform | gpu::buffer_copy_dst, "lo"});
     constexpr std::array<float, 8> lo_values{-1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
@@ -227,17 +244,19 @@ Result<void> Renderer::build(bool vsync) {
 }
 
 void Renderer::upload_white_texture() {
-    SceneTexture white;
-    gpu::TextureDesc desc;
-    desc.format = gpu::TextureFormat::Rgba8Unorm;
-    desc.usage = gpu::texture_binding | gpu::texture_copy_dst;
-    white.texture = gpu::Texture(desc);
-    constexpr std::array<uint8_t, 4> pixel{255, 255, 255, 255};
-    white.texture.write(std::as_bytes(std::span<const uint8_t>(pixel)), 4, 0, 0, 1, 1);
-    for (size_t i = 0; i < white.bind_groups.size(); ++i)
-        white.bind_groups[i].texture(scene_texture_unit, white.texture.view(), &scene_samplers_[i]);
-    white.version = 1;
-    textures_.insert_or_assign(0u, std::move(white));
+    constexpr std::array<uint8_t, 4> white{255, 255, 255, 255};
+    upload_texture(0, 1, 1, white, 1);
+}
+
+void Renderer::write_instances() {
+    const size_t count = instances_.size() / instance_floats;
+    const uint32_t capacity = grown_instance_capacity(instance_capacity_, count);
+    if (capacity != instance_capacity_) {
+        instance_capacity_ = capacity;
+        instance_buffer_ = gpu::Buffer({static_cast<uint64_t>(capacity) * instance_bytes,
+                                        gpu::buffer_vertex | gpu::buffer_copy_dst, nullptr});
+    }
+    if (count > 0) instance_buffer_.write(0, std::span<const float>(instances_));
 }
 
 void Renderer::update_geometry(const PendingGeometry& geometry) { geometries_.update(geometry); }

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "base/result.h"
+#include "gfx/draw_batches.h"
 #include "gfx/frame_pixels.h"
 #include "gfx/geometry_store.h"
-#include "gfx/pipeline_key.h"
+#include "gfx/draw_keys.h"
 #include "gfx/render_targets.h"
 #include "gfx/scene_arrays.h"
 #include "gfx/scene_texture.h"
@@ -22,6 +23,7 @@
 #include "gpu/buffer.h"
 #include "gpu/device.h"
 #include "gpu/pipeline.h"
+#include "gpu/render_pass.h"
 #include "gpu/staging.h"
 #include "gpu/surface.h"
 #include "gpu/texture.h"
@@ -31,6 +33,7 @@ struct SDL_Window;
 namespace qz {
 
 struct PendingGeometry;
+struct NativeState;
 
 constexpr uint32_t scene_sample_count = 4;
 constexpr uint32_t shadow_map_size = 2048;
@@ -59,13 +62,38 @@ public:
     // 0.01. NaN changes nothing.
     void set_render_scale(float scale);
 
-    // One frame from the shared arrays. For now it clears the scene target
-    // to the header's background colour, writes a pending screenshot
-    // (taking `screenshot_request`) and presents (or, off screen, waits for
-    // the GPU). False when the surface has no texture (hidden or minimised
-    // window): nothing was drawn and a screenshot request stays pending.
+    // One frame from the shared arrays: shadow cascades, the main
+    // multisampled pass with the sky, the low-resolution upscale, a pending
+    // screenshot (taking `screenshot_request`), then presentation (or, off
+    // screen, a wait for the GPU). False when the surface has no texture
+    // (hidden or minimised window): nothing was drawn and a screenshot
+    // request stays pending.
     bool render_frame(std::span<const float> head, std::span<const float> draws, std::span<const float> layers,
-                      std::span<const float> lamps, float pixel_ratio);
+                      std::span<const float> lamps, NativeState& state, float pixel_ratio);
+
+    // Scene textures by canvas or image id; id 0 is the white 1 × 1 texture.
+    // The id a draw record's texture id draws with (itself, or 0 when there
+    // is nothing to draw), uploading a canvas that is new or changed and an
+    // image that is new.
+    uint32_t resolve_texture(uint32_t id, NativeState& state);
+    // Premultiplied RGBA8 rows top to bottom, with the mip chain. A texture
+    // over the device limit, or too few pixels, is refused with a line on
+    // standard error and nothing changes.
+    void upload_texture(uint32_t id, uint32_t width, uint32_t height, std::span<const uint8_t> rgba,
+                        uint64_t version);
+    // Forgets a released canvas's or image's textures; id 0 stays.
+    void drop_texture(uint32_t id);
+    const SceneTexture* scene_texture(uint32_t id) const;
+    const std::map<uint32_t, SceneTexture>& scene_textures() const { return textures_; }
+
+    // Instances of the latest batching (40 floats each) and their GPU copy.
+    std::vector<float>& instances() { return instances_; }
+    // Writes `instances` into the instance buffer, growing it when they do
+    // not fit.
+    void write_instances();
+    uint32_t instance_capacity() const { return instance_capacity_; }
+    const gpu::Buffer& instance_buffer() const { return instance_buffer_; }
+    const std::array<std::array<float, 16>, shadow_cascades>& cascade_matrices() const { return cascade_matrices_; }
 
     // The pixels of the latest frame (the frame texture as presented),
     // opaque RGBA rows top to bottom.
@@ -101,6 +129,18 @@ private:
     void write_screenshot(const std::string& path) const;
     void upload_white_texture();
 
+    // Frame steps (frame_render.cpp).
+    uint32_t draw_shadow_cascades(std::span<const DrawBatch> batches, uint32_t cascades, bool shadows_on);
+    uint32_t draw_scene_batches(gpu::RenderPass& pass, std::span<const DrawBatch> batches) const;
+    uint32_t draw_upscale(const gpu::TextureView& frame_view);
+
+    // Passes that later work fills in (frame_hooks.cpp).
+    bool build_light_clusters(std::span<const float> lamps);
+    std::vector<uint32_t> update_screen_layers(std::span<const float> layers, NativeState& state, float pixel_ratio);
+    bool bloom_ready() const;
+    uint32_t encode_ambient_occlusion(std::span<const float> head, const gpu::TextureView& main_target);
+    uint32_t draw_screen_layers(gpu::RenderPass& pass, std::span<const uint32_t> layer_ids);
+
     // First, so that it outlives every GL object below.
     std::unique_ptr<gpu::Device> device_;
     gpu::Surface surface_;
@@ -121,6 +161,7 @@ private:
     std::array<std::array<float, 16>, shadow_cascades> cascade_matrices_{};
     std::array<gpu::Sampler, 4> scene_samplers_;
     gpu::Sampler ui_sampler_;
+    gpu::RenderPipeline ui_pipeline_;
     std::array<gpu::RenderPipeline, pipeline_key_count> scene_pipelines_;
     gpu::RenderPipeline sky_pipeline_;
     gpu::RenderPipeline shadow_pipeline_;
@@ -142,5 +183,8 @@ private:
     std::optional<RenderTexture> offscreen_target_;
     const gpu::Texture* last_frame_texture_ = nullptr;
 };
+
+// Scene textures, level 0 bytes, and stored geometries.
+TextureMemoryStats texture_memory_stats(const Renderer& renderer);
 
 }  // namespace qz

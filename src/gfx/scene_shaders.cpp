@@ -27,6 +27,16 @@ Result<std::shared_ptr<const gpu::Program>> build_program(std::string_view verte
 
 }  // namespace
 
+Result<std::shared_ptr<const gpu::Program>> build_ui_program() {
+    std::array<std::string_view, 1> vertex_text{shaders::ui_vert_glsl};
+    std::array<std::string_view, 1> fragment_text{shaders::ui_frag_glsl};
+    auto vertex = gpu::ShaderModule::compile(gpu::ShaderStage::vertex, vertex_text, "ui vertex");
+    if (!vertex) return Error{vertex.error()};
+    auto fragment = gpu::ShaderModule::compile(gpu::ShaderStage::fragment, fragment_text, "ui fragment");
+    if (!fragment) return Error{fragment.error()};
+    return gpu::Program::link(*vertex, &fragment.value(), "ui");
+}
+
 Result<SceneShaders> build_scene_shaders() {
     SceneShaders built;
     auto scene = build_program(shaders::scene_vert_glsl, shaders::scene_frag_glsl, "qz");

@@ -19,4 +19,7 @@ struct SceneShaders {
 // Compile and link failures answer the driver's log.
 Result<SceneShaders> build_scene_shaders();
 
+// The "ui" program of screen layers and the upscale pass (vs, fs).
+Result<std::shared_ptr<const gpu::Program>> build_ui_program();
+
 }  // namespace qz

@@ -9,6 +9,7 @@
 
 #include "base/env.h"
 #include "base/number.h"
+#include "canvas/native_state.h"
 #include "gfx/renderer.h"
 #include "gfx/scene_arrays.h"
 #include "gpu/device.h"
@@ -259,7 +260,7 @@ void PlayerApp::redraw() {
     // 11, 12. Pointer lock, geometry and released textures.
     apply_pointer_lock();
     for (const PendingGeometry& geometry : take_pending_geometry()) renderer_->update_geometry(geometry);
-    take_released_textures();  // the renderer keeps no scene textures yet
+    for (uint32_t id : take_released_textures()) renderer_->drop_texture(id);
 
     // 13. Snapshots of the header, layers and lamps; the draws are read in place.
     const std::span<const float> head_view = runtime_->head_view();
@@ -274,7 +275,7 @@ void PlayerApp::redraw() {
 
     // 14. Render and present.
     const bool presented = renderer_->render_frame(head, runtime_->draws_view().first(draw_floats), layers, lamps,
-                                                   static_cast<float>(ratio_));
+                                                   native_state(), static_cast<float>(ratio_));
     if (!presented) ++hidden_total_;
 
     // 15. A screenshot run ends once the shot is on disk and a later frame presented.

@@ -12,6 +12,7 @@
 
 #include "../gpu/gl_window.h"
 #include "gfx/renderer.h"
+#include "canvas/native_state.h"
 #include "script/native_state.h"
 #include "support/png_file.h"
 #include "support/temp_dir.h"
@@ -93,7 +94,7 @@ TEST_F(RendererTest, ClearsToTheEncodedBackgroundAndPresents) {
     auto renderer = make_renderer(window_.get());
     ASSERT_TRUE(renderer);
     auto head = header_with_background(0.5f, 0.25f, 0.0f);
-    EXPECT_TRUE(renderer->render_frame(head, {}, {}, {}, 1.0f));
+    EXPECT_TRUE(renderer->render_frame(head, {}, {}, {}, qz::native_state(), 1.0f));
     EXPECT_EQ(renderer->frame_counter, 1u);
     EXPECT_GE(renderer->acquire_ms, 0.0);
     expect_cleared(*renderer, 64, 48);
@@ -105,11 +106,11 @@ TEST_F(RendererTest, OffscreenFramesClearTheOffscreenTarget) {
     ASSERT_TRUE(renderer);
     EXPECT_TRUE(renderer->offscreen());
     auto head = header_with_background(0.5f, 0.25f, 0.0f);
-    EXPECT_TRUE(renderer->render_frame(head, {}, {}, {}, 1.0f));
+    EXPECT_TRUE(renderer->render_frame(head, {}, {}, {}, qz::native_state(), 1.0f));
     EXPECT_EQ(renderer->acquire_ms, 0.0);
     expect_cleared(*renderer, 64, 48);
     SDL_HideWindow(window_.get());  // off screen the window's state does not matter
-    EXPECT_TRUE(renderer->render_frame(head, {}, {}, {}, 1.0f));
+    EXPECT_TRUE(renderer->render_frame(head, {}, {}, {}, qz::native_state(), 1.0f));
     SDL_ShowWindow(window_.get());
 }
 
@@ -122,7 +123,7 @@ TEST_F(RendererTest, AScreenshotRequestWritesTheFrameAsAnOpaquePng) {
     renderer->screenshot_request = path;
     auto head = header_with_background(0.5f, 0.25f, 0.0f);
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(renderer->render_frame(head, {}, {}, {}, 1.0f));
+    EXPECT_TRUE(renderer->render_frame(head, {}, {}, {}, qz::native_state(), 1.0f));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "снимок: " + path + " (64×48)\n");
     EXPECT_FALSE(renderer->screenshot_request.has_value());
     auto image = test::read_png(path);
@@ -141,7 +142,7 @@ TEST_F(RendererTest, AScreenshotThatCannotBeWrittenIsStillTaken) {
     renderer->screenshot_request = "/nonexistent-folder/shot.png";
     std::vector<float> head(frame_header_floats, 0.0f);
     ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(renderer->render_frame(head, {}, {}, {}, 1.0f));
+    EXPECT_TRUE(renderer->render_frame(head, {}, {}, {}, qz::native_state(), 1.0f));
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("снимок: /nonexistent-folder/shot.png: "),
               std::string::npos);
     EXPECT_FALSE(renderer->screenshot_request.has_value());
@@ -153,11 +154,11 @@ TEST_F(RendererTest, AHiddenWindowPresentsNothing) {
     SDL_HideWindow(window_.get());
     auto head = header_with_background(0.5f, 0.25f, 0.0f);
     renderer->screenshot_request = "/nonexistent-folder/shot.png";
-    EXPECT_FALSE(renderer->render_frame(head, {}, {}, {}, 1.0f));
+    EXPECT_FALSE(renderer->render_frame(head, {}, {}, {}, qz::native_state(), 1.0f));
     EXPECT_TRUE(renderer->screenshot_request.has_value());  // waits for a frame that renders
     renderer->screenshot_request.reset();
     SDL_ShowWindow(window_.get());
-    EXPECT_TRUE(renderer->render_frame(head, {}, {}, {}, 1.0f));
+    EXPECT_TRUE(renderer->render_frame(head, {}, {}, {}, qz::native_state(), 1.0f));
     EXPECT_EQ(renderer->frame_counter, 2u);
 }
 
@@ -168,7 +169,7 @@ TEST_F(RendererTest, ALowRenderScaleStillFillsTheWholeFrame) {
     EXPECT_EQ(renderer->render_width(), 32u);
     EXPECT_EQ(renderer->render_height(), 24u);
     auto head = header_with_background(0.5f, 0.25f, 0.0f);
-    EXPECT_TRUE(renderer->render_frame(head, {}, {}, {}, 1.0f));
+    EXPECT_TRUE(renderer->render_frame(head, {}, {}, {}, qz::native_state(), 1.0f));
     expect_cleared(*renderer, 64, 48);
 }
 
@@ -294,7 +295,7 @@ TEST(RendererShutdown, ReleasingTheDeviceIsNotALoss) {
                 auto renderer = Renderer::create(window.get(), true);
                 if (!renderer.ok()) std::_Exit(2);
                 std::vector<float> head(frame_header_floats, 0.0f);
-                (void)renderer.value()->render_frame(head, {}, {}, {}, 1.0f);
+                (void)renderer.value()->render_frame(head, {}, {}, {}, qz::native_state(), 1.0f);
             }
             std::fprintf(stderr, "released");
             std::exit(0);

@@ -1,0 +1,77 @@
+// The browser environment in the real player: the default three.js game
+// starts and keeps running, and localStorage reaches the store file and
+// comes back in the next run.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/paths.h"
+#include "support/player_run.h"
+#include "support/temp_dir.h"
+
+namespace qz {
+namespace {
+
+using test::PlayerOptions;
+using test::PlayerRun;
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+PlayerOptions options_for(const std::string& game_path, std::map<std::string, std::string> env = {}) {
+    PlayerOptions options;
+    options.args = {game_path, "--lib=" + test::source_dir() + "/lib"};
+    options.env = std::move(env);
+    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE", "QZ_TOUCH"};
+    return options;
+}
+
+TEST(DefaultGame, StartsAndRunsUntilItIsStopped) {
+    PlayerOptions options;
+    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE"};
+    options.time_limit_seconds = 8;
+    PlayerRun run = test::run_player(options);
+    EXPECT_TRUE(run.timed_out) << "exit " << run.exit_code << ": " << run.err;
+    EXPECT_EQ(run.err.find("ошибка"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("error:"), std::string::npos) << run.out;
+}
+
+TEST(LocalStorageInThePlayer, ReachesTheStoreFileAndComesBackInTheNextRun) {
+    for (const char* settings : {"{}", "{\"mode\":\"close\"}"}) {
+        SCOPED_TRACE(settings);
+        test::TempDir dir;
+        const std::string game = dir.path() + "/local_storage.js";
+        std::filesystem::copy_file(test::source_dir() + "/tests/games/local_storage.js", game);
+        const auto env = std::map<std::string, std::string>{{"QZ_SETTINGS", settings}};
+
+        PlayerRun first = test::run_player(options_for(game, env));
+        EXPECT_EQ(first.exit_code, 0) << first.err;
+        EXPECT_EQ(first.out, "[игра] run 1 Ира\n");
+        EXPECT_EQ(file_text(dir.path() + "/local_storage.store.json"), R"({"runs":"1","name":"Ира"})");
+
+        PlayerRun second = test::run_player(options_for(game, env));
+        EXPECT_EQ(second.exit_code, 0) << second.err;
+        EXPECT_EQ(second.out, "[игра] run 2 Ира\n");
+        EXPECT_EQ(file_text(dir.path() + "/local_storage.store.json"), R"({"runs":"2","name":"Ира"})");
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/local_storage.store.part"));
+    }
+}
+
+TEST(LocalStorageInThePlayer, StartsEmptyFromAStoreThatIsNoJsonObjectAndReplacesIt) {
+    test::TempDir dir;
+    const std::string game = dir.path() + "/local_storage.js";
+    std::filesystem::copy_file(test::source_dir() + "/tests/games/local_storage.js", game);
+    dir.write("local_storage.store.json", "[broken");
+    PlayerRun run = test::run_player(options_for(game));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out.find("[игра] warn: localStorage: SyntaxError"), 0u) << run.out;
+    EXPECT_NE(run.out.find("[игра] run 1 Ира\n"), std::string::npos) << run.out;
+    EXPECT_EQ(file_text(dir.path() + "/local_storage.store.json"), R"({"runs":"1","name":"Ира"})");
+}
+
+}  // namespace
+}  // namespace qz

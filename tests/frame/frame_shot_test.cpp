@@ -1,0 +1,176 @@
+// The player end to end: games that write draw records, the frame header
+// and lamps by hand (no three.js renderer) are shot at frame 41 in a
+// 128 × 128 window, and the screenshot's pixels are checked. Scene
+// geometry is in games/scenes.js; a point of world space lands on the
+// pixel given beside each check.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "support/paths.h"
+#include "support/player_run.h"
+#include "support/png_file.h"
+#include "support/temp_dir.h"
+
+namespace qz {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The scene's shot, or none after a failure reported to the test.
+std::optional<test::Image> shoot(const std::string& mode, std::map<std::string, std::string> env = {}) {
+    test::TempDir dir;
+    const std::string shot = dir.path() + "/shot.png";
+    test::PlayerOptions options;
+    options.args = {test::source_dir() + "/tests/frame/games/scenes.js", "--lib=" + test::source_dir() + "/lib",
+                    "--rect=0,0,128,128"};
+    options.env = std::move(env);
+    options.env["QZ_SHOT"] = shot;
+    options.env["QZ_SETTINGS"] = "{\"mode\":\"" + mode + "\"}";
+    options.unset_env = {"QZ_SHOT_AT", "QZ_THREE", "QZ_OFFSCREEN", "QZ_PRESS"};
+    if (!options.env.contains("QZ_RSCALE")) options.unset_env.push_back("QZ_RSCALE");
+    test::PlayerRun run = test::run_player(options);
+    EXPECT_EQ(run.exit_code, 0) << mode << ": " << run.err;
+    EXPECT_EQ(run.err, "") << mode;
+    auto image = test::read_png(shot);
+    EXPECT_TRUE(image.has_value()) << mode << ": " << run.out;
+    if (!image) return std::nullopt;
+    EXPECT_EQ(image->width, 128u);
+    EXPECT_EQ(image->height, 128u);
+    if (image->width != 128 || image->height != 128) return std::nullopt;
+    return image;
+}
+
+Rgb at(const test::Image& image, uint32_t x, uint32_t y) {
+    const uint8_t* p = image.pixel(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+int encoded(double linear) {
+    double e = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+    return static_cast<int>(std::lround(e * 255.0));
+}
+
+// The scenes' background, linear (0.2, 0.4, 0.6), sRGB-encoded.
+const Rgb background{encoded(0.2), encoded(0.4), encoded(0.6)};
+
+void expect_near(Rgb actual, Rgb expected, int tolerance, const char* what) {
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << what;
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << what;
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << what;
+}
+
+TEST(FrameShot, TheClearColourIsSrgbEncoded) {
+    auto image = shoot("quad");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(background.r, 124);
+    EXPECT_EQ(background.g, 170);
+    EXPECT_EQ(background.b, 203);
+    expect_near(at(*image, 2, 2), background, 0, "top left corner");
+    expect_near(at(*image, 125, 125), background, 0, "bottom right corner");
+}
+
+TEST(FrameShot, AnOpaqueQuadLandsWhereTheCameraPutsIt) {
+    auto image = shoot("quad");
+    ASSERT_TRUE(image);
+    // The quad covers x -2.5..0, y 0..2.5: pixels 32..64 across, 32..64 down.
+    expect_near(at(*image, 48, 48), {255, 0, 0}, 0, "quad centre");
+    expect_near(at(*image, 34, 34), {255, 0, 0}, 0, "near its top left corner");
+    expect_near(at(*image, 62, 62), {255, 0, 0}, 0, "near its bottom right corner");
+    expect_near(at(*image, 48, 29), background, 0, "above");
+    expect_near(at(*image, 48, 67), background, 0, "below");
+    expect_near(at(*image, 29, 48), background, 0, "left");
+    expect_near(at(*image, 67, 48), background, 0, "right");
+}
+
+TEST(FrameShot, TheNearerQuadHidesTheFartherOne) {
+    auto image = shoot("depth");
+    ASSERT_TRUE(image);
+    // Near blue (z 1): pixels 48..96 by 48..80; far yellow (z -1): 21..75 by
+    // 53..75. The blue one is written first.
+    expect_near(at(*image, 60, 64), {0, 0, 255}, 0, "overlap");
+    expect_near(at(*image, 30, 64), {255, 255, 0}, 0, "far quad alone");
+    expect_near(at(*image, 90, 64), {0, 0, 255}, 0, "near quad alone");
+    expect_near(at(*image, 60, 50), {0, 0, 255}, 0, "near quad above the far one");
+    expect_near(at(*image, 10, 64), background, 0, "outside both");
+}
+
+TEST(FrameShot, ATransparentQuadBlendsOverAnOpaqueOne) {
+    auto image = shoot("transparent");
+    ASSERT_TRUE(image);
+    // Half-white (z 1): 48..96 by 48..80; red (z 0): 26..77 by 45..83.
+    // Blending happens on encoded values.
+    expect_near(at(*image, 60, 64), {255, 128, 128}, 1, "white over red");
+    expect_near(at(*image, 35, 64), {255, 0, 0}, 0, "red alone");
+    expect_near(at(*image, 88, 64), {(255 + background.r + 1) / 2, (255 + background.g + 1) / 2,
+                                     (255 + background.b + 1) / 2},
+                1, "white over the background");
+}
+
+TEST(FrameShot, ALampLightsTheSurfaceNearIt) {
+    auto image = shoot("lamp");
+    ASSERT_TRUE(image);
+    // The wall spans 26..102 by 38..90; the lamp is 1.5 in front of the
+    // wall point at pixel (45, 64). Nothing else lights the wall.
+    const Rgb near_lamp = at(*image, 45, 64);
+    const Rgb far_side = at(*image, 96, 64);
+    EXPECT_GT(near_lamp.r, 230);
+    EXPECT_EQ(near_lamp.r, near_lamp.g);
+    EXPECT_EQ(near_lamp.r, near_lamp.b);
+    EXPECT_LT(far_side.r, near_lamp.r - 100);
+    EXPECT_GT(far_side.r, 20);  // lit, only less
+    // Light falls off with distance: brightness drops from the lamp outward.
+    EXPECT_GT(at(*image, 60, 64).r, far_side.r);
+    EXPECT_LT(at(*image, 60, 64).r, near_lamp.r + 1);
+    expect_near(at(*image, 10, 64), background, 0, "outside the wall");
+}
+
+TEST(FrameShot, AQuadCastsAShadowOntoTheGround) {
+    auto shadowed = shoot("shadow");
+    auto unshadowed = shoot("noshadow");
+    ASSERT_TRUE(shadowed && unshadowed);
+    // Ground point (0, 0, 1.1), in the shadow, is pixel (64, 76); (-3, 0,
+    // 1.1) at (21, 76) and (0, 0, 2.6) at (64, 95) are lit.
+    const Rgb in_shadow = at(*shadowed, 64, 76);
+    const Rgb lit_side = at(*shadowed, 21, 76);
+    const Rgb lit_front = at(*shadowed, 64, 95);
+    EXPECT_GT(lit_side.r, 200);
+    EXPECT_GT(lit_front.r, 200);
+    EXPECT_LT(in_shadow.r, lit_side.r - 80);
+    EXPECT_GT(in_shadow.r, 40);  // the sky still lights it
+    // The same spot without shadows is lit like the rest of the ground.
+    expect_near(at(*unshadowed, 64, 76), lit_side, 2, "no shadow");
+    expect_near(at(*unshadowed, 21, 76), lit_side, 0, "lit side unchanged");
+}
+
+TEST(FrameShot, HalfRenderScaleGivesTheSameImageAtLowerDetail) {
+    auto full = shoot("quad");
+    auto half = shoot("quad", {{"QZ_RSCALE", "0.5"}});
+    ASSERT_TRUE(full && half);
+    // Flat areas match.
+    expect_near(at(*half, 48, 48), at(*full, 48, 48), 0, "quad centre");
+    expect_near(at(*half, 2, 2), at(*full, 2, 2), 0, "background");
+    expect_near(at(*half, 48, 29), background, 0, "above the quad");
+    // The 1.5-pixel bar at column 80: its middle column is solid green at
+    // full scale; at half scale no pixel of it is.
+    auto brightest_green = [](const test::Image& image) {
+        int best = 0;
+        for (uint32_t x = 70; x < 90; ++x) best = std::max(best, image.pixel(x, 80)[1] - image.pixel(x, 80)[2]);
+        return best;
+    };
+    EXPECT_EQ(at(*full, 80, 80).g, 255);
+    EXPECT_EQ(at(*full, 80, 80).r, 0);
+    EXPECT_EQ(brightest_green(*full), 255);
+    EXPECT_LT(brightest_green(*half), 200);
+    EXPECT_GT(brightest_green(*half), 20);  // still there, only blurred
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,274 @@
+// Whole frames under Xvfb with draw records made here: what reaches the
+// frame, the draw-call count, the instance buffer's growth, the cascade
+// count and the render-scale path. The view is the identity, so clip space
+// is world space (depth 0 near, 1 far) and no face is culled.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "../gpu/gl_window.h"
+#include "canvas/native_state.h"
+#include "gfx/renderer.h"
+#include "script/native_state.h"
+
+namespace qz {
+namespace {
+
+constexpr uint32_t quad_geometry = 1;
+
+PendingGeometry unit_quad() {
+    PendingGeometry quad;
+    quad.id = quad_geometry;
+    const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    for (const auto& c : corners)
+        quad.vertices.insert(quad.vertices.end(), {c[0], c[1], 0, 0, 0, 1, 1, 1, 1, c[0] + 0.5f, 0.5f - c[1]});
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    return quad;
+}
+
+struct Quad {
+    std::array<float, 3> centre{0, 0, 0.5f};
+    float size = 1.0f;
+    std::array<float, 4> colour{1, 1, 1, 1};
+    uint32_t flags = 0;
+};
+
+void append_record(std::vector<float>& draws, const Quad& quad) {
+    std::vector<float> r(draw_record_floats, 0.0f);
+    r[draw_slot::geometry_id] = quad_geometry;
+    r[draw_slot::flags] = static_cast<float>(quad.flags);
+    r[draw_slot::world + 0] = quad.size;
+    r[draw_slot::world + 5] = quad.size;
+    r[draw_slot::world + 10] = 1;
+    r[draw_slot::world + 12] = quad.centre[0];
+    r[draw_slot::world + 13] = quad.centre[1];
+    r[draw_slot::world + 14] = quad.centre[2];
+    r[draw_slot::world + 15] = 1;
+    for (size_t k = 0; k < 4; ++k) r[draw_slot::color + k] = quad.colour[k];
+    r[draw_slot::uv_transform] = 1;
+    r[draw_slot::uv_transform + 3] = 1;
+    r[draw_slot::env_intensity] = 1;
+    draws.insert(draws.end(), r.begin(), r.end());
+}
+
+std::vector<float> identity_header() {
+    std::vector<float> head(frame_header_floats, 0.0f);
+    for (size_t i = 0; i < 4; ++i) {
+        head[header_slot::view_proj + 5 * i] = 1;
+        head[header_slot::light_proj + 5 * i] = 1;
+        head[header_slot::inv_vp + 5 * i] = 1;
+    }
+    head[header_slot::sun_dir + 1] = 1;
+    head[header_slot::sky_mode] = 3;
+    head[header_slot::sky_k] = 1;
+    head[header_slot::cascade_count] = 1;
+    return head;
+}
+
+uint8_t encoded_byte(double c) {
+    double e = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+    return static_cast<uint8_t>(std::lround(e * 255.0));
+}
+
+class FrameRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("QZ_OFFSCREEN");
+        unsetenv("QZ_RSCALE");
+    }
+    void TearDown() override { unsetenv("QZ_RSCALE"); }
+
+    std::unique_ptr<Renderer> make_renderer() {
+        auto created = Renderer::create(window_.get(), true);
+        EXPECT_TRUE(created.ok()) << created.error();
+        if (!created.ok()) return nullptr;
+        auto renderer = std::move(created).value();
+        renderer->update_geometry(unit_quad());
+        return renderer;
+    }
+
+    std::vector<uint8_t> pixel(const FramePixels& frame, uint32_t x, uint32_t y) {
+        const uint8_t* p = &frame.rgba[(size_t{y} * frame.width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    test::GlWindow window_{64, 48};
+    NativeState state_;
+};
+
+TEST_F(FrameRender, AnUnlitQuadIsDrawnInItsColourOverTheClearColour) {
+    auto renderer = make_renderer();
+    ASSERT_TRUE(renderer);
+    std::vector<float> head = identity_header();
+    head[header_slot::background] = 0.5f;
+    std::vector<float> draws;
+    append_record(draws, {{0, 0, 0.5f}, 1.0f, {1, 0, 0, 1}, 0});
+    ASSERT_TRUE(renderer->render_frame(head, draws, {}, {}, state_, 1.0f));
+    FramePixels frame = renderer->read_frame_pixels();
+    EXPECT_EQ(pixel(frame, 32, 24), (std::vector<uint8_t>{255, 0, 0}));
+    EXPECT_EQ(pixel(frame, 2, 2), (std::vector<uint8_t>{encoded_byte(0.5), 0, 0}));
+    // The quad spans half the frame: x from 16 to 48.
+    EXPECT_EQ(pixel(frame, 17, 24), (std::vector<uint8_t>{255, 0, 0}));
+    EXPECT_EQ(pixel(frame, 14, 24)[1], 0);
+    EXPECT_EQ(pixel(frame, 14, 24)[0], encoded_byte(0.5));
+    EXPECT_EQ(renderer->draw_calls, 1u);  // one batch; the shadow layer is only cleared
+}
+
+TEST_F(FrameRender, TheNearerQuadWinsWhateverTheRecordOrder) {
+    auto renderer = make_renderer();
+    ASSERT_TRUE(renderer);
+    std::vector<float> head = identity_header();
+    for (bool near_first : {true, false}) {
+        std::vector<float> draws;
+        Quad near{{0, 0, 0.2f}, 1.0f, {0, 1, 0, 1}, 0};
+        Quad far{{0.25f, 0, 0.7f}, 1.0f, {0, 0, 1, 1}, 0};
+        append_record(draws, near_first ? near : far);
+        append_record(draws, near_first ? far : near);
+        ASSERT_TRUE(renderer->render_frame(head, draws, {}, {}, state_, 1.0f));
+        FramePixels frame = renderer->read_frame_pixels();
+        EXPECT_EQ(pixel(frame, 32, 24), (std::vector<uint8_t>{0, 255, 0})) << near_first;
+        EXPECT_EQ(pixel(frame, 52, 24), (std::vector<uint8_t>{0, 0, 255})) << near_first;
+    }
+}
+
+TEST_F(FrameRender, ATransparentQuadBlendsOverAnOpaqueOne) {
+    auto renderer = make_renderer();
+    ASSERT_TRUE(renderer);
+    std::vector<float> head = identity_header();
+    std::vector<float> draws;
+    // Record order puts the transparent quad first; it is still drawn last.
+    append_record(draws, {{0, 0, 0.3f}, 1.0f, {1, 1, 1, 0.5f}, draw_flag::BLEND});
+    append_record(draws, {{0, 0, 0.6f}, 1.0f, {1, 0, 0, 1}, 0});
+    ASSERT_TRUE(renderer->render_frame(head, draws, {}, {}, state_, 1.0f));
+    FramePixels frame = renderer->read_frame_pixels();
+    // Blending happens on encoded values: red 255 and white 255 over it at
+    // half opacity.
+    std::vector<uint8_t> centre = pixel(frame, 32, 24);
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_NEAR(centre[1], 128, 1);
+    EXPECT_NEAR(centre[2], 128, 1);
+    EXPECT_EQ(renderer->draw_calls, 2u);
+}
+
+TEST_F(FrameRender, TheSkyIsOneMoreDraw) {
+    auto renderer = make_renderer();
+    ASSERT_TRUE(renderer);
+    std::vector<float> head = identity_header();
+    head[header_slot::has_sky] = 1;
+    for (size_t k = 0; k < 3; ++k) {
+        head[header_slot::sky_top + k] = 0.2f;
+        head[header_slot::sky_mid + k] = 0.2f;
+        head[header_slot::sky_bot + k] = 0.2f;
+    }
+    ASSERT_TRUE(renderer->render_frame(head, {}, {}, {}, state_, 1.0f));
+    EXPECT_EQ(renderer->draw_calls, 1u);
+    FramePixels frame = renderer->read_frame_pixels();
+    // The engine's sky colours are display values, written as they are.
+    EXPECT_NEAR(pixel(frame, 5, 5)[0], 51, 1);
+}
+
+TEST_F(FrameRender, RecordsWithoutGeometryDrawNothing) {
+    auto renderer = make_renderer();
+    ASSERT_TRUE(renderer);
+    std::vector<float> draws;
+    append_record(draws, {{0, 0, 0.5f}, 1.0f, {1, 0, 0, 1}, 0});
+    draws[draw_slot::geometry_id] = 9;
+    ASSERT_TRUE(renderer->render_frame(identity_header(), draws, {}, {}, state_, 1.0f));
+    EXPECT_EQ(renderer->draw_calls, 0u);
+    EXPECT_EQ(renderer->read_frame_pixels().rgba[(24 * 64 + 32) * 4], 0);
+}
+
+TEST_F(FrameRender, TheInstanceBufferGrowsByPowersOfTwo) {
+    auto renderer = make_renderer();
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer->instance_capacity(), 1024u);
+    EXPECT_EQ(renderer->instance_buffer().size(), 163840u);
+    std::vector<float> draws;
+    for (int i = 0; i < 1025; ++i) append_record(draws, {{0, 0, 0.5f}, 0.1f, {1, 1, 1, 1}, 0});
+    ASSERT_TRUE(renderer->render_frame(identity_header(), draws, {}, {}, state_, 1.0f));
+    EXPECT_EQ(renderer->instance_capacity(), 2048u);
+    EXPECT_EQ(renderer->instance_buffer().size(), 327680u);
+    EXPECT_EQ(renderer->draw_calls, 1u);  // all merged
+    draws.resize(3 * draw_record_floats);
+    ASSERT_TRUE(renderer->render_frame(identity_header(), draws, {}, {}, state_, 1.0f));
+    EXPECT_EQ(renderer->instance_capacity(), 2048u);
+}
+
+TEST_F(FrameRender, TheCascadeCountComesFromTheHeader) {
+    auto renderer = make_renderer();
+    ASSERT_TRUE(renderer);
+    struct Case {
+        float count;
+        uint32_t cascades;
+    };
+    for (Case c : {Case{0, 1}, {1, 1}, {3, 3}, {5, 3}, {NAN, 1}}) {
+        std::vector<float> head = identity_header();
+        head[header_slot::cascade_count] = c.count;
+        for (size_t i = 0; i < 48; ++i) head[header_slot::casc + i] = (std::isnan(c.count) ? 7 : c.count) * 100 + static_cast<float>(i);
+        std::vector<float> draws;
+        append_record(draws, {{0, 0, 0.5f}, 1.0f, {1, 1, 1, 1}, draw_flag::CAST});
+        head[header_slot::shadows_on] = 1;
+        ASSERT_TRUE(renderer->render_frame(head, draws, {}, {}, state_, 1.0f));
+        // One caster batch drawn into every cascade, then the main draw.
+        EXPECT_EQ(renderer->draw_calls, c.cascades + 1) << c.count;
+        for (uint32_t i = 0; i < c.cascades; ++i)
+            EXPECT_EQ(renderer->cascade_matrices()[i][0], head[header_slot::casc + 16 * i]) << c.count;
+    }
+}
+
+TEST_F(FrameRender, OnlyOpaqueCastersEnterTheShadowPasses) {
+    auto renderer = make_renderer();
+    ASSERT_TRUE(renderer);
+    std::vector<float> head = identity_header();
+    head[header_slot::shadows_on] = 1;
+    std::vector<float> draws;
+    append_record(draws, {{0, 0, 0.5f}, 1.0f, {1, 1, 1, 1}, 0});
+    append_record(draws, {{0, 0, 0.4f}, 1.0f, {1, 1, 1, 0.5f}, draw_flag::CAST | draw_flag::BLEND});
+    ASSERT_TRUE(renderer->render_frame(head, draws, {}, {}, state_, 1.0f));
+    EXPECT_EQ(renderer->draw_calls, 2u);
+    head[header_slot::shadows_on] = 0;
+    draws[draw_slot::flags] = static_cast<float>(draw_flag::CAST);
+    ASSERT_TRUE(renderer->render_frame(head, draws, {}, {}, state_, 1.0f));
+    EXPECT_EQ(renderer->draw_calls, 2u);  // shadows off: casters are not drawn
+}
+
+TEST_F(FrameRender, AtHalfScaleTheSceneIsUpscaledIntoTheWholeFrame) {
+    setenv("QZ_RSCALE", "0.5", 1);
+    auto renderer = make_renderer();
+    ASSERT_TRUE(renderer);
+    ASSERT_TRUE(renderer->has_low_res_target());
+    std::vector<float> draws;
+    append_record(draws, {{0, 0, 0.5f}, 1.0f, {1, 0, 0, 1}, 0});
+    ASSERT_TRUE(renderer->render_frame(identity_header(), draws, {}, {}, state_, 1.0f));
+    EXPECT_EQ(renderer->draw_calls, 2u);  // the quad and the upscale
+    FramePixels frame = renderer->read_frame_pixels();
+    ASSERT_EQ(frame.width, 64u);
+    EXPECT_EQ(pixel(frame, 32, 24), (std::vector<uint8_t>{255, 0, 0}));
+    EXPECT_EQ(pixel(frame, 4, 4), (std::vector<uint8_t>{0, 0, 0}));
+    // The top edge stays at the top: the quad's rows are 12 to 35.
+    EXPECT_EQ(pixel(frame, 32, 14)[0], 255);
+    EXPECT_EQ(pixel(frame, 32, 9)[0], 0);
+}
+
+TEST_F(FrameRender, AFrameWithoutSurfaceKeepsTheLastDrawCount) {
+    auto renderer = make_renderer();
+    ASSERT_TRUE(renderer);
+    std::vector<float> draws;
+    append_record(draws, {{0, 0, 0.5f}, 1.0f, {1, 0, 0, 1}, 0});
+    ASSERT_TRUE(renderer->render_frame(identity_header(), draws, {}, {}, state_, 1.0f));
+    EXPECT_EQ(renderer->draw_calls, 1u);
+    SDL_HideWindow(window_.get());
+    append_record(draws, {{0, 0, 0.5f}, 1.0f, {0, 1, 0, 1}, draw_flag::NOZWRITE});
+    EXPECT_FALSE(renderer->render_frame(identity_header(), draws, {}, {}, state_, 1.0f));
+    SDL_ShowWindow(window_.get());
+    EXPECT_EQ(renderer->draw_calls, 1u);
+    EXPECT_EQ(renderer->frame_counter, 2u);
+    EXPECT_EQ(renderer->layer_uploads, 0u);
+}
+
+}  // namespace
+}  // namespace qz
