@@ -118,6 +118,46 @@ TEST_F(FrameRender, AnUnlitQuadIsDrawnInItsColourOverTheClearColour) {
     EXPECT_EQ(renderer->draw_calls, 1u);  // one batch; the shadow layer is only cleared
 }
 
+// One 2 × 2 canvas: red, green over blue, white.
+class OneCanvas : public TextureSource {
+public:
+    std::optional<CanvasTexturePixels> canvas_for_texture(uint32_t id) override {
+        if (id != 5) return std::nullopt;
+        return CanvasTexturePixels{{rgba, 2, 2}, 2, std::nullopt};
+    }
+    std::optional<TexturePixels> image_for_texture(uint32_t) override { return std::nullopt; }
+    std::vector<uint8_t> rgba{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+};
+
+TEST_F(FrameRender, ACanvasTextureIsSampledTopRowFirstOrFlipped) {
+    auto renderer = make_renderer();
+    ASSERT_TRUE(renderer);
+    OneCanvas canvas;
+    state_.texture_source = &canvas;
+    struct Case {
+        uint32_t flags;
+        std::vector<uint8_t> top_left, top_right, bottom_left, bottom_right;
+    };
+    using namespace draw_flag;
+    const Case cases[] = {
+        {NEAREST, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}},
+        {NEAREST | FLIPY, {0, 0, 255}, {255, 255, 255}, {255, 0, 0}, {0, 255, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> draws;
+        append_record(draws, {{0, 0, 0.5f}, 1.0f, {1, 1, 1, 1}, c.flags});
+        draws[draw_slot::texture_id] = 5;
+        ASSERT_TRUE(renderer->render_frame(identity_header(), draws, {}, {}, state_, 1.0f));
+        FramePixels frame = renderer->read_frame_pixels();
+        // The quad covers pixels 16..48 across and 12..36 down.
+        EXPECT_EQ(pixel(frame, 24, 18), c.top_left) << c.flags;
+        EXPECT_EQ(pixel(frame, 40, 18), c.top_right) << c.flags;
+        EXPECT_EQ(pixel(frame, 24, 30), c.bottom_left) << c.flags;
+        EXPECT_EQ(pixel(frame, 40, 30), c.bottom_right) << c.flags;
+    }
+    state_.texture_source = nullptr;
+}
+
 TEST_F(FrameRender, TheNearerQuadWinsWhateverTheRecordOrder) {
     auto renderer = make_renderer();
     ASSERT_TRUE(renderer);

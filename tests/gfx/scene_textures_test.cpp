@@ -63,6 +63,15 @@ std::vector<uint8_t> texels(const SceneTexture& texture) {
     return out;
 }
 
+TEST(SceneTextureBindGroups, TheSamplerKeyPicksFilteringAndAddressing) {
+    struct Case {
+        uint8_t sampler_key;
+        size_t index;  // 0 linear repeat, 1 nearest repeat, 2 linear clamp, 3 nearest clamp
+    };
+    const Case cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}};
+    for (const Case& c : cases) EXPECT_EQ(texture_bind_group_index(c.sampler_key), c.index) << int(c.sampler_key);
+}
+
 class SceneTextures : public ::testing::Test {
 protected:
     void SetUp() override {
