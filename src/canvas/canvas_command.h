@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "canvas/affine_transform.h"
-#include "canvas/blend_mode.h"
+#include "canvas/composite_operation.h"
 #include "canvas/css_color.h"
 #include "canvas/draw_state.h"
 
@@ -31,7 +31,7 @@ struct SetLineWidth { float width = 1; };           // lw
 struct SetLineCap { LineCap cap = LineCap::butt; };            // lc
 struct SetLineJoin { LineJoin join = LineJoin::miter; };       // lj
 struct SetGlobalAlpha { float alpha = 1; };                    // ga
-struct SetComposite { BlendMode mode = BlendMode::source_over; };  // gc
+struct SetComposite { CompositeOperation mode = CompositeOperation::source_over; };  // gc
 struct SetFont { std::string font; };                          // ft
 struct SetTextAlign { std::string align; };                    // ta
 struct SetTextBaseline { std::string baseline; };              // tb

@@ -53,7 +53,7 @@ void run_state_or_path_op(Run& run, const CanvasCommand& command) {
             [&](const SetLineCap& op) { state.line_cap = op.cap; },
             [&](const SetLineJoin& op) { state.line_join = op.join; },
             [&](const SetGlobalAlpha& op) { state.global_alpha = op.alpha; },
-            [&](const SetComposite& op) { state.blend_mode = op.mode; },
+            [&](const SetComposite& op) { state.composite_operation = op.mode; },
             [&](const SetFont& op) { state.font = op.font; },
             [&](const SetTextAlign& op) { state.text_align = op.align; },
             [&](const SetTextBaseline& op) { state.text_baseline = op.baseline; },

@@ -233,7 +233,7 @@ std::optional<CanvasCommand> parse_command(Op op, const Arguments& args) {
             const float alpha = args.number(0);
             return SetGlobalAlpha{std::isnan(alpha) ? 0.0f : std::fmin(std::fmax(alpha, 0.0f), 1.0f)};
         }
-        case Op::gc: return SetComposite{blend_mode_from_composite(args.maybe_text(0).value_or(""))};
+        case Op::gc: return SetComposite{composite_operation_from_name(args.maybe_text(0).value_or(""))};
         case Op::ft: return SetFont{args.text(0)};
         case Op::ta: return SetTextAlign{args.text(0)};
         case Op::tb: return SetTextBaseline{args.text(0)};

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "canvas/affine_transform.h"
-#include "canvas/blend_mode.h"
+#include "canvas/composite_operation.h"
 #include "canvas/css_color.h"
 
 namespace qz {
@@ -66,7 +66,7 @@ struct DrawState {
     bool image_smoothing = true;
     LineCap line_cap = LineCap::butt;
     LineJoin line_join = LineJoin::miter;
-    BlendMode blend_mode = BlendMode::source_over;
+    CompositeOperation composite_operation = CompositeOperation::source_over;
 
     bool operator==(const DrawState&) const = default;
 };

@@ -61,7 +61,7 @@ TEST(CommandExecutor, StateOpsTakeEffect) {
     EXPECT_EQ(s.line_cap, LineCap::butt);
     EXPECT_EQ(s.line_join, LineJoin::round);
     EXPECT_EQ(s.global_alpha, 0);
-    EXPECT_EQ(s.blend_mode, BlendMode::exclusive_or);
+    EXPECT_EQ(s.composite_operation, CompositeOperation::exclusive_or);
     EXPECT_EQ(s.font, "bold 12px serif");
     EXPECT_EQ(s.text_align, "center");
     EXPECT_EQ(s.text_baseline, "top");
@@ -168,7 +168,7 @@ TEST(DrawState, DefaultsCopiesAndReplayStates) {
     EXPECT_EQ(std::get<Color>(defaults.stroke_style), (Color{0, 0, 0, 1}));
     EXPECT_EQ(defaults.shadow_color, (Color{0, 0, 0, 0}));
     EXPECT_EQ(defaults.line_width, 1.0f);
-    EXPECT_EQ(defaults.blend_mode, BlendMode::source_over);
+    EXPECT_EQ(defaults.composite_operation, CompositeOperation::source_over);
 
     DrawState state = defaults;
     state.transform = AffineTransform{2, 0, 0, 2, 3, 4};

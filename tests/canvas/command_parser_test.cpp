@@ -115,8 +115,8 @@ TEST(CommandParser, ArgumentsOfTheOtherKinds) {
     EXPECT_FALSE(std::get<FillText>(batch[15]).max_width.has_value());
     EXPECT_EQ(std::get<StrokeText>(batch[16]).max_width, 30.0f);
     EXPECT_EQ(std::get<SetShadowColor>(batch[17]).color, (Color{0, 0, 0, 0}));
-    EXPECT_EQ(std::get<SetComposite>(batch[18]).mode, BlendMode::darken);
-    EXPECT_EQ(std::get<SetComposite>(batch[19]).mode, BlendMode::source_over);
+    EXPECT_EQ(std::get<SetComposite>(batch[18]).mode, CompositeOperation::darken);
+    EXPECT_EQ(std::get<SetComposite>(batch[19]).mode, CompositeOperation::source_over);
 }
 
 TEST(CommandParser, GradientStylesKeepTheirJsonAndUsableStops) {

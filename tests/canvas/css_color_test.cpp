@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "canvas/blend_mode.h"
+#include "canvas/composite_operation.h"
 #include "canvas/css_color.h"
 
 namespace qz {
@@ -47,13 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ColorCase{"dodgerblue", Color{byte(30), byte(144), 1, 1}},
                     ColorCase{"rebeccapurple", std::nullopt}, ColorCase{"", std::nullopt}));
 
-TEST(BlendMode, CompositeNamesAreExactAndUnknownOnesAreSourceOver) {
-    EXPECT_EQ(blend_mode_from_composite("lighter"), BlendMode::plus);
-    EXPECT_EQ(blend_mode_from_composite("copy"), BlendMode::source);
-    EXPECT_EQ(blend_mode_from_composite("destination-over"), BlendMode::destination_over);
-    EXPECT_EQ(blend_mode_from_composite("Multiply"), BlendMode::source_over);
-    EXPECT_EQ(blend_mode_from_composite("destination-atop"), BlendMode::source_over);
-    EXPECT_EQ(blend_mode_name(BlendMode::hard_light), "hard-light");
+TEST(CompositeOperation, CompositeNamesAreExactAndUnknownOnesAreSourceOver) {
+    EXPECT_EQ(composite_operation_from_name("lighter"), CompositeOperation::plus);
+    EXPECT_EQ(composite_operation_from_name("copy"), CompositeOperation::source);
+    EXPECT_EQ(composite_operation_from_name("destination-over"), CompositeOperation::destination_over);
+    EXPECT_EQ(composite_operation_from_name("Multiply"), CompositeOperation::source_over);
+    EXPECT_EQ(composite_operation_from_name("destination-atop"), CompositeOperation::source_over);
+    EXPECT_EQ(composite_operation_name(CompositeOperation::hard_light), "hard-light");
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #pragma once
-// Composite-operation names of the canvas and the blend modes they select.
+// The canvas composite operations and their names.
 
 #include <cstdint>
 #include <string_view>
 
 namespace qz {
 
-enum class BlendMode : uint8_t {
+enum class CompositeOperation : uint8_t {
     source_over,
     source,
     exclusive_or,
@@ -28,9 +28,9 @@ enum class BlendMode : uint8_t {
 };
 
 // Exact, case-sensitive; every other name gives source-over.
-BlendMode blend_mode_from_composite(std::string_view name);
+CompositeOperation composite_operation_from_name(std::string_view name);
 
-// The canvas name of a blend mode ("source-over", "copy", ...).
-std::string_view blend_mode_name(BlendMode mode);
+// The canvas name of an operation ("source-over", "copy", ...).
+std::string_view composite_operation_name(CompositeOperation mode);
 
 }  // namespace qz
