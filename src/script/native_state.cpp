@@ -1,6 +1,12 @@
 #include "script/native_state.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "canvas/native_state.h"
+#include "gfx/renderer.h"
+#include "gfx/scene_arrays.h"
+#include "script/script_runtime.h"
 
 namespace qz {
 
@@ -25,5 +31,13 @@ std::vector<PendingGeometry> take_pending_geometry() { return std::exchange(PEND
 std::vector<PendingGeometry> take_pending_geometry_for_target() { return take_pending_geometry(); }
 
 std::vector<uint32_t> take_released_textures() { return std::exchange(RELEASED_TEXTURES, {}); }
+
+bool render_current_frame(Renderer& renderer, const ScriptRuntime& runtime, uint32_t draw_count,
+                          std::span<const float> head, std::span<const float> layers, std::span<const float> lamps,
+                          float pixel_ratio) {
+    const size_t records = std::min<size_t>(draw_count, max_draw_records);
+    return renderer.render_frame(head, runtime.draws_view().first(records * draw_record_floats), layers, lamps,
+                                 native_state(), pixel_ratio);
+}
 
 }  // namespace qz

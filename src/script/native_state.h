@@ -4,11 +4,13 @@
 // thread only.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace qz {
 
 class Renderer;
+class ScriptRuntime;
 
 // A queued geometry update: GeometryVertex records (11 floats each) and
 // indices. An empty vertex list removes the geometry.
@@ -36,5 +38,12 @@ void queue_texture_release(uint32_t id);
 std::vector<PendingGeometry> take_pending_geometry();
 std::vector<PendingGeometry> take_pending_geometry_for_target();
 std::vector<uint32_t> take_released_textures();
+
+// The frame's render call: QZN.draws read in place, limited to the draw
+// count, with the shell's copies of the header, layers and lamps. Answers
+// whether a frame was presented.
+bool render_current_frame(Renderer& renderer, const ScriptRuntime& runtime, uint32_t draw_count,
+                          std::span<const float> head, std::span<const float> layers, std::span<const float> lamps,
+                          float pixel_ratio);
 
 }  // namespace qz

@@ -9,7 +9,6 @@
 
 #include "base/env.h"
 #include "base/number.h"
-#include "canvas/native_state.h"
 #include "gfx/renderer.h"
 #include "gfx/scene_arrays.h"
 #include "gpu/device.h"
@@ -265,17 +264,15 @@ void PlayerApp::redraw() {
     // 13. Snapshots of the header, layers and lamps; the draws are read in place.
     const std::span<const float> head_view = runtime_->head_view();
     const std::vector<float> head(head_view.begin(), head_view.end());
-    const uint32_t draw_count = saturate_u32(head[0]);
+    const uint32_t draw_count = scene_u32(head[0]);
     const std::span<const float> layers_view = runtime_->layers_view();
     const std::vector<float> layers(layers_view.begin(), layers_view.end());
-    const std::span<const float> lamps_view = runtime_->lamps_view(saturate_u32(head[312]));
+    const std::span<const float> lamps_view = runtime_->lamps_view(scene_u32(head[312]));
     const std::vector<float> lamps(lamps_view.begin(), lamps_view.end());
-    const size_t draw_floats =
-        std::min<size_t>(draw_count, draws_floats / draw_record_floats) * draw_record_floats;
 
     // 14. Render and present.
-    const bool presented = renderer_->render_frame(head, runtime_->draws_view().first(draw_floats), layers, lamps,
-                                                   native_state(), static_cast<float>(ratio_));
+    const bool presented = render_current_frame(*renderer_, *runtime_, draw_count, head, layers, lamps,
+                                                static_cast<float>(ratio_));
     if (!presented) ++hidden_total_;
 
     // 15. A screenshot run ends once the shot is on disk and a later frame presented.
