@@ -190,3 +190,16 @@ TEST(GameRun, TimersIntervalsAndAnimationFramesRunBeforeEachFrame) {
 
 }  // namespace
 }  // namespace qz
+
+namespace qz {
+namespace {
+
+TEST(GameRun, WithoutAnOpenGl45ContextThePlayerQuitsWithCodeThree) {
+    PlayerRun run = test::run_player(options_for(game("blank.js"), {{"MESA_GL_VERSION_OVERRIDE", "3.3"}}));
+    EXPECT_EQ(run.exit_code, 3);
+    EXPECT_TRUE(run.err.starts_with("QZQUIT 3 no_gpu\nвидеокарта: ")) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+}  // namespace
+}  // namespace qz
