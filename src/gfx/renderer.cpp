@@ -42,7 +42,18 @@ std::optional<gpu::BlendState> gpu_blend(BlendMode mode) {
     return state;
 }
 
-// Buffer 0: `GeometryVertex`; buffer 1: the 160-byte instances.
+gpu::SamplerDesc sampler_desc(gpu::AddressMode address, gpu::FilterMode filter, gpu::FilterMode mip) {
+    gpu::SamplerDesc desc;
+    desc.address_u = address;
+    desc.address_v = address;
+    desc.mag_filter = filter;
+    desc.min_filter = filter;
+    desc.mipmap_filter = mip;
+    return desc;
+}
+
+}  // namespace
+
 std::vector<gpu::VertexBufferLayout> scene_vertex_layouts() {
     using gpu::VertexFormat;
     gpu::VertexBufferLayout geometry{geometry_vertex_bytes, gpu::VertexStepMode::vertex,
@@ -56,18 +67,6 @@ std::vector<gpu::VertexBufferLayout> scene_vertex_layouts() {
         instances.attributes.push_back({VertexFormat::float32x4, static_cast<uint32_t>(16 * i), locations[i]});
     return {geometry, instances};
 }
-
-gpu::SamplerDesc sampler_desc(gpu::AddressMode address, gpu::FilterMode filter, gpu::FilterMode mip) {
-    gpu::SamplerDesc desc;
-    desc.address_u = address;
-    desc.address_v = address;
-    desc.mag_filter = filter;
-    desc.min_filter = filter;
-    desc.mipmap_filter = mip;
-    return desc;
-}
-
-}  // namespace
 
 Renderer::Renderer(std::unique_ptr<gpu::Device> device, gpu::Surface surface)
     : device_(std::move(device)), surface_(std::move(surface)) {}

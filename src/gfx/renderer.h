@@ -41,6 +41,10 @@ constexpr uint32_t shadow_cascades = 3;
 constexpr uint32_t instance_floats = 40;
 constexpr uint32_t instance_bytes = instance_floats * 4;
 
+// The scene pipelines' vertex buffers: buffer 0 the `GeometryVertex`
+// records, buffer 1 the 160-byte instances.
+std::vector<gpu::VertexBufferLayout> scene_vertex_layouts();
+
 class Renderer {
 public:
     // Fails with "surface: {}", "нет видеокарты: {}" or "device: {}", or

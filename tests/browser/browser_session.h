@@ -110,4 +110,14 @@ private:
     double time_ = 0;
 };
 
+// An expression and the JSON text of the value it should give.
+struct ExpressionCase {
+    const char* expression;
+    const char* json;
+};
+
+inline void expect_values(BrowserSession& session, std::initializer_list<ExpressionCase> cases) {
+    for (const ExpressionCase& c : cases) EXPECT_EQ(session.value(c.expression), c.json) << c.expression;
+}
+
 }  // namespace qz::test

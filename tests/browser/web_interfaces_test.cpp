@@ -10,15 +10,7 @@ namespace {
 
 using test::BrowserSession;
 using test::SessionOptions;
-
-struct Case {
-    const char* expression;
-    const char* json;
-};
-
-void expect_values(BrowserSession& session, std::initializer_list<Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(session.value(c.expression), c.json) << c.expression;
-}
+using test::expect_values;
 
 TEST(Base64, DecodesLeniently) {
     BrowserSession session;

@@ -88,17 +88,7 @@ public:
     gpu::RenderPipeline pipeline(gpu::CullMode cull, uint32_t samples, std::optional<gpu::BlendState> blend = {}) {
         gpu::RenderPipelineDesc desc;
         desc.program = shaders.scene;
-        using gpu::VertexFormat;
-        gpu::VertexBufferLayout geometry{geometry_vertex_bytes, gpu::VertexStepMode::vertex,
-                                         {{VertexFormat::float32x3, 0, 0},
-                                          {VertexFormat::float32x3, 12, 1},
-                                          {VertexFormat::float32x3, 24, 2},
-                                          {VertexFormat::float32x2, 36, 10}}};
-        gpu::VertexBufferLayout instances{instance_bytes, gpu::VertexStepMode::instance, {}};
-        constexpr std::array<uint32_t, 10> locations{3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
-        for (size_t i = 0; i < locations.size(); ++i)
-            instances.attributes.push_back({VertexFormat::float32x4, static_cast<uint32_t>(16 * i), locations[i]});
-        desc.buffers = {geometry, instances};
+        desc.buffers = scene_vertex_layouts();
         desc.color_format = gpu::TextureFormat::Rgba8Unorm;
         desc.blend = blend;
         desc.depth = gpu::DepthState{true, gpu::CompareFunction::less_equal, 0, 0.0f};
