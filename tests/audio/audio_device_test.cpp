@@ -12,22 +12,14 @@
 #include <thread>
 
 #include "audio/audio_engine.h"
+#include "native_calls.h"
 #include "audio/audio_natives.h"
 
 namespace qz {
 namespace {
 
-NativeResult call(NativeResult (*native)(const NativeArgs&), std::vector<BridgeValue> values = {}) {
-    return native(NativeArgs(values));
-}
-
-// Each engine lives in its thread's slot and goes, closing the device,
-// when the thread ends.
-template <class F>
-void on_fresh_thread(F body) {
-    std::thread thread(body);
-    thread.join();
-}
+using test::call;
+using test::on_fresh_thread;
 
 TEST(AudioDevice, ASineAtHalfGainReachesTheDeviceWithRms0354) {
     const std::string capture = std::filesystem::temp_directory_path() / "qz_audio_capture.f32";

@@ -8,21 +8,13 @@
 #include <thread>
 
 #include "audio/audio_engine.h"
+#include "native_calls.h"
 
 namespace qz {
 namespace {
 
-NativeResult call(NativeResult (*native)(const NativeArgs&), std::vector<BridgeValue> values = {}) {
-    return native(NativeArgs(values));
-}
-
-// The engine is made once per thread; every case runs on a fresh thread so
-// that each sees an empty slot.
-template <class F>
-void on_fresh_thread(F body) {
-    std::thread thread(body);
-    thread.join();
-}
+using test::call;
+using test::on_fresh_thread;
 
 TEST(AudioNatives, EndedBeforeAnyOtherCallLeavesTheSlotEmpty) {
     on_fresh_thread([] {
