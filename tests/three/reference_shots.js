@@ -1,7 +1,9 @@
-// Draws the scenes of scenes.js (and the default game at a fixed time) with
-// three.js's own WebGL renderer in headless Chromium and writes one PNG per
-// scene: the reference frames that the player's screenshots are compared
-// with. Usage: node tests/three/reference_shots.js OUT_DIR [scene ...]
+// Draws the scenes of scenes.js with three.js's own WebGL renderer in
+// headless Chromium (SwiftShader) and writes one PNG per scene: the
+// reference frames in tests/three/reference that the player's screenshots
+// are compared with (scene_shots_test.cpp). The scene name "game" draws the
+// default game at game time 0, to look at beside the player's frame.
+// Usage: node tests/three/reference_shots.js OUT_DIR [scene ...]
 // Needs npm playwright-core in build/node/chromium (tests/three/reference_shots.sh).
 'use strict';
 const fs = require('fs');
@@ -12,7 +14,7 @@ const { chromium } = require(path.join(root, 'build', 'node', 'chromium', 'node_
 const bundle = path.join(root, 'lib', 'velmar', 'three-0.186.1-fx.js');
 
 const WIDTH = 320, HEIGHT = 240;
-const GAME_TIME_MS = 10000;
+const GAME_TIME_MS = 0;
 
 async function shootScene(page, name) {
   await page.setViewportSize({ width: WIDTH, height: HEIGHT });
@@ -31,7 +33,8 @@ async function shootScene(page, name) {
   }, [name, WIDTH, HEIGHT]);
 }
 
-// The default game at a fixed game time: animation frames get that time.
+// The default game at a fixed game time, as the player's screenshot frame
+// without QZ_SHOT_AT sees it: animation frames get that time.
 async function shootGame(page) {
   await page.setViewportSize({ width: 640, height: 360 });
   await page.setContent('<html><body style="margin:0"></body></html>');
@@ -53,7 +56,7 @@ async function main() {
   const vm = require('vm');
   const sandbox = { THREE: {} };
   vm.runInNewContext(fs.readFileSync(path.join(__dirname, 'scenes.js'), 'utf8'), Object.assign(sandbox, { globalThis: sandbox }));
-  const names = process.argv.length > 3 ? process.argv.slice(3) : Object.keys(sandbox.__qzScenes).concat(['game']);
+  const names = process.argv.length > 3 ? process.argv.slice(3) : Object.keys(sandbox.__qzScenes);
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs playwright-core into build/node/chromium when missing and draws the
 # reference frames of tests/three/scenes.js with Chromium's WebGL into the
-# folder given (default build/three-reference).
+# folder given (default tests/three/reference, the committed frames).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work="$root/build/node/chromium"
@@ -11,4 +11,4 @@ if [[ ! -f "$work/node_modules/playwright-core/package.json" ]]; then
   (cd "$work" && npm install --no-package-lock --no-audit --no-fund --loglevel=error >/dev/null)
 fi
 "$root/tools/build_three.sh"
-node "$root/tests/three/reference_shots.js" "${1:-$root/build/three-reference}" "${@:2}"
+node "$root/tests/three/reference_shots.js" "${1:-$root/tests/three/reference}" "${@:2}"

@@ -2,7 +2,8 @@
 // with the same scenes drawn by Chromium's WebGL. A classic script: it
 // defines globalThis.__qzScenes, a map from a scene name to a function that
 // builds { scene, camera } and sets up the renderer it is given. Every scene
-// is still: one frame is enough.
+// is still: one frame is enough. No scene uses a texture: textures are drawn
+// from the player's canvas and image tables, which do not exist yet.
 (function () {
   'use strict';
   const T = globalThis.THREE;
@@ -31,21 +32,6 @@
     }
   }
 
-  // A canvas with a soft round glow, as sprites and points use it.
-  function glowTexture() {
-    const c = document.createElement('canvas');
-    c.width = 64; c.height = 64;
-    const g = c.getContext('2d');
-    const grad = g.createRadialGradient(32, 32, 0, 32, 32, 32);
-    grad.addColorStop(0, 'rgba(255,255,255,1)');
-    grad.addColorStop(1, 'rgba(255,255,255,0)');
-    g.fillStyle = grad;
-    g.fillRect(0, 0, 64, 64);
-    const t = new T.CanvasTexture(c);
-    t.colorSpace = T.SRGBColorSpace;
-    return t;
-  }
-
   const scenes = {
     basic_materials() {
       const scene = new T.Scene();
@@ -66,8 +52,17 @@
       const sun = new T.DirectionalLight(0xffffff, 2.5);
       sun.position.set(3, 5, 4);
       scene.add(sun, new T.AmbientLight(0xffffff, 0.2));
-      spheres(scene, (i) => new T.MeshStandardMaterial({ color: 0xcc6633, roughness: 0.1 + i * 0.2, metalness: i / 4 }));
+      spheres(scene, (i) => new T.MeshStandardMaterial({ color: 0xcc6633, roughness: 0.6 + i * 0.1, metalness: i * 0.1 }));
       return { scene, camera: camera(0, 1.2, 5) };
+    },
+
+    // Smooth and metallic surfaces, whose look three.js owes to specular light.
+    standard_glossy() {
+      const built = scenes.standard_directional();
+      built.scene.children.filter((o) => o.isMesh).forEach((m, i) => {
+        m.material = new T.MeshStandardMaterial({ color: 0xcc6633, roughness: 0.1 + i * 0.2, metalness: i / 4 });
+      });
+      return built;
     },
 
     hemisphere() {
@@ -133,8 +128,9 @@
       const sun = new T.DirectionalLight(0xffffff, 6);
       sun.position.set(2, 3, 4);
       scene.add(sun, new T.AmbientLight(0xffffff, 0.5));
-      spheres(scene, (i) => new T.MeshStandardMaterial({ color: [0xff2020, 0x20ff20, 0x2020ff, 0xffffff, 0xffaa00][i],
-        emissive: 0x202020, roughness: 0.5 }));
+      // Lambert: diffuse light only, so that the tone curve is all that is compared.
+      spheres(scene, (i) => new T.MeshLambertMaterial({ color: [0xff2020, 0x20ff20, 0x2020ff, 0xffffff, 0xffaa00][i],
+        emissive: 0x202020 }));
       return { scene, camera: camera(0, 1, 5), setup(r) { r.toneMapping = T.ACESFilmicToneMapping; r.toneMappingExposure = 1.2; } };
     },
 
@@ -149,7 +145,7 @@
       const sun = new T.DirectionalLight(0xffffff, 2);
       sun.position.set(1, 3, 2);
       scene.add(sun, new T.AmbientLight(0xffffff, 0.4));
-      const mesh = new T.InstancedMesh(new T.BoxGeometry(0.3, 0.3, 0.3), new T.MeshStandardMaterial(), 100);
+      const mesh = new T.InstancedMesh(new T.BoxGeometry(0.3, 0.3, 0.3), new T.MeshLambertMaterial(), 100);
       const m = new T.Matrix4(), c = new T.Color();
       for (let i = 0; i < 100; i++) {
         const x = (i % 10) - 4.5, z = Math.floor(i / 10) - 4.5;
@@ -161,17 +157,23 @@
       return { scene, camera: camera(0, 4, 4) };
     },
 
+    // Untextured sprites: colour, opacity, screen rotation, an off-centre
+    // anchor, and a large translucent one over the others.
     sprites() {
       const scene = new T.Scene();
       scene.background = new T.Color(0x101830);
-      const map = glowTexture();
       const colours = [0xff8040, 0x40ff80, 0x4080ff, 0xffffff];
       for (let i = 0; i < 12; i++) {
-        const s = new T.Sprite(new T.SpriteMaterial({ map, color: colours[i % 4] }));
+        const s = new T.Sprite(new T.SpriteMaterial({ color: colours[i % 4], rotation: (i % 3) * 0.4 }));
         s.position.set((i % 4 - 1.5) * 1.2, (Math.floor(i / 4) - 1) * 1.1, 0);
-        s.scale.set(0.9, 0.9, 1);
+        s.scale.set(0.8, 0.5 + (i % 3) * 0.15, 1);
+        if (i === 6) s.center.set(0, 0);
         scene.add(s);
       }
+      const veil = new T.Sprite(new T.SpriteMaterial({ color: 0xffd040, opacity: 0.4 }));
+      veil.position.set(0.3, 0.2, 1);
+      veil.scale.set(2.2, 1.4, 1);
+      scene.add(veil);
       return { scene, camera: camera(0, 0, 5) };
     },
 
@@ -184,7 +186,7 @@
       }
       const g = new T.BufferGeometry();
       g.setAttribute('position', new T.Float32BufferAttribute(positions, 3));
-      scene.add(new T.Points(g, new T.PointsMaterial({ color: 0xffdd66, size: 0.08 })));
+      scene.add(new T.Points(g, new T.PointsMaterial({ color: 0xffdd66, size: 0.15 })));
       return { scene, camera: camera(0, 0, 5) };
     },
 
