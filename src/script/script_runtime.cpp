@@ -81,10 +81,7 @@ std::string failure_text(v8::Isolate* isolate, v8::Local<v8::Context> context, c
            std::to_string(exception_line(context, try_catch)) + ")";
 }
 
-bool is_page_script_name(const std::string& name) {
-    static const std::string prefix = "страница #";
-    return name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
-}
+bool is_page_script_name(const std::string& name) { return name.starts_with("страница #"); }
 
 Result<void> install_bridge_object(v8::Isolate* isolate, v8::Local<v8::Context> context,
                                    const std::shared_ptr<v8::BackingStore>* stores, uint32_t width, uint32_t height,

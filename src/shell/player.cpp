@@ -10,22 +10,14 @@
 #include "base/text.h"
 #include "script/script_runtime.h"
 #include "shell/command_line.h"
+#include "shell/fatal_error.h"
 #include "shell/player_app.h"
 #include "shell/script_list.h"
 
 namespace qz {
-namespace {
-
-[[noreturn]] void fatal(const std::string& step) {
-    std::cerr << "qzrt: " << step << std::endl;
-    std::exit(1);
-}
-
-}  // namespace
-
 int run_player(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
-        if (!is_valid_utf8(arg)) fatal("argument is not valid Unicode");
+        if (!is_valid_utf8(arg)) fatal_error("argument is not valid Unicode");
     }
     set_process_arguments(args);
 
@@ -51,7 +43,7 @@ int run_player(const std::vector<std::string>& args) {
     if (positional.size() > 2) settings.bench_seconds = std::max(0.0, parse_number(positional[2]).value_or(0));
     settings.vsync = !env_set("QZ_NOVSYNC");
     // The event loop: SDL's video and event subsystems, polled without waiting.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fatal(std::string("event loop: ") + SDL_GetError());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fatal_error(std::string("event loop: ") + SDL_GetError());
     const auto now = PlayerApp::Clock::now();
     settings.shot_path = env_value("QZ_SHOT");
     if (auto title = option_value(args, "title")) settings.title = *title;

@@ -17,6 +17,7 @@
 #include "script/script_runtime.h"
 #include "shell/canvas_size.h"
 #include "shell/command_line.h"
+#include "shell/fatal_error.h"
 
 namespace qz {
 namespace {
@@ -25,11 +26,6 @@ constexpr int default_width = 1454;
 constexpr int default_height = 917;
 constexpr double max_step = 0.05;
 constexpr auto hidden_sleep = std::chrono::milliseconds(8);
-
-[[noreturn]] void fatal(const char* step) {
-    std::cerr << "qzrt: " << step << ": " << SDL_GetError() << std::endl;
-    std::exit(1);
-}
 
 double ms_between(PlayerApp::Clock::time_point from, PlayerApp::Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -80,8 +76,7 @@ double display_refresh_hz(SDL_Window* window) {
 }  // namespace
 
 PlayerApp::PlayerApp(StartSettings settings, Clock::time_point now)
-    : settings_(std::move(settings)), shot_path_(settings_.shot_path), start_(now), last_frame_(now),
-      last_second_(now) {}
+    : settings_(std::move(settings)), shot_path_(settings_.shot_path), start_(now), last_frame_(now) {}
 
 PlayerApp::~PlayerApp() {
     // The script runtime goes first: its natives may point into the renderer.
@@ -125,7 +120,7 @@ void PlayerApp::resumed() {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     window_ = SDL_CreateWindow(settings_.title.c_str(), x, y, width, height, flags);
-    if (window_ == nullptr) fatal("window");
+    if (window_ == nullptr) fatal_error(std::string("window: ") + SDL_GetError());
 
     // 2, 3. Sizes and refresh rate.
     if (env_set("QZ_SIZES")) print_window_sizes(window_);
@@ -172,7 +167,7 @@ void PlayerApp::resumed() {
     if (settings_.bridge) std::cout << "QZLOADED" << std::endl;
 
     // 8, 9. Game time starts now, with the first frame.
-    start_ = last_frame_ = last_second_ = Clock::now();
+    start_ = last_frame_ = Clock::now();
     redraw_requested_ = true;
 }
 
@@ -273,7 +268,6 @@ void PlayerApp::redraw() {
     // 14. Render and present.
     const bool presented = render_current_frame(*renderer_, *runtime_, draw_count, head, layers, lamps,
                                                 static_cast<float>(ratio_));
-    if (!presented) ++hidden_total_;
 
     // 15. A screenshot run ends once the shot is on disk and a later frame presented.
     if (!shot_pending && presented && frame_counter_ >= 42 && !renderer_->screenshot_request &&

@@ -48,11 +48,9 @@ private:
     std::optional<std::string> shot_path_;
     Clock::time_point start_;
     Clock::time_point last_frame_;
-    Clock::time_point last_second_;
     double refresh_hz_ = 60;
     double ratio_ = 1.0;
     uint32_t frame_counter_ = 0;
-    uint64_t hidden_total_ = 0;
     bool redraw_requested_ = false;
     bool exit_requested_ = false;
     bool game_error_ = false;

@@ -19,8 +19,7 @@ std::unique_ptr<ScriptRuntime> start_runtime(const ScriptList& scripts);
 // The start-up error of the list, or "" when it started.
 std::string startup_error(const ScriptList& scripts);
 
-// Evaluates `expression` through __frame-free means: a global function
-// __eval is installed by with_frame(); this calls it and answers what it
+// Calls the named global through the runtime and answers what the call
 // logged through QZN.log.
 std::string logged_by(ScriptRuntime& runtime, const std::string& global, std::vector<ScriptArg> args = {});
 

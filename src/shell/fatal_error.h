@@ -1,0 +1,15 @@
+#pragma once
+// Ends the process at a failed step of the player itself, exit code 1.
+
+#include <cstdlib>
+#include <iostream>
+#include <string_view>
+
+namespace qz {
+
+[[noreturn]] inline void fatal_error(std::string_view step) {
+    std::cerr << "qzrt: " << step << std::endl;
+    std::exit(1);
+}
+
+}  // namespace qz
