@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/json_read.h"
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 
 namespace qz {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "audio/sample_buffer.h"
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 
 namespace qz {
 

@@ -2,7 +2,7 @@
 // The canvas natives of the bridge, each taking the converted arguments of
 // one call.
 
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 
 namespace qz {
 

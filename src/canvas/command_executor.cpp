@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "canvas/native_state.h"
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 
 namespace qz {
 namespace {

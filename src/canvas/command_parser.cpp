@@ -7,7 +7,7 @@
 
 #include "base/json_read.h"
 #include "canvas/base64.h"
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 
 namespace qz {
 

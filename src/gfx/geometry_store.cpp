@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "script/native_state.h"
+#include "gfx/pending_geometry.h"
 
 namespace qz {
 

@@ -8,9 +8,9 @@
 #include "base/number.h"
 #include "gfx/binding_points.h"
 #include "gfx/gpu_errors.h"
+#include "gfx/pending_geometry.h"
 #include "gfx/pipeline_key.h"
 #include "gfx/scene_shaders.h"
-#include "script/native_state.h"
 
 namespace qz {
 

@@ -2,7 +2,7 @@
 // The natives that the script runtime answers itself: game lines, quit,
 // clock, the store, pointer lock and releases.
 
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 
 namespace qz {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 #include "script/native_state.h"
 
 namespace qz {

@@ -7,18 +7,12 @@
 #include <span>
 #include <vector>
 
+#include "gfx/pending_geometry.h"
+
 namespace qz {
 
 class Renderer;
 class ScriptRuntime;
-
-// A queued geometry update: GeometryVertex records (11 floats each) and
-// indices. An empty vertex list removes the geometry.
-struct PendingGeometry {
-    uint32_t id = 0;
-    std::vector<float> vertices;
-    std::vector<uint32_t> indices;
-};
 
 enum class PointerLockRequest : uint8_t { unlock = 0, lock = 1, none = 2 };
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 
 namespace qz {
 

@@ -6,7 +6,7 @@
 
 #include <v8.h>
 
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 
 namespace qz {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/env.h"
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 #include "shell/command_line.h"
 
 namespace qz {

@@ -12,7 +12,7 @@
 #include "gfx/renderer.h"
 #include "gfx/scene_arrays.h"
 #include "gpu/device.h"
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 #include "script/native_state.h"
 #include "script/script_runtime.h"
 #include "shell/canvas_size.h"

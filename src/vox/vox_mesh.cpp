@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 #include "vox/vox_faces.h"
 #include "vox/vox_light.h"
 #include "vox/vox_slab.h"

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 #include "vox/vox_faces.h"
 #include "vox/vox_slab.h"
 

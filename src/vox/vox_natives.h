@@ -2,7 +2,7 @@
 // The voxel natives: QZN.voxWorld, QZN.voxTables and QZN.voxMesh. Each takes
 // its arguments as converted by the bridge and never throws.
 
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 
 namespace qz {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 
 namespace qz {
 

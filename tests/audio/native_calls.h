@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 
 namespace qz::test {
 

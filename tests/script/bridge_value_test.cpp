@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 
 namespace qz {
 namespace {

@@ -5,6 +5,7 @@
 const fs = require('fs');
 const path = require('path');
 const vm = require('vm');
+const { joinScript } = require('../../tools/join_script.js');
 
 const root = path.resolve(__dirname, '..', '..');
 const threePath = process.env.QZ_THREE ||
@@ -106,7 +107,7 @@ function load(options) {
   if (options.fallback) globalThis.__QZ_FALLBACK = 1; else delete globalThis.__QZ_FALLBACK;
   if (options.prof) globalThis.__QZ_PROF = 1; else delete globalThis.__QZ_PROF;
   vm.runInThisContext(fs.readFileSync(threePath, 'utf8'), { filename: 'three.js' });
-  vm.runInThisContext(fs.readFileSync(path.join(root, 'js', 'three_native.js'), 'utf8'),
+  vm.runInThisContext(joinScript(path.join(root, 'js', 'three_native')),
     { filename: 'three_native.js' });
   // Runs the queued animation frames once, with time t in milliseconds.
   function runFrame(t) {

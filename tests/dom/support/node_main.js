@@ -5,6 +5,7 @@
 const fs = require('fs');
 const path = require('path');
 const vm = require('vm');
+const { joinScript } = require('../../../tools/join_script.js');
 
 const root = path.resolve(__dirname, '../../..');
 globalThis.window = globalThis;
@@ -23,7 +24,7 @@ globalThis.QZN = {
 for (const name of ['Event', 'EventTarget', 'CustomEvent', 'DOMException']) delete globalThis[name];
 
 const run = (file) => vm.runInThisContext(fs.readFileSync(file, 'utf8'), { filename: file });
-run(path.join(root, 'js/dom.js'));
+vm.runInThisContext(joinScript(path.join(root, 'js/dom')), { filename: 'dom.js' });
 run(path.join(root, 'js/layout.js'));
 run(path.join(__dirname, 'layout_stand_in.js'));
 run(path.join(__dirname, 'setup.js'));

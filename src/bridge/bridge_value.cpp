@@ -1,4 +1,4 @@
-#include "script/bridge_value.h"
+#include "bridge/bridge_value.h"
 
 #include <cfloat>
 #include <cmath>

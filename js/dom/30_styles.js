@@ -1,0 +1,216 @@
+// ---------------------------------------------------------------------
+// Names: camel case for style and dataset names, hyphen form back.
+
+function camelCase(name) {
+  return name.replace(/-([a-z])/g, (m, letter) => letter.toUpperCase());
+}
+
+function styleName(name) {
+  name = String(name);
+  const dash = name.indexOf('-');
+  return dash > 0 ? camelCase(name) : name;
+}
+
+function hyphenCase(name) {
+  return name.replace(/[A-Z]/g, (letter) => '-' + letter.toLowerCase());
+}
+
+// ---------------------------------------------------------------------
+// Inline style: a record of declarations behind a proxy that reads
+// through to the element's matched rule record.
+
+function Style() {}
+Style.prototype.setProperty = function (name, value) {
+  this[styleName(name)] = value;
+  markDirty();
+};
+Style.prototype.getPropertyValue = function (name) {
+  const value = this[styleName(name)];
+  return value === undefined || value === null || value === '' ? '' : value;
+};
+Style.prototype.removeProperty = function (name) {
+  delete this[styleName(name)];
+};
+
+const SHORTHANDS = { inset: 'inset', placeItems: 'place-items', placeContent: 'place-content' };
+
+function cssTextOf(record) {
+  return Object.keys(record).map((k) => hyphenCase(k) + ':' + record[k]).join(';');
+}
+
+function makeStyle(element) {
+  return new Proxy(new Style(), {
+    get(record, key) {
+      if (key === 'cssText') return cssTextOf(record);
+      if (key in record) return record[key];
+      if (typeof key === 'string' && element._rs) return element._rs[key];
+      return undefined;
+    },
+    set(record, key, value) {
+      if (typeof key === 'symbol') {
+        record[key] = value;
+        return true;
+      }
+      if (key === 'cssText') {
+        for (const k of Object.keys(record)) delete record[k];
+        G.__cssParse(value === null || value === undefined ? '' : String(value), record);
+        markDirty();
+        return true;
+      }
+      const name = styleName(key);
+      if (Object.prototype.hasOwnProperty.call(SHORTHANDS, name)) {
+        G.__cssParse(SHORTHANDS[name] + ':' + value, record);
+        markDirty();
+        return true;
+      }
+      // As in browsers, the empty text or null removes the declaration,
+      // so that a rule's value shows again.
+      if (value === '' || value === null) {
+        if (Object.prototype.hasOwnProperty.call(record, name)) {
+          delete record[name];
+          markDirty();
+        }
+        return true;
+      }
+      if (record[name] !== value) {
+        record[name] = value;
+        markDirty();
+      }
+      return true;
+    },
+    deleteProperty(record, key) {
+      delete record[key];
+      markDirty();
+      return true;
+    },
+  });
+}
+
+// ---------------------------------------------------------------------
+// Style rules: selectors of compound parts joined by descendant or child
+// combinators; later rules overwrite earlier ones name by name.
+
+const RULES = [];
+
+function parseCompound(text, child) {
+  const part = { tag: null, cls: [], id: null, child };
+  const tokens = /([.#]?)([\w-]+)/g;
+  let m;
+  while ((m = tokens.exec(text))) {
+    if (m[1] === '.') part.cls.push(m[2]);
+    else if (m[1] === '#') part.id = m[2];
+    else part.tag = m[2].toUpperCase();
+  }
+  return part;
+}
+
+// `child` on a part: the part before it must match the parent itself.
+function parseChain(selector) {
+  const chain = [];
+  let child = false;
+  for (const token of selector.replace(/>/g, ' > ').trim().split(/\s+/)) {
+    if (token === '>') {
+      child = chain.length > 0;
+      continue;
+    }
+    chain.push(parseCompound(token, child));
+    child = false;
+  }
+  return chain;
+}
+
+function parseCss(text) {
+  const rules = [];
+  text = String(text).replace(/\/\*[\s\S]*?\*\//g, '');
+  for (const piece of text.split('}')) {
+    const open = piece.indexOf('{');
+    if (open < 0) continue;
+    const selectors = piece.slice(0, open).trim();
+    if (!selectors || selectors[0] === '@') continue;
+    const st = {};
+    G.__cssParse(piece.slice(open + 1), st);
+    for (let selector of selectors.split(',')) {
+      selector = selector.trim();
+      if (!selector || selector.includes(':') || /^(html|body|canvas)$/i.test(selector)) continue;
+      const chain = parseChain(selector);
+      if (chain.length) rules.push({ chain, st });
+    }
+  }
+  return rules;
+}
+
+function matchOne(node, part) {
+  if (!node || !node.classList) return false;
+  if (part.tag !== null && node.tagName !== part.tag) return false;
+  if (part.id !== null && node.id !== part.id) return false;
+  for (const name of part.cls) if (!node.classList._s[name]) return false;
+  return true;
+}
+
+// `node` matched chain[i]; do the parts before it match above it?
+function matchAbove(node, chain, i) {
+  if (i === 0) return true;
+  const part = chain[i - 1];
+  if (chain[i].child) {
+    const parent = node.parentNode;
+    return matchOne(parent, part) && matchAbove(parent, chain, i - 1);
+  }
+  for (let up = node.parentNode; up && up.classList; up = up.parentNode) {
+    if (matchOne(up, part) && matchAbove(up, chain, i - 1)) return true;
+  }
+  return false;
+}
+
+function matchChain(node, chain) {
+  const last = chain.length - 1;
+  return matchOne(node, chain[last]) && matchAbove(node, chain, last);
+}
+
+function applyRules(root) {
+  if (!RULES.length || !root) return;
+  let merged = null;
+  for (const rule of RULES) {
+    if (matchChain(root, rule.chain)) merged = Object.assign(merged || {}, rule.st);
+  }
+  root._rs = merged;
+  for (const child of root.childNodes) applyRules(child);
+}
+
+function cssAdd(text) {
+  const rules = parseCss(text === null || text === undefined ? '' : text);
+  if (!rules.length) return;
+  for (const rule of rules) RULES.push(rule);
+  if (doc && doc.body) applyRules(doc.body);
+  markDirty();
+}
+
+// ---------------------------------------------------------------------
+// Class lists.
+
+class ClassList {
+  constructor(element) {
+    this._s = Object.create(null);
+    Object.defineProperty(this, '_el', { value: element });
+  }
+  _changed() {
+    markDirty();
+    applyRules(this._el);
+  }
+  add(...names) {
+    for (const name of names) this._s[String(name)] = 1;
+    this._changed();
+  }
+  remove(...names) {
+    for (const name of names) delete this._s[String(name)];
+    this._changed();
+  }
+  toggle(name, force) {
+    name = String(name);
+    const on = force === undefined ? !this._s[name] : !!force;
+    if (on) this._s[name] = 1;
+    else delete this._s[name];
+    this._changed();
+    return on;
+  }
+  contains(name) { return !!this._s[String(name)]; }
+}

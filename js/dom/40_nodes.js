@@ -1,0 +1,359 @@
+// ---------------------------------------------------------------------
+// Nodes: elements, text nodes and fragments.
+
+function textOf(value) {
+  return value === null || value === undefined ? '' : String(value);
+}
+
+function detach(node) {
+  const parent = node.parentNode;
+  if (parent) {
+    const at = parent.childNodes.indexOf(node);
+    if (at >= 0) parent.childNodes.splice(at, 1);
+  }
+  node.parentNode = null;
+  node.parentElement = null;
+}
+
+function clearChildren(element) {
+  for (const child of element.childNodes) {
+    child.parentNode = null;
+    child.parentElement = null;
+  }
+  element.childNodes.length = 0;
+}
+
+// A node may not go into itself or one of its descendants.
+function checkInsert(parent, node) {
+  if (!node || typeof node !== 'object' || !Array.isArray(node.childNodes)) {
+    throw new TypeError('the value is not a node');
+  }
+  for (let up = parent; up; up = up.parentNode) {
+    if (up === node) {
+      throw new DOMExceptionClass('The new child element contains the parent.', 'HierarchyRequestError');
+    }
+  }
+}
+
+function afterInsert(node) {
+  if (node.tagName === 'STYLE') cssAdd(node.textContent);
+  else applyRules(node);
+}
+
+function asNode(item) {
+  return item !== null && typeof item === 'object' ? item : doc.createTextNode(String(item));
+}
+
+function leadingNumber(text) {
+  const n = parseFloat(text);
+  return Number.isNaN(n) ? undefined : n;
+}
+
+class El extends Target {
+  constructor(tag) {
+    super();
+    this.tagName = tag === undefined ? 'DIV' : String(tag).toUpperCase();
+    this.nodeName = this.tagName;
+    this.style = makeStyle(this);
+    this.childNodes = [];
+    this.parentNode = null;
+    this.parentElement = null;
+    this.dataset = {};
+    this._attrs = Object.create(null);
+    this._text = '';
+    this.disabled = false;
+    this.value = '';
+    this.id = '';
+    this.classList = new ClassList(this);
+  }
+
+  // Tree reading.
+  get children() { return this.childNodes.filter((n) => n.tagName !== '#TEXT'); }
+  get childElementCount() { return this.children.length; }
+  get firstElementChild() { return this.children[0] || null; }
+  get lastElementChild() { const c = this.children; return c[c.length - 1] || null; }
+  get firstChild() { return this.childNodes[0] || null; }
+  get lastChild() { return this.childNodes[this.childNodes.length - 1] || null; }
+  get nextSibling() {
+    const p = this.parentNode;
+    return p ? p.childNodes[p.childNodes.indexOf(this) + 1] || null : null;
+  }
+  get previousSibling() {
+    const p = this.parentNode;
+    return p ? p.childNodes[p.childNodes.indexOf(this) - 1] || null : null;
+  }
+  get nextElementSibling() {
+    const p = this.parentNode;
+    if (!p) return null;
+    const c = p.children;
+    return c[c.indexOf(this) + 1] || null;
+  }
+  get nodeType() { return this.tagName === '#TEXT' ? 3 : 1; }
+
+  // Flags, classes and text.
+  get hidden() { return !!this._hidden; }
+  set hidden(value) {
+    const flag = !!value;
+    if (flag !== !!this._hidden) markDirty();
+    this._hidden = flag;
+  }
+  get className() { return Object.keys(this.classList._s).join(' '); }
+  set className(value) {
+    const set = Object.create(null);
+    for (const name of textOf(value).split(/\s+/)) if (name) set[name] = 1;
+    this.classList._s = set;
+    markDirty();
+    applyRules(this);
+  }
+  get data() { return this._text; }
+  set data(value) { this._text = String(value); markDirty(); }
+  get nodeValue() { return this.tagName === '#TEXT' ? this._text : null; }
+  set nodeValue(value) {
+    if (this.tagName !== '#TEXT') return;
+    this._text = String(value);
+    markDirty();
+  }
+  get textContent() {
+    if (this.tagName === '#TEXT') return this._text;
+    let text = this._text;
+    for (const child of this.childNodes) text += child.textContent;
+    return text;
+  }
+  set textContent(value) {
+    const text = textOf(value);
+    if (text === this._text && !this.childNodes.length) return;
+    this._text = text;
+    clearChildren(this);
+    this._html = undefined;
+    markDirty();
+  }
+  get innerText() { return this.textContent; }
+  set innerText(value) { this.textContent = value; }
+  get innerHTML() { return this._html !== undefined && this._html !== null ? this._html : this._text; }
+  set innerHTML(value) {
+    const text = textOf(value);
+    clearChildren(this);
+    this._text = '';
+    this._html = text;
+    markDirty();
+    if (text.indexOf('<') < 0 && text.indexOf('&') < 0) {
+      this._text = text;
+      return;
+    }
+    G.__htmlParse(text, this, doc);
+  }
+  get outerHTML() {
+    const tag = this.tagName.toLowerCase();
+    return '<' + tag + '>' + this.innerHTML + '</' + tag + '>';
+  }
+  get offsetWidth() { return this.getBoundingClientRect().width; }
+  get clientWidth() { return this.getBoundingClientRect().width; }
+  get offsetHeight() { return this.getBoundingClientRect().height; }
+  get clientHeight() { return this.getBoundingClientRect().height; }
+
+  // Tree changes.
+  appendChild(node) {
+    if (node && node._frag) {
+      markDirty();
+      for (const child of node.childNodes.slice()) this.appendChild(child);
+      return node;
+    }
+    checkInsert(this, node);
+    markDirty();
+    detach(node);
+    this.childNodes.push(node);
+    node.parentNode = this;
+    node.parentElement = this;
+    afterInsert(node);
+    return node;
+  }
+  append(...items) {
+    for (const item of items) this.appendChild(asNode(item));
+  }
+  prepend(...items) {
+    markDirty();
+    const first = this.firstChild;
+    for (const item of items) this.insertBefore(asNode(item), first);
+  }
+  insertBefore(node, reference) {
+    if (node && node._frag) {
+      markDirty();
+      for (const child of node.childNodes.slice()) this.insertBefore(child, reference);
+      return node;
+    }
+    checkInsert(this, node);
+    markDirty();
+    if (node === reference) return node;
+    detach(node);
+    const at = reference ? this.childNodes.indexOf(reference) : -1;
+    if (at < 0) this.childNodes.push(node);
+    else this.childNodes.splice(at, 0, node);
+    node.parentNode = this;
+    node.parentElement = this;
+    afterInsert(node);
+    return node;
+  }
+  removeChild(node) {
+    markDirty();
+    if (node && node.parentNode === this) detach(node);
+    return node;
+  }
+  remove() {
+    if (this.parentNode) this.parentNode.removeChild(this);
+  }
+  replaceChildren(...items) {
+    clearChildren(this);
+    markDirty();
+    this.append(...items);
+  }
+  replaceWith(node) {
+    const parent = this.parentNode;
+    if (!parent) return;
+    parent.insertBefore(asNode(node), this);
+    parent.removeChild(this);
+  }
+  _insertAdjacent(position, nodes) {
+    const where = String(position).toLowerCase();
+    const parent = this.parentNode;
+    if (where === 'afterbegin') {
+      const first = this.firstChild;
+      for (const node of nodes) this.insertBefore(node, first);
+    } else if (where === 'beforebegin' && parent) {
+      for (const node of nodes) parent.insertBefore(node, this);
+    } else if (where === 'afterend' && parent) {
+      const next = this.nextSibling;
+      for (const node of nodes) parent.insertBefore(node, next);
+    } else {
+      for (const node of nodes) this.appendChild(node);
+    }
+  }
+  insertAdjacentHTML(position, markup) {
+    const holder = new El('div');
+    G.__htmlParse(textOf(markup), holder, doc);
+    this._insertAdjacent(position, holder.childNodes.slice());
+  }
+  insertAdjacentElement(position, element) {
+    this._insertAdjacent(position, [element]);
+    return element;
+  }
+  cloneNode(deep) {
+    let copy;
+    if (this.tagName === '#TEXT') copy = doc.createTextNode(this._text);
+    else if (this._frag) copy = doc.createDocumentFragment();
+    else copy = doc.createElement(this.tagName.toLowerCase());
+    for (const name of Object.keys(this._attrs)) copy.setAttribute(name, this._attrs[name]);
+    // Classes and the id may have been set as properties, not attributes.
+    if (this.className !== copy.className) copy.className = this.className;
+    copy.id = this.id;
+    copy._text = this._text;
+    for (const name of Object.keys(this.style)) copy.style[name] = this.style[name];
+    if (deep) for (const child of this.childNodes) copy.appendChild(child.cloneNode(true));
+    return copy;
+  }
+  hasChildNodes() { return this.childNodes.length > 0; }
+
+  // Attributes.
+  setAttribute(name, value) {
+    name = String(name);
+    const text = String(value);
+    this._attrs[name] = text;
+    markDirty();
+    if (name === 'id') {
+      this.id = text;
+      applyRules(this);
+    } else if (name === 'class') {
+      this.className = text;
+    } else if (name === 'style') {
+      this.style.cssText = text;
+    } else if (name === 'hidden') {
+      this.hidden = true;
+    } else if (name.startsWith('data-')) {
+      this.dataset[camelCase(name.slice(5))] = text;
+    }
+  }
+  getAttribute(name) {
+    name = String(name);
+    if (name === 'class') return this.className || null;
+    if (name === 'id') return this.id || null;
+    return name in this._attrs ? this._attrs[name] : null;
+  }
+  removeAttribute(name) {
+    name = String(name);
+    delete this._attrs[name];
+    markDirty();
+    if (name === 'id') {
+      this.id = '';
+      applyRules(this);
+    } else if (name === 'class') {
+      this.className = '';
+    } else if (name === 'style') {
+      this.style.cssText = '';
+    } else if (name === 'hidden') {
+      this.hidden = false;
+    } else if (name.startsWith('data-')) {
+      delete this.dataset[camelCase(name.slice(5))];
+    }
+  }
+  toggleAttribute(name, force) {
+    const on = force === undefined ? !this.hasAttribute(name) : !!force;
+    if (on) this.setAttribute(name, '');
+    else this.removeAttribute(name);
+    return on;
+  }
+  hasAttribute(name) { return String(name) in this._attrs; }
+
+  // Focus, clicks, pointer lock.
+  focus() { doc.activeElement = this; }
+  blur() { if (doc.activeElement === this) doc.activeElement = doc.body; }
+  click() { this.dispatchEvent(new Ev('click')); }
+  requestPointerLock() {
+    QZN.pointerLock(true);
+    doc.pointerLockElement = this;
+    doc.dispatchEvent(new Ev('pointerlockchange'));
+    return Promise.resolve();
+  }
+  requestFullscreen() { return Promise.resolve(); }
+  animate() { return dummy(); }
+
+  // Queries.
+  contains(node) {
+    for (let up = node; up; up = up.parentNode) if (up === this) return true;
+    return false;
+  }
+  querySelector(selector) { return G.__queryAll(this, String(selector), true)[0] || null; }
+  querySelectorAll(selector) { return G.__queryAll(this, String(selector), false); }
+  getElementsByTagName(tag) { return G.__queryAll(this, String(tag), false); }
+  getElementsByClassName(names) { return G.__queryAll(this, classSelector(names), false); }
+  matches(selector) { return G.__matches(this, String(selector)); }
+  closest(selector) {
+    for (let up = this; up && up.classList; up = up.parentElement) {
+      if (G.__matches(up, String(selector))) return up;
+    }
+    return null;
+  }
+
+  getBoundingClientRect() {
+    const box = this._box;
+    const isCanvas = this.tagName === 'CANVAS';
+    if (box && (!isCanvas || (this.parentNode && this.parentNode !== doc.body))) {
+      return rect(box.x, box.y, box.w, box.h);
+    }
+    const ratio = G.devicePixelRatio || 1;
+    let width = leadingNumber(this.style.width);
+    if (width === undefined) width = isCanvas ? this.width / ratio : G.innerWidth;
+    let height = leadingNumber(this.style.height);
+    if (height === undefined) height = isCanvas ? this.height / ratio : G.innerHeight;
+    const left = leadingNumber(this.style.left) || 0;
+    const top = leadingNumber(this.style.top) || 0;
+    return rect(left, top, width, height);
+  }
+}
+
+function rect(x, y, width, height) {
+  return { left: x, top: y, x, y, width, height, right: x + width, bottom: y + height };
+}
+
+function classSelector(names) {
+  const list = textOf(names).trim().split(/\s+/).filter(Boolean);
+  return list.map((name) => '.' + name).join('');
+}

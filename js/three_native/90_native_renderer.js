@@ -1,0 +1,132 @@
+// ---------------------------------------------------------------------
+// NativeRenderer
+// ---------------------------------------------------------------------
+class NativeRenderer {
+  constructor(options) {
+    options = options || {};
+    const canvas = options.canvas ||
+      (typeof document !== 'undefined' ? document.createElement('canvas') : {});
+    canvas._is3d = true;
+    this.domElement = canvas;
+    this.shadowMap = { enabled: false, type: 0, autoUpdate: true, needsUpdate: false };
+    this.toneMapping = T.NoToneMapping;
+    this.toneMappingExposure = 1;
+    this.outputColorSpace = T.SRGBColorSpace;
+    this.info = {
+      render: { calls: 0, triangles: 0, frame: 0 },
+      memory: { geometries: 0, textures: 0 },
+      programs: [], skipped: 0, unsupported: [], reset: function () {},
+    };
+    this.autoClear = true;
+    this._clear = new T.Color(0, 0, 0);
+    this._clearAlpha = undefined;
+    this._pr = 1;
+    this.capabilities = { isWebGL2: true, maxTextures: 16, getMaxAnisotropy: function () { return 1; } };
+    this._target = null;
+    this._lc = null;
+    this._bloom = null;
+    this._grade = null;
+    this._unsup = 0;
+    this._pf = null;
+    this._loop = null;
+    // Members of the WebGL renderer that are not here (cube maps, PMREM
+    // internals, extensions) read as placeholders, so engine code keeps
+    // running. `then` stays undefined: the renderer is not a promise.
+    return new Proxy(this, {
+      get: function (target, key, receiver) {
+        if (typeof key === 'symbol' || key in target) return Reflect.get(target, key, receiver);
+        if (key === 'then') return undefined;
+        const value = placeholder();
+        target[key] = value;
+        return value;
+      },
+    });
+  }
+
+  setSize(w, h, updateStyle) {
+    const style = this.domElement.style;
+    if (updateStyle !== false && style) { style.width = w + 'px'; style.height = h + 'px'; }
+  }
+  getSize(target) {
+    target = target || new T.Vector2();
+    return target.set(QZN.width / this._pr, QZN.height / this._pr);
+  }
+  setPixelRatio(ratio) { this._pr = ratio; }
+  getPixelRatio() { return this._pr; }
+  setClearColor(c, a) {
+    this._clear.set(c);
+    if (a !== null && a !== undefined) this._clearAlpha = a;
+  }
+  getClearColor(target) { return (target || new T.Color()).copy(this._clear); }
+  getClearAlpha() { return this._clearAlpha === undefined ? 1 : this._clearAlpha; }
+  setRenderTarget(rt) { this._target = rt || null; }
+  getRenderTarget() { return this._target; }
+
+  // WebGL reads rows bottom-up; the pixels are kept top row first.
+  readRenderTargetPixels(rt, x, y, w, h, buf) {
+    const src = rt && rt._qzPixels;
+    if (!src || !buf) return;
+    const W = rt.width, H = rt.height;
+    const x0 = Math.max(0, x | 0), x1 = Math.min(W, (x | 0) + (w | 0));
+    if (x1 <= x0) return;
+    for (let r = 0; r < h; r++) {
+      const sr = H - 1 - (y + r);
+      if (sr < 0 || sr >= H) continue;
+      const from = (sr * W + x0) * 4, to = r * w * 4 + (x0 - x) * 4;
+      const len = Math.min((x1 - x0) * 4, buf.length - to, src.length - from);
+      if (len <= 0) continue;
+      buf.set(src.subarray(from, from + len), to);
+    }
+  }
+
+  setAnimationLoop(f) {
+    const token = f ? { f: f } : null;
+    this._loop = token;
+    if (!token) return;
+    const self = this;
+    function tick(time) {
+      if (self._loop !== token) return;
+      f(time);
+      if (self._loop === token) requestAnimationFrame(tick);
+    }
+    requestAnimationFrame(tick);
+  }
+
+  compile() {}
+  dispose() {}
+  clear() {}
+  getContext() { return null; }
+
+  render(scene, camera) {
+    if (!scene || !camera) return;
+    if (this._target) { renderToTarget(this, scene, camera); return; }
+    renderScreen(this, scene, camera);
+  }
+}
+
+// A render into a target draws it at once through QZN.renderTarget and
+// puts the screen frame's records, header and lamps back afterwards.
+function renderToTarget(r, scene, camera) {
+  const rt = r._target;
+  if (!(rt.width > 0 && rt.height > 0) || typeof QZN.renderTarget !== 'function' ||
+      rt.isWebGLCubeRenderTarget) return;
+  if (typeof __flushCanvases === 'function') __flushCanvases();
+  const head = QZN.head, draws = QZN.draws, lamps = QZN.lamps;
+  const drawCount = Math.min(Math.max(head[H_COUNT] | 0, 0), MAXD);
+  const lampCount = Math.min(Math.max(head[H_LAMP_COUNT] | 0, 0), MAXL);
+  const savedDraws = draws.slice(0, drawCount * DS);
+  const savedHead = head.slice();
+  const savedLamps = lamps.slice(0, lampCount * LS);
+  r._target = null;
+  try {
+    renderScreen(r, scene, camera);
+    const pixels = QZN.renderTarget(draws, head, head[H_COUNT], rt.width, rt.height,
+      r._clear.r, r._clear.g, r._clear.b, r.getClearAlpha());
+    if (pixels) rt._qzPixels = pixels;
+  } finally {
+    r._target = rt;
+    draws.set(savedDraws);
+    head.set(savedHead);
+    lamps.set(savedLamps);
+  }
+}
