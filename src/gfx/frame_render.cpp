@@ -37,12 +37,12 @@ double ms_since(std::chrono::steady_clock::time_point start) {
 
 bool Renderer::render_frame(std::span<const float> head, std::span<const float> draws, std::span<const float> layers,
                             std::span<const float> lamps, NativeState& state, float pixel_ratio) {
-    // 1. Batches, with the camera position for the transparent order.
+    // Batches, with the camera position for the transparent order.
     const std::array<float, 3> camera{slot(head, header_slot::cam), slot(head, header_slot::cam + 1),
                                       slot(head, header_slot::cam + 2)};
     const std::vector<DrawBatch> batches = build_draw_batches(*this, draws, state, camera);
 
-    // 2. The Frame uniform and the cascades.
+    // The Frame uniform and the cascades.
     Frame frame = build_frame_uniform(head);
     ++frame_counter;
     const bool shadows_on = slot(head, header_slot::shadows_on) > 0.5f;
@@ -51,10 +51,10 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
         for (size_t row = 0; row < 4; ++row)
             std::copy_n(frame.casc[4 * i + row].begin(), 4, cascade_matrices_[i].begin() + 4 * row);
 
-    // 3. Light clusters.
+    // Light clusters.
     const bool clustered = build_light_clusters(lamps);
 
-    // 4. The uniform, and one copy per cascade with the cascade's matrix as
+    // The uniform, and one copy per cascade with the cascade's matrix as
     // light_proj (what the shadow pass draws with).
     frame.cl = {static_cast<float>(render_width_), static_cast<float>(render_height_), clustered ? 1.0f : 0.0f,
                 cluster_depth_factor};
@@ -65,10 +65,10 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
         casc_buffers_[i].write(0, std::as_bytes(std::span<const Frame>(&cascade, 1)));
     }
 
-    // 5, 6. Screen layers and the heads-up display.
+    // Screen layers and the heads-up display.
     const std::vector<uint32_t> layer_ids = update_screen_layers(layers, state, pixel_ratio);
 
-    // 7. The frame texture.
+    // The frame texture.
     const gpu::Texture* frame_texture = nullptr;
     if (offscreen_target_) {
         acquire_ms = 0.0;
@@ -82,20 +82,20 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
         if (frame_texture == nullptr) return false;
     }
 
-    // 8.
+    // Which passes run this frame.
     const gpu::TextureView frame_view = frame_texture->view();
     uint32_t frame_draw_calls = 0;
     const bool bloom_on = slot(head, header_slot::bloom_strength) > 0.0f && bloom_ready();
     const bool ssao_on = slot(head, header_slot::ssao_on) > 0.5f;
 
-    // 9. Shadow passes.
+    // Shadow passes.
     frame_draw_calls += draw_shadow_cascades(batches, cascades, shadows_on);
 
-    // 10, 11. The main target and the encoded clear colour.
+    // The main target and the encoded clear colour.
     const gpu::TextureView main_target = low_res_target_ ? low_res_target_->target.view : frame_view;
     const std::array<double, 4> clear = encoded_clear_colour(head);
 
-    // 12. The main pass.
+    // The main pass.
     {
         gpu::RenderPassDesc desc;
         desc.label = "main";
@@ -116,14 +116,14 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
         frame_draw_calls += pass.draw_calls();
     }
 
-    // 13. Ambient occlusion.
+    // Ambient occlusion.
     if (ssao_on) frame_draw_calls += encode_ambient_occlusion(head, main_target);
 
-    // 14. Bloom composites into the frame; otherwise a low-resolution
+    // Bloom composites into the frame; otherwise a low-resolution
     // target is drawn up to it.
     if (!bloom_on && low_res_target_) frame_draw_calls += draw_upscale(frame_view);
 
-    // 15. Screen layers and the heads-up display over the scene.
+    // Screen layers and the heads-up display over the scene.
     if (!layer_ids.empty()) {
         gpu::RenderPassDesc desc;
         desc.label = "ui";
@@ -132,7 +132,7 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
         frame_draw_calls += draw_screen_layers(pass, layer_ids);
     }
 
-    // 16-18. Submission, then a pending screenshot: the frame as the window
+    // Submission, then a pending screenshot: the frame as the window
     // receives it, read back before it is presented (the read waits for the
     // GPU).
     device_->submit();
@@ -144,13 +144,13 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
         write_screenshot(path);
     }
 
-    // 19. Presentation, or off screen a wait for the GPU.
+    // Presentation, or off screen a wait for the GPU.
     if (offscreen_target_)
         device_->poll(true);
     else
         surface_.present();
 
-    // 20.
+    // The shell reads the frame's draw calls after the call.
     draw_calls = frame_draw_calls;
     return true;
 }

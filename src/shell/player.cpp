@@ -21,13 +21,13 @@ int run_player(const std::vector<std::string>& args) {
     }
     set_process_arguments(args);
 
-    // 1. The inspector settings go to the environment before anything reads it.
+    // The inspector settings go to the environment before anything reads it.
     if (auto exported = inspector_export(args)) {
         env_assign("QZ_INSPECT", exported->inspect);
         if (exported->title) env_assign("QZ_TITLE", *exported->title);
     }
 
-    // 2 to 5. Game, library folder, fallback flag and the script list.
+    // Game, library folder, fallback flag and the script list.
     StartSettings settings;
     settings.fullscreen = has_flag(args, "--fullscreen");
     const std::vector<std::string> positional = positional_args(args);
@@ -39,7 +39,7 @@ int run_player(const std::vector<std::string>& args) {
     }
     settings.scripts = std::move(scripts).value();
 
-    // 6 to 14. The remaining settings.
+    // The remaining settings.
     if (positional.size() > 2) settings.bench_seconds = std::max(0.0, parse_number(positional[2]).value_or(0));
     settings.vsync = !env_set("QZ_NOVSYNC");
     // The event loop: SDL's video and event subsystems, polled without waiting.
@@ -54,7 +54,7 @@ int run_player(const std::vector<std::string>& args) {
     settings.bridge = has_flag(args, "--bridge");
     settings.docked = has_flag(args, "--docked");
 
-    // 15 to 17. Run, flush localStorage, exit.
+    // Run, flush localStorage, exit.
     bool game_error = false;
     {
         PlayerApp app(std::move(settings), now);

@@ -102,7 +102,7 @@ void PlayerApp::run() {
 void PlayerApp::resumed() {
     if (window_) return;
 
-    // 1. The window.
+    // The window.
     gpu::set_window_gl_attributes();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
@@ -122,11 +122,11 @@ void PlayerApp::resumed() {
     window_ = SDL_CreateWindow(settings_.title.c_str(), x, y, width, height, flags);
     if (window_ == nullptr) fatal_error(std::string("window: ") + SDL_GetError());
 
-    // 2, 3. Sizes and refresh rate.
+    // Sizes and refresh rate.
     if (env_set("QZ_SIZES")) print_window_sizes(window_);
     refresh_hz_ = display_refresh_hz(window_);
 
-    // 4. The renderer.
+    // The renderer.
     auto gpu_start = Clock::now();
     auto renderer = Renderer::create(window_, settings_.vsync);
     if (!renderer) {
@@ -138,7 +138,7 @@ void PlayerApp::resumed() {
         std::cerr << "запуск: видеокарта " << std::lround(ms_between(gpu_start, Clock::now())) << " мс" << std::endl;
     }
 
-    // 5. Canvas size and pixel ratio.
+    // Canvas size and pixel ratio.
     const DrawableSize drawable = drawable_size(window_);
     const CanvasSize canvas = canvas_size_for_window(drawable.scale, drawable.width, drawable.height);
     const auto& config = (*renderer)->surface_config();
@@ -148,7 +148,7 @@ void PlayerApp::resumed() {
     renderer_ = std::move(renderer).value();
     ratio_ = canvas.ratio;
 
-    // 6. The script runtime.
+    // The script runtime.
     auto scripts_start = Clock::now();
     auto runtime = ScriptRuntime::create(settings_.scripts, canvas.width, canvas.height, canvas.ratio);
     if (env_set("QZ_TIMING")) {
@@ -163,10 +163,10 @@ void PlayerApp::resumed() {
     }
     runtime_ = std::move(runtime).value();
 
-    // 7. The host learns that the game has loaded.
+    // The host learns that the game has loaded.
     if (settings_.bridge) std::cout << "QZLOADED" << std::endl;
 
-    // 8, 9. Game time starts now, with the first frame.
+    // Game time starts now, with the first frame.
     start_ = last_frame_ = Clock::now();
     redraw_requested_ = true;
 }
@@ -225,19 +225,19 @@ void PlayerApp::apply_pointer_lock() {
 void PlayerApp::redraw() {
     if (!renderer_ || !runtime_) return;
 
-    // 1, 2. Renderer slot and frame times.
+    // Renderer slot and frame times.
     CURRENT_RENDERER = renderer_.get();
     const Clock::time_point frame_start = Clock::now();
     const double dt = seconds_between(last_frame_, frame_start);
     last_frame_ = frame_start;
     const double t = seconds_between(start_, frame_start);
 
-    // 4, 5. Screenshot decision, then the frame counter.
+    // Screenshot decision, then the frame counter.
     const bool shot_pending = shot_path_.has_value();
     const auto [game_t, game_dt] = screenshot_decision(t, dt);
     ++frame_counter_;
 
-    // 7. The game's frame.
+    // The game's frame.
     if (auto ran = runtime_->run_frame(game_t, std::min(game_dt, max_step)); !ran) {
         std::cerr << "ошибка игры: " << ran.error() << std::endl;
         game_error_ = true;
@@ -245,18 +245,18 @@ void PlayerApp::redraw() {
         return;
     }
 
-    // 9. A quit request ends the loop before anything is rendered.
+    // A quit request ends the loop before anything is rendered.
     if (QUIT_REQUESTED) {
         exit_requested_ = true;
         return;
     }
 
-    // 11, 12. Pointer lock, geometry and released textures.
+    // Pointer lock, geometry and released textures.
     apply_pointer_lock();
     for (const PendingGeometry& geometry : take_pending_geometry()) renderer_->update_geometry(geometry);
     for (uint32_t id : take_released_textures()) renderer_->drop_texture(id);
 
-    // 13. Snapshots of the header, layers and lamps; the draws are read in place.
+    // Snapshots of the header, layers and lamps; the draws are read in place.
     const std::span<const float> head_view = runtime_->head_view();
     const std::vector<float> head(head_view.begin(), head_view.end());
     const uint32_t draw_count = scene_u32(head[0]);
@@ -265,18 +265,18 @@ void PlayerApp::redraw() {
     const std::span<const float> lamps_view = runtime_->lamps_view(scene_u32(head[312]));
     const std::vector<float> lamps(lamps_view.begin(), lamps_view.end());
 
-    // 14. Render and present.
+    // Render and present.
     const bool presented = render_current_frame(*renderer_, *runtime_, draw_count, head, layers, lamps,
                                                 static_cast<float>(ratio_));
 
-    // 15. A screenshot run ends once the shot is on disk and a later frame presented.
+    // A screenshot run ends once the shot is on disk and a later frame presented.
     if (!shot_pending && presented && frame_counter_ >= 42 && !renderer_->screenshot_request &&
         env_set("QZ_SHOT")) {
         exit_requested_ = true;
         return;
     }
 
-    // 17. Pacing: vertical sync inside the render call, or a short sleep
+    // Pacing: vertical sync inside the render call, or a short sleep
     // when nothing was presented.
     if (!presented) std::this_thread::sleep_for(hidden_sleep);
     redraw_requested_ = true;
