@@ -61,6 +61,8 @@ public:
     HeapStatsMib heap_stats_mib() const;
 
     v8::Isolate* isolate() const { return isolate_; }
+    // The DevTools inspector's state; none unless QZ_INSPECT is set.
+    InspectorState* inspector() const { return inspector_.get(); }
 
 private:
     struct Handles;
