@@ -118,14 +118,17 @@ private:
     void on_accept(beast::error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted) return;
         if (ec) {
-            // Out of descriptors and the like: say so, and go on a moment later.
-            std::cerr << "отладка: ошибка приёма соединения: " << ec.message() << std::endl;
+            // Out of descriptors and the like: say so once, and go on a
+            // moment later.
+            if (ec != last_error_) std::cerr << "отладка: ошибка приёма соединения: " << ec.message() << std::endl;
+            last_error_ = ec;
             retry_.expires_after(accept_retry_delay);
             retry_.async_wait([self = shared_from_this()](beast::error_code wait_ec) {
                 if (!wait_ec) self->accept();
             });
             return;
         }
+        last_error_ = {};
         std::make_shared<HttpSession>(std::move(socket), context_)->start();
         accept();
     }
@@ -134,6 +137,7 @@ private:
     tcp::acceptor acceptor_;
     asio::steady_timer retry_;
     std::shared_ptr<ServerContext> context_;
+    beast::error_code last_error_;
 };
 
 std::optional<tcp::acceptor> listen_on_loopback(asio::io_context& io, uint16_t port) {

@@ -22,9 +22,9 @@ namespace websocket = beast::websocket;
 
 // Texts queued for one connection and not yet written. The main thread
 // waits while a client reads too slowly; past the wait the connection is
-// closed rather than growing without bound.
+// dropped rather than growing without bound.
 constexpr size_t outgoing_limit_bytes = 16u << 20;
-constexpr auto outgoing_wait = std::chrono::seconds(10);
+constexpr auto outgoing_wait = std::chrono::seconds(5);
 constexpr auto handshake_timeout = std::chrono::seconds(30);
 
 struct OutgoingBudget {
@@ -49,8 +49,10 @@ struct OutgoingBudget {
     }
 };
 
-struct CloseRequest {};
-using Outgoing = std::variant<std::string, CloseRequest>;
+// Drops a connection whose client has stopped reading: no close frame
+// could reach it.
+struct Abort {};
+using Outgoing = std::variant<std::string, Abort>;
 
 class WebSocketConnection : public std::enable_shared_from_this<WebSocketConnection> {
 public:
@@ -71,22 +73,23 @@ public:
 
     // Runs on the connection's strand: queues one item for writing.
     void push(Outgoing item) {
-        if (!outgoing_open_) {
-            if (auto* text = std::get_if<std::string>(&item)) budget_->release(text->size());
+        if (std::holds_alternative<Abort>(item)) {
+            stop_writing();
+            beast::get_lowest_layer(socket_).close();
             return;
         }
-        queue_.push_back(std::move(item));
+        std::string& text = std::get<std::string>(item);
+        if (!outgoing_open_) {
+            budget_->release(text.size());
+            return;
+        }
+        queue_.push_back(std::move(text));
         if (!writing_) write_next();
     }
 
     // Runs on the connection's strand: the main thread released this
     // connection's sender, so nothing more is written.
-    void release_outgoing() {
-        outgoing_open_ = false;
-        budget_->close();
-        // The item being written stays until its write completes.
-        while (queue_.size() > (writing_ ? 1u : 0u)) queue_.pop_back();
-    }
+    void release_outgoing() { stop_writing(); }
 
 private:
     void on_accept(beast::error_code ec) {
@@ -125,18 +128,13 @@ private:
             return;
         }
         writing_ = true;
-        if (auto* text = std::get_if<std::string>(&queue_.front())) {
-            socket_.text(true);
-            socket_.async_write(asio::buffer(*text),
-                                beast::bind_front_handler(&WebSocketConnection::on_written, shared_from_this()));
-        } else {
-            socket_.async_close(websocket::close_code::policy_error,
-                                beast::bind_front_handler(&WebSocketConnection::on_closed, shared_from_this()));
-        }
+        socket_.text(true);
+        socket_.async_write(asio::buffer(queue_.front()),
+                            beast::bind_front_handler(&WebSocketConnection::on_written, shared_from_this()));
     }
 
     void on_written(beast::error_code ec, size_t) {
-        budget_->release(std::get<std::string>(queue_.front()).size());
+        budget_->release(queue_.front().size());
         queue_.pop_front();
         if (ec) {
             stop_writing();
@@ -145,16 +143,12 @@ private:
         write_next();
     }
 
-    void on_closed(beast::error_code) {
-        queue_.pop_front();
-        stop_writing();
-    }
-
     void stop_writing() {
         outgoing_open_ = false;
-        writing_ = false;
         budget_->close();
-        queue_.clear();
+        // The text being written stays until its write completes.
+        while (queue_.size() > (writing_ ? 1u : 0u)) queue_.pop_back();
+        if (queue_.empty()) writing_ = false;
     }
 
     websocket::stream<beast::tcp_stream> socket_;
@@ -162,7 +156,7 @@ private:
     std::shared_ptr<ServerContext> context_;
     std::shared_ptr<OutgoingBudget> budget_;
     beast::flat_buffer incoming_;
-    std::deque<Outgoing> queue_;
+    std::deque<std::string> queue_;
     uint64_t id_ = 0;
     bool writing_ = false;
     bool outgoing_open_ = true;
@@ -193,10 +187,9 @@ public:
             budget_->drained.wait_for(lock, outgoing_wait, fits);
             if (budget_->closed) return false;
             if (!fits()) {
-                // The client has stopped reading: close the connection.
                 budget_->closed = true;
                 lock.unlock();
-                post(CloseRequest{});
+                post(Abort{});
                 return false;
             }
             budget_->queued += size;

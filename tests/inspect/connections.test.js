@@ -29,7 +29,7 @@ function upgradeStatus(port, headers) {
 
 const evaluate = (expression) => ({ expression });
 
-test('WebSocket connections', async (t) => {
+test('WebSocket connections', { timeout: 90000 }, async (t) => {
   const player = startPlayer('ticker.js');
   t.after(() => player.stop());
   const port = await player.inspectorPort();
@@ -87,4 +87,52 @@ test('WebSocket connections', async (t) => {
     assert.equal((await client.answer(8)).result.result.value, 'ж'.repeat(2000000));
     await client.close();
   });
+});
+
+// A WebSocket client written by hand that sends requests and never reads.
+function openDeafClient(port) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1');
+    socket.on('error', () => {});
+    socket.once('data', (chunk) => {
+      if (!chunk.toString('latin1').startsWith('HTTP/1.1 101')) reject(new Error(chunk.toString()));
+      socket.pause();
+      resolve(socket);
+    });
+    socket.on('connect', () => socket.write('GET /qzrt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\n' +
+      'Upgrade: websocket\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n'));
+  });
+}
+
+// One masked client text frame.
+function textFrame(text) {
+  const payload = Buffer.from(text);
+  const mask = Buffer.from([1, 2, 3, 4]);
+  const header = payload.length < 126 ? Buffer.from([0x81, 0x80 | payload.length])
+    : Buffer.from([0x81, 0x80 | 126, payload.length >> 8, payload.length & 0xff]);
+  return Buffer.concat([header, mask, payload.map((byte, i) => byte ^ mask[i % 4])]);
+}
+
+test('a client that stops reading is dropped and the game goes on', { timeout: 90000 }, async (t) => {
+  const player = startPlayer('ticker.js');
+  t.after(() => player.stop());
+  const port = await player.inspectorPort();
+  const deaf = await openDeafClient(port);
+  const closed = new Promise((resolve) => deaf.on('close', resolve));
+  for (let id = 1; id <= 48; ++id) {
+    deaf.write(textFrame(JSON.stringify({ id, method: 'Runtime.evaluate', params: { expression: "'x'.repeat(1 << 20)" } })));
+  }
+  // The game goes on; reading again shows that the rest of the answers was
+  // dropped with the connection.
+  const from = player.out.length;
+  await player.waitFor('[игра] frame', { from });
+  let received = 0;
+  deaf.on('data', (chunk) => { received += chunk.length; });
+  deaf.resume();
+  await closed;
+  assert.ok(received < 40 << 20, `${received} bytes`);
+  const client = await RawClient.open(port);
+  client.send(1, 'Runtime.evaluate', evaluate('1+2'));
+  assert.equal((await client.answer(1)).result.result.value, 3);
+  await client.close();
 });

@@ -39,7 +39,7 @@ function rawRequest(port, parts, pauseMs = 300) {
   });
 }
 
-test('discovery answers', async (t) => {
+test('discovery answers', { timeout: 90000 }, async (t) => {
   const player = startPlayer('ticker.js', { args: ['--inspect=0', '--title=Игра «кубы»'] });
   t.after(() => player.stop());
   const port = await player.inspectorPort();
@@ -94,4 +94,31 @@ test('discovery answers', async (t) => {
     idle.destroy();
     half.destroy();
   });
+});
+
+test('running out of descriptors is reported and serving goes on', { timeout: 90000 }, async (t) => {
+  const player = startPlayer('ticker.js', { fdLimit: 64 });
+  t.after(() => player.stop());
+  const port = await player.inspectorPort();
+  const sockets = [];
+  t.after(() => sockets.forEach((s) => s.destroy()));
+  for (let i = 0; i < 100; ++i) {
+    const socket = net.connect(port, '127.0.0.1');
+    socket.on('error', () => {});
+    sockets.push(socket);
+  }
+  await player.waitFor('отладка: ошибка приёма соединения: ', { stream: 'err' });
+  sockets.forEach((s) => s.destroy());
+  for (let i = 0; i < 100; ++i) {
+    try {
+      assert.match(curl(port, '/json/version'), /^HTTP\/1\.1 200 OK\r\n/);
+      break;
+    } catch (e) {
+      if (i === 99) throw e;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  // Said once, with the system's words for the error.
+  assert.match(player.err, /^отладка: ошибка приёма соединения: [^\n]+\n$/);
+  await player.waitFor('[игра] frame 30');
 });

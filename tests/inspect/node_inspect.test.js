@@ -6,7 +6,7 @@ const { spawn } = require('node:child_process');
 const { startPlayer } = require('./support/player.js');
 const { sleep } = require('./support/protocol.js');
 
-test('node inspect attaches and evaluates', async (t) => {
+test('node inspect attaches and evaluates', { timeout: 90000 }, async (t) => {
   const player = startPlayer('ticker.js');
   t.after(() => player.stop());
   const port = await player.inspectorPort();

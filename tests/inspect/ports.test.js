@@ -4,7 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { startPlayer, holdPorts, holdFreeRun } = require('./support/player.js');
 
-test('a taken port is skipped for the next free one', async (t) => {
+test('a taken port is skipped for the next free one', { timeout: 90000 }, async (t) => {
   const run = await holdFreeRun(3);
   // Keep the base and the one after it taken; the third is let go.
   await run.release();
@@ -17,7 +17,7 @@ test('a taken port is skipped for the next free one', async (t) => {
   assert.equal(player.err, '');
 });
 
-test('with all twenty ports taken the game runs without an inspector', async (t) => {
+test('with all twenty ports taken the game runs without an inspector', { timeout: 90000 }, async (t) => {
   const run = await holdFreeRun(20);
   t.after(() => run.release());
   const player = startPlayer('ticker.js', { args: [`--inspect=${run.base}`] });

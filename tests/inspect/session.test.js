@@ -24,7 +24,7 @@ function nextFrameLine(count) {
   return `[игра] frame ${Math.ceil((count + 1) / 30) * 30}\n`;
 }
 
-test('a client attaches to a running game', async (t) => {
+test('a client attaches to a running game', { timeout: 90000 }, async (t) => {
   const player = startPlayer('ticker.js');
   t.after(() => player.stop());
   const port = await player.inspectorPort();
@@ -78,7 +78,7 @@ test('a client attaches to a running game', async (t) => {
   });
 });
 
-test('disconnecting while paused lets the game go on', async (t) => {
+test('disconnecting while paused lets the game go on', { timeout: 90000 }, async (t) => {
   const player = startPlayer('ticker.js');
   t.after(() => player.stop());
   const port = await player.inspectorPort();

@@ -5,7 +5,7 @@ const assert = require('node:assert/strict');
 const { startPlayer, holdFreeRun } = require('./support/player.js');
 const { attach, sleep } = require('./support/protocol.js');
 
-test('the game waits for Runtime.runIfWaitingForDebugger', async (t) => {
+test('the game waits for Runtime.runIfWaitingForDebugger', { timeout: 90000 }, async (t) => {
   const player = startPlayer('ticker.js', { args: ['--inspect-wait=0'] });
   t.after(() => player.stop());
   // The announcement reaches a pipe while start-up waits.
@@ -36,7 +36,7 @@ test('the game waits for Runtime.runIfWaitingForDebugger', async (t) => {
   await player.waitFor('[игра] first frame');
 });
 
-test('without a free port nothing is waited for', async (t) => {
+test('without a free port nothing is waited for', { timeout: 90000 }, async (t) => {
   const ports = await holdFreeRun(20);
   t.after(() => ports.release());
   const player = startPlayer('ticker.js', { args: [`--inspect-wait=${ports.base}`] });

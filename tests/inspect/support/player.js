@@ -14,7 +14,7 @@ function gamePath(name) {
 }
 
 class Player {
-  constructor(args, env) {
+  constructor(args, env, fdLimit) {
     this.out = '';
     this.err = '';
     this.waiters = [];
@@ -23,7 +23,10 @@ class Player {
       if (!(name in env)) delete childEnv[name];
     }
     if (!childEnv.MESA_SHADER_CACHE_DIR) childEnv.MESA_SHADER_CACHE_DIR = path.join(path.dirname(playerPath), 'mesa-cache');
-    this.child = spawn(playerPath, args, { cwd: root, env: childEnv, stdio: ['ignore', 'pipe', 'pipe'] });
+    // A descriptor limit goes through the shell's ulimit, which then runs the player itself.
+    const [program, programArgs] = fdLimit === undefined ? [playerPath, args]
+      : ['/bin/sh', ['-c', 'ulimit -n "$0" && exec "$@"', String(fdLimit), playerPath, ...args]];
+    this.child = spawn(program, programArgs, { cwd: root, env: childEnv, stdio: ['ignore', 'pipe', 'pipe'] });
     this.exited = new Promise((resolve) => this.child.on('exit', (code, signal) => resolve({ code, signal })));
     this.child.stdout.on('data', (chunk) => { this.out += chunk; this.check(); });
     this.child.stderr.on('data', (chunk) => { this.err += chunk; this.check(); });
@@ -68,8 +71,8 @@ class Player {
   }
 }
 
-function startPlayer(game, { args = ['--inspect=0'], env = {} } = {}) {
-  return new Player([gamePath(game), `--lib=${path.join(root, 'lib')}`, ...args], env);
+function startPlayer(game, { args = ['--inspect=0'], env = {}, fdLimit } = {}) {
+  return new Player([gamePath(game), `--lib=${path.join(root, 'lib')}`, ...args], env, fdLimit);
 }
 
 // Holds listening sockets on 127.0.0.1 at the given ports.
