@@ -79,6 +79,18 @@ test('WebSocket connections', { timeout: 90000 }, async (t) => {
     await third.close();
   });
 
+  await t.test('pings are answered and binary messages are ignored', async () => {
+    const client = await RawClient.open(port);
+    const pong = new Promise((resolve) => client.socket.once('pong', (data) => resolve(data.toString())));
+    client.socket.ping('are you there');
+    assert.equal(await pong, 'are you there');
+    client.socket.send(Buffer.from(JSON.stringify({ id: 9, method: 'Runtime.evaluate', params: evaluate('9') })));
+    client.send(10, 'Runtime.evaluate', evaluate('10'));
+    assert.equal((await client.answer(10)).result.result.value, 10);
+    assert.equal(await client.answer(9, 500), undefined);
+    await client.close();
+  });
+
   await t.test('large messages travel whole both ways', async () => {
     const client = await RawClient.open(port);
     client.send(7, 'Runtime.evaluate', evaluate(`"${'я'.repeat(300000)}".length`));

@@ -76,6 +76,10 @@ test('a client attaches to a running game', { timeout: 90000 }, async (t) => {
     await resumed;
     await player.waitFor(nextFrameLine(count), { from: before });
   });
+
+  await t.test('the player ends normally with a client attached', async () => {
+    assert.deepEqual(await player.stop(), { code: 0, signal: null });
+  });
 });
 
 test('disconnecting while paused lets the game go on', { timeout: 90000 }, async (t) => {
