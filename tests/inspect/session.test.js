@@ -77,6 +77,19 @@ test('a client attaches to a running game', { timeout: 90000 }, async (t) => {
     await player.waitFor(nextFrameLine(count), { from: before });
   });
 
+  await t.test("the front end's pause button stops the running game", async () => {
+    const paused = new Promise((resolve) => client.Debugger.paused(resolve));
+    await client.Debugger.pause();
+    const { callFrames } = await paused;
+    // Stopped in the player's scripts (their frames name them by id).
+    const parsed = new Map(scripts.map((script) => [script.scriptId, script.url]));
+    assert.ok(callFrames.length > 0);
+    for (const frame of callFrames) assert.match(parsed.get(frame.location.scriptId), /^qzrt:\/\/\//);
+    const resumed = new Promise((resolve) => client.Debugger.resumed(resolve));
+    await client.Debugger.resume();
+    await resumed;
+  });
+
   await t.test('the player ends normally with a client attached', async () => {
     assert.deepEqual(await player.stop(), { code: 0, signal: null });
   });
