@@ -2,14 +2,13 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { startPlayer, holdPorts, holdFreeRun } = require('./support/player.js');
+const { startPlayer, holdFreeRun } = require('./support/player.js');
 
 test('a taken port is skipped for the next free one', { timeout: 90000 }, async (t) => {
   const run = await holdFreeRun(3);
-  // Keep the base and the one after it taken; the third is let go.
-  await run.release();
-  const taken = await holdPorts([run.base, run.base + 1]);
-  t.after(() => taken.release());
+  t.after(() => run.release());
+  // The base and the one after it stay taken; the third is let go.
+  await run.releasePort(run.base + 2);
   const player = startPlayer('ticker.js', { args: [`--inspect=${run.base}`] });
   t.after(() => player.stop());
   assert.equal(await player.inspectorPort(), run.base + 2);

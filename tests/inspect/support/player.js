@@ -78,7 +78,8 @@ function startPlayer(game, { args = ['--inspect=0'], env = {}, fdLimit } = {}) {
 // Holds listening sockets on 127.0.0.1 at the given ports.
 async function holdPorts(ports) {
   const servers = [];
-  const release = () => Promise.all(servers.map((s) => new Promise((r) => s.close(r))));
+  const close = (server) => new Promise((resolve) => server.close(resolve));
+  const release = () => Promise.all(servers.map(close));
   try {
     for (const port of ports) {
       const server = net.createServer();
@@ -92,7 +93,9 @@ async function holdPorts(ports) {
     await release();
     throw e;
   }
-  return { release };
+  // Lets one of the ports go while the others stay held.
+  const releasePort = (port) => close(servers[ports.indexOf(port)]);
+  return { release, releasePort };
 }
 
 // A base port below the system's range for ephemeral ports whose next
@@ -110,4 +113,4 @@ async function holdFreeRun(count) {
   throw new Error('no free run of ports');
 }
 
-module.exports = { startPlayer, holdPorts, holdFreeRun, gamePath, root, playerPath };
+module.exports = { startPlayer, holdFreeRun };
