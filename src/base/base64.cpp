@@ -1,5 +1,6 @@
-#include "audio/base64_text.h"
+#include "base/base64.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qz {
@@ -48,6 +49,23 @@ std::optional<std::vector<uint8_t>> decode_base64(std::string_view text) {
         if (padding < 1) bytes.push_back(static_cast<uint8_t>(bits));
     }
     return bytes;
+}
+
+std::string encode_base64(std::span<const uint8_t> bytes) {
+    constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        uint32_t bits = static_cast<uint32_t>(bytes[i]) << 16;
+        if (n > 1) bits |= static_cast<uint32_t>(bytes[i + 1]) << 8;
+        if (n > 2) bits |= bytes[i + 2];
+        text += letters[(bits >> 18) & 63];
+        text += letters[(bits >> 12) & 63];
+        text += n > 1 ? letters[(bits >> 6) & 63] : '=';
+        text += n > 2 ? letters[bits & 63] : '=';
+    }
+    return text;
 }
 
 }  // namespace qz
