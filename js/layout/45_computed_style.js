@@ -8,9 +8,8 @@ const INHERIT = [
   'textTransform', 'whiteSpace', 'visibility', 'cursor', 'textShadow', 'pointerEvents', 'wordBreak',
   'fontVariantNumeric',
 ];
-// Taken from the node's own declarations (fontSize has its own rule;
-// fontVariantNumeric is only inherited).
-const OWN = INHERIT.filter((name) => name !== 'fontSize' && name !== 'fontVariantNumeric');
+// Taken from the node's own declarations; fontSize has its own rule.
+const OWN = INHERIT.filter((name) => name !== 'fontSize');
 const ROOT_STYLE = {
   color: '#000', fontSize: 16, fontWeight: '400', fontFamily: 'system-ui, sans-serif', lineHeight: null,
   textAlign: 'left', letterSpacing: 0, textTransform: 'none', whiteSpace: 'normal', pointerEvents: 'auto',
