@@ -100,7 +100,7 @@ TEST_P(PlayerPrograms, GiveTheExpectedResults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, PlayerPrograms,
-                         testing::Values("canvas_element", "canvas_dump", "placeholder", "dom_core"),
+                         testing::Values("canvas_element", "canvas_dump", "placeholder", "dom_core", "computed_style"),
                          [](const testing::TestParamInfo<const char*>& program) { return std::string(program.param); });
 
 TEST(CanvasSizeWrite, ResetsTheDrawingStateOnTheNativeSideToo) {
