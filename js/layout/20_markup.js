@@ -43,6 +43,11 @@ function unent(text) {
   });
 }
 
+// Open elements nest at most this deep below the parent, as in browsers;
+// deeper start tags make children of the deepest one, which keeps every
+// tree walk of parsed markup within the script stack.
+const MAX_DEPTH = 512;
+
 const END_TAG = /<\/([a-zA-Z0-9-]+)\s*>/y;
 const TAG_NAME = /[a-zA-Z][a-zA-Z0-9-]*/y;
 
@@ -162,6 +167,6 @@ function readToken(text, at, stack, doc, flushText) {
   const element = doc.createElement(name);
   for (const [attrName, value] of tag.attrs) element.setAttribute(attrName, unent(value));
   stack[stack.length - 1].appendChild(element);
-  if (!tag.closed && !VOID.has(name)) stack.push(element);
+  if (!tag.closed && !VOID.has(name) && stack.length <= MAX_DEPTH) stack.push(element);
   return tag.end;
 }

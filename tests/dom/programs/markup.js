@@ -40,6 +40,11 @@
   parse('<div style="color: rgb(0, 0, 255); width: 5px">x</div>');
   check('a style attribute', [holder.firstChild.style.color, holder.firstChild.style.width].join('|'));
 
+  holder.innerHTML = new Array(701).join('<div>') + 'x';
+  let depth = 0;
+  for (let node = holder.firstChild; node && node.nodeType === 1; node = node.lastChild) depth++;
+  check('deeply nested markup', [holder.getElementsByTagName('div').length, depth, holder.textContent].join(','));
+
   parse('<script>window.__ran = 1;</script>');
   check('a script element is not run', window.__ran === undefined);
   holder.innerHTML = '<style>.sx { color: rgb(1, 2, 3); }</style><i class="sx">styled</i>';
