@@ -5,18 +5,10 @@
 // style rules of dom.js. Other pseudo-classes match every element;
 // "+" and "~" are not combinators here (their compounds match anything).
 
-const NAME = /[\w\-\u00a0-\uffff]+/y;
-const ATTRIBUTE_OPERATORS = ['~=', '|=', '^=', '$=', '*=', '='];
 // Nested :not(...) deeper than this is dropped; longer selectors match
 // nothing. Both keep matching within the script stack.
 const NOT_DEPTH_LIMIT = 16;
 const COMPOUND_LIMIT = 500;
-
-function readName(text, at) {
-  NAME.lastIndex = at;
-  const m = NAME.exec(text);
-  return m ? m[0] : '';
-}
 
 // The index of the ")" that closes the "(" at `open`, or the text's end.
 function closingParen(text, open) {
@@ -40,66 +32,48 @@ function attributeTest(inside) {
   return { name: m[1], op: m[2] || null, value };
 }
 
-// The "]" that ends the attribute test opened at `open`, past quotes.
-function closingBracket(text, open) {
-  let quote = '';
-  for (let i = open + 1; i < text.length; i++) {
-    const ch = text[i];
-    if (quote) {
-      if (ch === quote) quote = '';
-    } else if (ch === '"' || ch === "'") {
-      quote = ch;
-    } else if (ch === ']') {
-      return i;
-    }
-  }
-  return text.length;
-}
+// The tokens of a compound: a tag name, "#" or "." and a name, an
+// attribute test in brackets (quotes may hold "]"), ":" and a name, "*",
+// or any other character (ignored).
+const COMPOUND_TOKEN = /([a-zA-Z][\w\-\u00a0-\uffff]*)|([#.])([\w\-\u00a0-\uffff]*)|\[((?:[^\]"']|"[^"]*"|'[^']*')*)\]?|:([\w\-\u00a0-\uffff]*)|[^]/gy;
 
 function compound(text, depth = 0) {
   const part = { tag: null, id: null, cls: [], attrs: [], not: null };
-  let i = 0;
-  while (i < text.length) {
-    const ch = text[i];
-    if (ch === '*') {
-      part.tag = null;
-      i++;
-    } else if (/[a-zA-Z]/.test(ch)) {
-      const name = readName(text, i);
-      part.tag = name.toUpperCase();
-      i += name.length;
-    } else if (ch === '#' || ch === '.') {
-      const name = readName(text, i + 1);
-      if (name && ch === '#') part.id = name;
-      else if (name) part.cls.push(name);
-      i += 1 + name.length;
-    } else if (ch === '[') {
-      const close = closingBracket(text, i);
-      const test = attributeTest(text.slice(i + 1, close));
+  // One shared expression: a nested :not compound restarts it, and the
+  // loop below goes on from where the pseudo-class ends.
+  const tokens = COMPOUND_TOKEN;
+  tokens.lastIndex = 0;
+  let m;
+  while (tokens.lastIndex < text.length && (m = tokens.exec(text))) {
+    if (m[1] !== undefined) {
+      part.tag = m[1].toUpperCase();
+    } else if (m[2] !== undefined) {
+      if (m[3] && m[2] === '#') part.id = m[3];
+      else if (m[3]) part.cls.push(m[3]);
+    } else if (m[4] !== undefined) {
+      const test = attributeTest(m[4]);
       if (test) part.attrs.push(test);
-      i = close + 1;
-    } else if (ch === ':') {
-      i = pseudoClass(text, i, part, depth);
-    } else {
-      i++;
+    } else if (m[5] !== undefined) {
+      tokens.lastIndex = pseudoClass(text, tokens.lastIndex, m[5], part, depth);
+    } else if (m[0] === '*') {
+      part.tag = null;
     }
   }
   return part;
 }
 
-// A pseudo-class at `at` (the ":"): :not(...) holds a nested compound up
-// to the first ")"; any other is skipped with its argument.
-function pseudoClass(text, at, part, depth) {
-  const name = readName(text, at + 1);
-  let i = at + 1 + name.length;
-  if (text[i] !== '(') return i;
+// After ":" and its name, ending at `at`: :not(...) holds a nested
+// compound up to the first ")"; any other pseudo-class is skipped with its
+// argument. Answers where the pseudo-class ends.
+function pseudoClass(text, at, name, part, depth) {
+  if (text[at] !== '(') return at;
   if (name.toLowerCase() === 'not') {
-    const close = text.indexOf(')', i);
+    const close = text.indexOf(')', at);
     const end = close < 0 ? text.length : close;
-    if (depth < NOT_DEPTH_LIMIT) part.not = compound(text.slice(i + 1, end), depth + 1);
+    if (depth < NOT_DEPTH_LIMIT) part.not = compound(text.slice(at + 1, end), depth + 1);
     return end + 1;
   }
-  return closingParen(text, i) + 1;
+  return closingParen(text, at) + 1;
 }
 
 // A selector into its compounds from left to right, with the combinator
@@ -107,18 +81,19 @@ function pseudoClass(text, at, part, depth) {
 function parseSelector(text) {
   const parts = [];
   const combinators = [];
-  let current = '';
   let pending = '';
+  let start = -1;
   let depth = 0;
   let quote = '';
-  const endCompound = () => {
-    if (!current) return;
+  const endCompound = (end) => {
+    if (start < 0) return;
     combinators.push(parts.length ? pending || ' ' : '');
-    parts.push(compound(current));
-    current = '';
+    parts.push(compound(text.slice(start, end)));
+    start = -1;
     pending = '';
   };
-  for (const ch of text) {
+  for (let i = 0; i < text.length; i++) {
+    const ch = text[i];
     if (quote) {
       if (ch === quote) quote = '';
     } else if (ch === '"' || ch === "'") {
@@ -128,13 +103,13 @@ function parseSelector(text) {
     } else if ((ch === ')' || ch === ']') && depth > 0) {
       depth--;
     } else if (depth === 0 && (isBlank(ch) || ch === '>')) {
-      endCompound();
+      endCompound(i);
       if (ch === '>') pending = '>';
       continue;
     }
-    current += ch;
+    if (start < 0) start = i;
   }
-  endCompound();
+  endCompound(text.length);
   if (!parts.length || parts.length > COMPOUND_LIMIT) return null;
   return { parts, combinators };
 }
