@@ -62,7 +62,7 @@
   let round = 0;
   const parseMs = time(5, () => {
     round++;
-    __cssAdd(css.split(' {').join(`.r${round} {`));
+    __cssAdd(css.replace(/\.panel-|#item/g, (name) => name + round + '-'));
   });
 
   QZN.log(`style sheet of ${(css.length / 1024).toFixed(0)} KB (${sheetRules} rule blocks): parsed in ${parseMs.toFixed(2)} ms`);

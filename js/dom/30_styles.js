@@ -113,19 +113,24 @@ function parseCss(text) {
   return rules;
 }
 
-// The merged rule record of every node of the subtree, walked without
-// recursion so that deep trees cannot exhaust the stack.
+// The merged rule record of every node of the subtree. The subtree is
+// collected without recursion (deep trees cannot exhaust the stack), then
+// each rule is matched against all its nodes in turn, so that one
+// selector is used many times in a row; records still merge in rule order.
 function applyRules(root) {
   if (!RULES.length || !root) return;
+  const nodes = [];
   const stack = [root];
   while (stack.length) {
     const node = stack.pop();
-    let merged = null;
-    for (const rule of RULES) {
-      if (G.__matches(node, rule.selector)) merged = Object.assign(merged || {}, rule.st);
-    }
-    node._rs = merged;
+    node._rs = null;
+    nodes.push(node);
     for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k]);
+  }
+  for (const rule of RULES) {
+    for (const node of nodes) {
+      if (G.__matches(node, rule.selector)) node._rs = Object.assign(node._rs || {}, rule.st);
+    }
   }
 }
 

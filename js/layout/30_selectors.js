@@ -117,15 +117,23 @@ function parseSelector(text) {
 // Parsed selector lists by text, so that the style rules and repeated
 // queries parse each list once; cleared whole when it grows large.
 const SELECTOR_CACHE = new Map();
-const SELECTOR_CACHE_LIMIT = 2000;
+const SELECTOR_CACHE_LIMIT = 10000;
+
+// The last list asked for is kept apart: the style rules ask for one
+// selector many times in a row.
+let lastSelectorText = null;
+let lastSelectorList = null;
 
 function selectorList(text) {
+  if (text === lastSelectorText) return lastSelectorList;
   let list = SELECTOR_CACHE.get(text);
   if (list === undefined) {
     list = splitArgs(text).map(parseSelector).filter((selector) => selector !== null);
     if (SELECTOR_CACHE.size >= SELECTOR_CACHE_LIMIT) SELECTOR_CACHE.clear();
     SELECTOR_CACHE.set(text, list);
   }
+  lastSelectorText = text;
+  lastSelectorList = list;
   return list;
 }
 
