@@ -20,7 +20,7 @@ function textOf(value) {
   return value === null || value === undefined ? '' : String(value);
 }
 
-// The parts of a text separated by `separator` (a one-character test)
+// The parts of a text split at the characters that `isSeparator` accepts,
 // outside parentheses and quotes; empty parts are kept.
 function splitOutside(text, isSeparator) {
   const parts = [];
