@@ -77,7 +77,7 @@ void PlayerApp::run() {
     resumed();
     while (!exit_requested_) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) window_event(event);
+        while (!exit_requested_ && SDL_PollEvent(&event)) window_event(event);
         send_input(take_waiting_key(input_));
         if (exit_requested_) break;
         if (redraw_requested_) {

@@ -45,7 +45,8 @@ void PlayerApp::window_event(const SDL_Event& event) {
 }
 
 void PlayerApp::send_input(const std::vector<InputCall>& calls) {
-    if (!runtime_) return;
+    // Once the run is ending (a stop key, a close request), the game hears nothing more.
+    if (!runtime_ || exit_requested_) return;
     for (const InputCall& call : calls) runtime_->call_global("__input", input_arguments(call));
 }
 

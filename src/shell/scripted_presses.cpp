@@ -29,10 +29,11 @@ ScriptedPress key_press(std::string_view name, std::string_view times) {
     if (const size_t hyphen = times.find('-'); hyphen != std::string_view::npos) {
         press.down_at = number_or_zero(times.substr(0, hyphen));
         press.up_at = number_or_zero(times.substr(hyphen + 1));
-    } else {
-        press.down_at = number_or_zero(times);
-        press.up_at = press.down_at + default_hold;
+    } else if (auto down_at = parse_number(times)) {
+        press.down_at = *down_at;
+        press.up_at = *down_at + default_hold;
     }
+    // An unparsable single time leaves both at 0, so the press never fires.
     return press;
 }
 

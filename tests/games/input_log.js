@@ -1,6 +1,8 @@
 // Logs the input events that reach the window, one line each, and the page
-// size a frame sees after a resize. With the setting lock, a panel takes
-// the pointer lock in frame 2; "ready" comes once the shell has applied it.
+// size a frame sees after a resize. Settings: lock (a panel takes the
+// pointer lock in frame 2), until (quit at that game time), resizeQuits
+// (quit in the first frame that sees a new size). "ready" comes in frame 3,
+// once the shell has applied the lock.
 var settings = window.__QZ_SETTINGS || {};
 var frames = 0;
 var seenWidth = innerWidth;
@@ -33,13 +35,14 @@ function modifiers(e) {
 addEventListener('wheel', function (e) { QZN.log('wheel', e.deltaX, e.deltaY); });
 addEventListener('resize', function () { QZN.log('resize', innerWidth, innerHeight, QZN.width, QZN.height); });
 
-function frame() {
+function frame(t) {
   frames++;
   if (frames === 2 && settings.lock) panel.requestPointerLock();
   if (frames === 3) QZN.log('ready');
   if (innerWidth !== seenWidth) {
     seenWidth = innerWidth;
     QZN.log('frame sees', innerWidth, innerHeight);
+    if (settings.resizeQuits) QZN.quit();
   }
-  if (settings.frames && frames >= settings.frames) QZN.quit();
+  if (settings.until && t >= settings.until) QZN.quit();
 }

@@ -50,6 +50,8 @@ TEST(ScriptedPresses, FireInTheFrameWhoseWindowHoldsTheirTime) {
         // A time of 0 never falls into a frame: the first frame starts just after it.
         {"KeyA@0", 0.01, 0.01, {}},
         {"Click:1:1@1-2", 1, 0.5, {}},
+        // An unparsable time fires neither end of the press.
+        {"ArrowLeft@soon", 0.15, 0.15, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(calls_in_frame(c.list, c.t, c.dt), c.calls) << c.list << " at " << c.t;
 }
@@ -64,7 +66,7 @@ TEST(ScriptedPresses, BadItemsAreSkippedOneByOne) {
     ASSERT_EQ(presses.size(), 5u);
     EXPECT_EQ(presses[0].code, "KeyB");
     EXPECT_EQ(presses[0].down_at, 0);
-    EXPECT_DOUBLE_EQ(presses[0].up_at, 0.15);
+    EXPECT_EQ(presses[0].up_at, 0) << "no release of a press that never went down";
     EXPECT_EQ(presses[2].code, "");
     EXPECT_EQ(presses[3].down_at, 0);
     EXPECT_EQ(presses[3].up_at, 0.95);
