@@ -69,13 +69,7 @@ std::string key_from_keycode(SDL_Keycode keycode, Uint16 mod) {
 }
 
 InputCall pointer_call(const char* type, const InputState& state, double button) {
-    InputCall call;
-    call.type = type;
-    call.x = state.pointer_x;
-    call.y = state.pointer_y;
-    call.button = button;
-    call.buttons = state.buttons;
-    return call;
+    return pointer_input(type, state.pointer_x, state.pointer_y, button, state.buttons);
 }
 
 InputCall moved(InputCall call, double dx, double dy) {
@@ -97,12 +91,9 @@ void key_event(InputState& state, const SDL_KeyboardEvent& event, InputOutcome& 
     // One keydown per physical press.
     if (press && event.repeat) return;
 
-    InputCall call;
-    call.type = press ? "keydown" : "keyup";
-    call.code = std::string(*code);
-    call.buttons = state.modifiers;
+    InputCall call = key_input(press ? "keydown" : "keyup", std::string(*code),
+                               key_from_keycode(event.keysym.sym, event.keysym.mod), state.modifiers);
     const Uint16 shaping = event.keysym.mod & shaping_mods;
-    call.key = key_from_keycode(event.keysym.sym, event.keysym.mod);
     if (press) {
         state.held_keys[event.keysym.scancode] = {call.key, shaping};
         if (!named_key_value(event.keysym.sym)) {
@@ -199,17 +190,18 @@ void touch_event(InputState& state, const SDL_TouchFingerEvent& event, const Win
     const bool primary = state.primary_touch == point.id;
     const double dx = x - point.x, dy = y - point.y;
 
+    // Only the primary touch also drives the mouse events.
     std::vector<const char*> types;
     double buttons = 1;
-    if (event.type == SDL_FINGERDOWN) {
-        types = primary ? std::vector<const char*>{"pointerdown", "mousedown"} : std::vector<const char*>{"pointerdown"};
-        state.touches[finger] = {point.id, x, y};
-    } else if (event.type == SDL_FINGERMOTION) {
-        types = primary ? std::vector<const char*>{"pointermove", "mousemove"} : std::vector<const char*>{"pointermove"};
+    switch (event.type) {
+        case SDL_FINGERDOWN: types = {"pointerdown", "mousedown"}; break;
+        case SDL_FINGERMOTION: types = {"pointermove", "mousemove"}; break;
+        default: types = {"pointerup", "mouseup", "click"}, buttons = 0; break;
+    }
+    if (!primary) types.resize(1);
+    if (buttons != 0) {
         state.touches[finger] = {point.id, x, y};
     } else {
-        types = primary ? std::vector<const char*>{"pointerup", "mouseup", "click"} : std::vector<const char*>{"pointerup"};
-        buttons = 0;
         state.touches.erase(finger);
         if (primary) state.primary_touch.reset();
     }
@@ -218,11 +210,7 @@ void touch_event(InputState& state, const SDL_TouchFingerEvent& event, const Win
         state.pointer_y = y;
     }
     for (const char* type : types) {
-        InputCall call;
-        call.type = type;
-        call.x = x;
-        call.y = y;
-        call.buttons = buttons;
+        InputCall call = pointer_input(type, x, y, 0, buttons);
         call.dx = dx;
         call.dy = dy;
         call.pid = point.id + 2.0;
@@ -240,7 +228,9 @@ void window_event(InputState& state, const SDL_WindowEvent& event, const WindowF
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
-            // A restored window sends no size change of its own.
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            // A restored window sends no size change of its own, and a new
+            // display may bring a new scale factor with the same size.
             out.window = WindowChange::resized;
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -258,6 +248,25 @@ void window_event(InputState& state, const SDL_WindowEvent& event, const WindowF
 }
 
 }  // namespace
+
+InputCall key_input(std::string type, std::string code, std::string key, double modifiers) {
+    InputCall call;
+    call.type = std::move(type);
+    call.code = std::move(code);
+    call.key = std::move(key);
+    call.buttons = modifiers;
+    return call;
+}
+
+InputCall pointer_input(std::string type, double x, double y, double button, double buttons) {
+    InputCall call;
+    call.type = std::move(type);
+    call.x = x;
+    call.y = y;
+    call.button = button;
+    call.buttons = buttons;
+    return call;
+}
 
 std::vector<ScriptArg> input_arguments(const InputCall& call) {
     std::vector<ScriptArg> args = {call.type, call.code, call.key, call.x, call.y, call.button, call.buttons};

@@ -38,6 +38,11 @@ struct InputCall {
 
 std::vector<ScriptArg> input_arguments(const InputCall& call);
 
+// A key call: its code, key and modifier bits.
+InputCall key_input(std::string type, std::string code, std::string key, double modifiers);
+// A button or click call at (x, y).
+InputCall pointer_input(std::string type, double x, double y, double button, double buttons);
+
 inline constexpr uint32_t modifier_shift = 1;
 inline constexpr uint32_t modifier_control = 2;
 inline constexpr uint32_t modifier_alt = 4;

@@ -49,23 +49,6 @@ ScriptedPress click_press(std::string_view position, std::string_view times) {
     return press;
 }
 
-InputCall pointer_call(const char* type, const ScriptedPress& press, double buttons) {
-    InputCall call;
-    call.type = type;
-    call.x = press.x;
-    call.y = press.y;
-    call.buttons = buttons;
-    return call;
-}
-
-InputCall key_call(const char* type, const ScriptedPress& press) {
-    InputCall call;
-    call.type = type;
-    call.code = press.code;
-    call.key = press.key;
-    return call;
-}
-
 }  // namespace
 
 std::vector<ScriptedPress> parse_scripted_presses(std::string_view text) {
@@ -91,12 +74,17 @@ std::vector<InputCall> scripted_presses_in_frame(const std::vector<ScriptedPress
     for (const ScriptedPress& press : presses) {
         if (press.click) {
             if (!in_frame(press.down_at)) continue;
-            for (const char* type : {"pointerdown", "mousedown"}) calls.push_back(pointer_call(type, press, 1));
-            for (const char* type : {"pointerup", "mouseup", "click"}) calls.push_back(pointer_call(type, press, 0));
+            for (const char* type : {"pointerdown", "mousedown"}) {
+                calls.push_back(pointer_input(type, press.x, press.y, 0, 1));
+            }
+            for (const char* type : {"pointerup", "mouseup", "click"}) {
+                calls.push_back(pointer_input(type, press.x, press.y, 0, 0));
+            }
             continue;
         }
-        if (in_frame(press.down_at)) calls.push_back(key_call("keydown", press));
-        if (in_frame(press.up_at)) calls.push_back(key_call("keyup", press));
+        // Scripted keys carry no modifiers.
+        if (in_frame(press.down_at)) calls.push_back(key_input("keydown", press.code, press.key, 0));
+        if (in_frame(press.up_at)) calls.push_back(key_input("keyup", press.code, press.key, 0));
     }
     return calls;
 }

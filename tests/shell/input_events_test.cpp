@@ -278,6 +278,7 @@ TEST(InputTranslation, WindowEventsEndTheRunResizeOrSetTheLevel) {
         {"size change", {window_event(SDL_WINDOWEVENT_SIZE_CHANGED)}, {}, false, WindowChange::resized},
         {"minimised", {window_event(SDL_WINDOWEVENT_MINIMIZED)}, {}, false, WindowChange::minimized},
         {"restored", {window_event(SDL_WINDOWEVENT_RESTORED)}, {}, false, WindowChange::resized},
+        {"another display", {window_event(SDL_WINDOWEVENT_DISPLAY_CHANGED)}, {}, false, WindowChange::resized},
         {"focus of an undocked window", {window_event(SDL_WINDOWEVENT_FOCUS_LOST)}, {}},
         {"focus of a docked window",
          {window_event(SDL_WINDOWEVENT_FOCUS_LOST)},
