@@ -47,6 +47,17 @@ function recordedBatches(file) {
   return out;
 }
 
+// String literals of a script file, in single or double quotes.
+function scriptLiterals(file) {
+  const text = fs.readFileSync(path.join(root, file), 'utf8');
+  const found = [];
+  for (const match of text.matchAll(/'((?:[^'\\\n]|\\.)*)'|"((?:[^"\\\n]|\\.)*)"/g)) {
+    const body = match[1] !== undefined ? match[1] : match[2];
+    try { found.push(JSON.parse('"' + body.replace(/\\'/g, "'").replace(/"/g, '\\"') + '"')); } catch (e) { /* not JSON-escaped */ }
+  }
+  return found;
+}
+
 const fromTests = (files, keep) => files.flatMap(literals).filter(keep);
 const jsonArray = (text) => text.startsWith('[');
 
@@ -61,6 +72,10 @@ const targets = {
   ],
   css_color: fromTests(['tests/canvas/css_color_test.cpp'], (text) => text.length > 0 && text.length < 80),
   number: fromTests(['tests/base/number_test.cpp'], (text) => text.length < 40),
+  layout_parsers: ['tests/dom/programs/declarations.js', 'tests/dom/programs/markup.js',
+    'tests/dom/programs/entities.js', 'tests/dom/programs/selectors.js', 'tests/dom/programs/computed.js',
+    'tests/dom/programs/query.js', 'tests/dom/programs/rules.js', 'tests/games/page/malformed.js']
+    .flatMap(scriptLiterals).filter((text) => text.length > 1 && text.length < 2000),
   page_markup: fromTests(['tests/shell/script_list_test.cpp'], (text) => /<(script|style)/i.test(text)),
   script_json: fromTests(['tests/canvas/command_parser_test.cpp', 'tests/vox/vox_tables_test.cpp',
     'tests/audio/audio_commands_test.cpp'], (text) => /^[[{]/.test(text)),
