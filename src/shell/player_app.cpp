@@ -18,6 +18,7 @@
 #include "shell/canvas_size.h"
 #include "shell/command_line.h"
 #include "shell/fatal_error.h"
+#include "shell/window_size.h"
 
 namespace qz {
 namespace {
@@ -40,20 +41,6 @@ std::string float_text(float value) {
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return ec == std::errc{} ? std::string(buffer, end) : std::string("NaN");
-}
-
-struct DrawableSize {
-    double scale = 1;
-    uint32_t width = 0;
-    uint32_t height = 0;
-};
-
-DrawableSize drawable_size(SDL_Window* window) {
-    int logical_w = 0, logical_h = 0, physical_w = 0, physical_h = 0;
-    SDL_GetWindowSize(window, &logical_w, &logical_h);
-    SDL_GL_GetDrawableSize(window, &physical_w, &physical_h);
-    const double scale = logical_w > 0 ? static_cast<double>(physical_w) / logical_w : 1.0;
-    return {scale, static_cast<uint32_t>(std::max(physical_w, 0)), static_cast<uint32_t>(std::max(physical_h, 0))};
 }
 
 void print_window_sizes(SDL_Window* window) {
@@ -90,7 +77,8 @@ void PlayerApp::run() {
     resumed();
     while (!exit_requested_) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) window_event(event);
+        while (!exit_requested_ && SDL_PollEvent(&event)) window_event(event);
+        send_input(take_waiting_key(input_));
         if (exit_requested_) break;
         if (redraw_requested_) {
             redraw_requested_ = false;
@@ -171,19 +159,6 @@ void PlayerApp::resumed() {
     redraw_requested_ = true;
 }
 
-void PlayerApp::window_event(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_QUIT:
-            exit_requested_ = true;
-            break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) exit_requested_ = true;
-            break;
-        default:
-            break;
-    }
-}
-
 std::pair<double, double> PlayerApp::screenshot_decision(double t, double dt) {
     if (!shot_path_) return {t, dt};
     std::optional<double> shot_at;
@@ -213,12 +188,12 @@ void PlayerApp::apply_pointer_lock() {
         // Relative mode locks the pointer; where it is refused, confine it.
         if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) SDL_SetWindowGrab(window_, SDL_TRUE);
         SDL_ShowCursor(SDL_DISABLE);
-        pointer_locked_ = true;
+        input_.pointer_locked = true;
     } else {
         SDL_SetRelativeMouseMode(SDL_FALSE);
         SDL_SetWindowGrab(window_, SDL_FALSE);
         SDL_ShowCursor(SDL_ENABLE);
-        pointer_locked_ = false;
+        input_.pointer_locked = false;
     }
 }
 
@@ -231,6 +206,7 @@ void PlayerApp::redraw() {
     const double dt = seconds_between(last_frame_, frame_start);
     last_frame_ = frame_start;
     const double t = seconds_between(start_, frame_start);
+    run_scripted_presses(t, dt);
 
     // Screenshot decision, then the frame counter.
     const bool shot_pending = shot_path_.has_value();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/input_events.h"
 #include "shell/start_settings.h"
 
 namespace qz {
@@ -41,6 +42,13 @@ private:
     std::pair<double, double> screenshot_decision(double t, double dt);
     void apply_pointer_lock();
 
+    // Input (player_input.cpp): window events become __input calls, resizes
+    // reach the page, and QZ_PRESS presses fire in their frames.
+    void send_input(const std::vector<InputCall>& calls);
+    void resize_page(uint32_t width, uint32_t height);
+    void apply_window_level();
+    void run_scripted_presses(double t, double dt);
+
     StartSettings settings_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
@@ -54,7 +62,7 @@ private:
     bool redraw_requested_ = false;
     bool exit_requested_ = false;
     bool game_error_ = false;
-    bool pointer_locked_ = false;
+    InputState input_;
 };
 
 }  // namespace qz

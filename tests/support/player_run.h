@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real player binary as a child process and collects what it did.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ struct PlayerOptions {
     // Called while the player runs, once its standard output holds
     // `action_after_output`, until it answers true.
     std::string action_after_output;
-    bool (*action)(int pid) = nullptr;
+    std::function<bool(int pid)> action;
 };
 
 PlayerRun run_player(const PlayerOptions& options);
