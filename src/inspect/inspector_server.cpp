@@ -15,10 +15,9 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
-#include <boost/beast/websocket/rfc6455.hpp>
 
 #include "inspect/discovery.h"
-#include "inspect/local_clients.h"
+#include "inspect/http_answer.h"
 #include "inspect/websocket_connection.h"
 
 namespace qz {
@@ -32,11 +31,7 @@ using tcp = asio::ip::tcp;
 // A request must arrive whole within this time; an idle client or a port
 // scan then goes away without holding anything up.
 constexpr auto request_timeout = std::chrono::seconds(10);
-constexpr uint32_t request_header_limit = 16 * 1024;
-constexpr uint64_t request_body_limit = 16 * 1024;
 constexpr auto accept_retry_delay = std::chrono::milliseconds(100);
-
-std::string_view view_of(beast::string_view text) { return {text.data(), text.size()}; }
 
 // One accepted connection until it is answered or upgraded.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
@@ -56,25 +51,9 @@ private:
         // Nothing sent, or not in time: close without an answer.
         if (ec == http::error::end_of_stream || ec == beast::error::timeout) return close();
         if (ec) return answer(http::status::bad_request, "", "");
-        const http::request<http::string_body>& request = parser_.get();
-        if (!host_header_allowed(view_of(request[http::field::host]))) {
-            return answer(http::status::forbidden, "text/plain; charset=UTF-8", "only local clients may attach\n");
-        }
-        if (beast::websocket::is_upgrade(request)) {
-            if (!websocket_origin_allowed(view_of(request[http::field::origin]))) {
-                return answer(http::status::forbidden, "text/plain; charset=UTF-8", "web pages may not attach\n");
-            }
-            serve_websocket(std::move(stream_), parser_.release(), context_);
-            return;
-        }
-        switch (discovery_answer_for(view_of(request.target()))) {
-            case DiscoveryAnswer::version:
-                return answer(http::status::ok, "application/json; charset=UTF-8", context_->version_body);
-            case DiscoveryAnswer::list:
-                return answer(http::status::ok, "application/json; charset=UTF-8", context_->list_body);
-            case DiscoveryAnswer::not_found:
-                return answer(http::status::not_found, "", "");
-        }
+        HttpAnswer reply = answer_for_request(parser_.get(), context_->version_body, context_->list_body);
+        if (reply.upgrade) return serve_websocket(std::move(stream_), parser_.release(), context_);
+        answer(reply.status, reply.content_type, std::move(reply.body));
     }
 
     // Every answer closes the connection, and says so.
