@@ -8,6 +8,7 @@
 #include "base/env.h"
 #include "canvas/canvas_runner.h"
 #include "canvas/native_state.h"
+#include "canvas/text_measure.h"
 
 namespace qz {
 
@@ -28,6 +29,10 @@ NativeResult canvas_c2d_native(const NativeArgs& args) {
                      width, height, ms, batch.size() / 1024);
     }
     return Undefined{};
+}
+
+NativeResult canvas_measure_native(const NativeArgs& args) {
+    return static_cast<double>(measure_text(native_state(), to_text(args[0]), to_text(args[1])));
 }
 
 NativeResult canvas_drop_native(const NativeArgs& args) {

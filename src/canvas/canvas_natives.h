@@ -10,6 +10,10 @@ namespace qz {
 // set, a call over 2 ms prints its time on standard error.
 NativeResult canvas_c2d_native(const NativeArgs& args);
 
+// measure (font, text): the width of the text in CSS pixels, as a 32-bit
+// float.
+NativeResult canvas_measure_native(const NativeArgs& args);
+
 // dropCanvas (canvas id): forgets the canvas's native state. The caller
 // queues the release of its texture afterwards.
 NativeResult canvas_drop_native(const NativeArgs& args);

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "canvas/draw_state.h"
+#include "canvas/font_system.h"
+#include "canvas/text_measure.h"
+#include "canvas/text_sprite.h"
 #include "canvas/texture_source.h"
 
 namespace qz {
@@ -24,6 +27,11 @@ struct CanvasDrawing {
 };
 
 struct NativeState {
+    // The system fonts, loaded with the state; their glyph images stay
+    // cached in the font system between texts.
+    FontSystem font_system;
+    SpriteCache sprite_cache;
+    MeasureCache measure_cache;
     std::unordered_map<uint32_t, CanvasDrawing> canvas_drawings;
     // Command name to total milliseconds spent in it.
     std::unordered_map<std::string, double> command_ms;
@@ -39,7 +47,7 @@ struct NativeState {
     // they exist (every texture id then draws as untextured).
     TextureSource* texture_source = nullptr;
 
-    // Reads QZ_NOGPUHUD.
+    // Loads the fonts (timed for QZ_TIMING) and reads QZ_NOGPUHUD.
     static std::unique_ptr<NativeState> make();
 };
 

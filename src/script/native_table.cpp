@@ -26,7 +26,7 @@ constexpr std::array<Native, native_names.size()> natives = {
     audio_buf_native,     // audioBuf
     audio_time_native,    // audioTime
     audio_rate_native,    // audioRate
-    not_available,        // measure
+    canvas_measure_native, // measure
     not_available,        // image
     not_available,        // c2dGet
     geo_native,           // geo
