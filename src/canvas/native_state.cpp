@@ -9,6 +9,8 @@ namespace qz {
 
 thread_local std::unique_ptr<NativeState> NATIVE_STATE;
 
+NativeState::NativeState() = default;
+
 std::unique_ptr<NativeState> NativeState::make() {
     const auto start = std::chrono::steady_clock::now();
     auto state = std::make_unique<NativeState>();
@@ -19,6 +21,8 @@ std::unique_ptr<NativeState> NativeState::make() {
     state->gpu_hud_allowed = !env_set("QZ_NOGPUHUD");
     return state;
 }
+
+uint64_t next_version_stamp(NativeState& native) { return ++native.version_counter; }
 
 NativeState& native_state() {
     if (!NATIVE_STATE) NATIVE_STATE = NativeState::make();

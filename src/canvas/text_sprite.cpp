@@ -11,10 +11,6 @@
 namespace qz {
 namespace {
 
-struct CairoDestroy {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-
 // The largest device font size a sprite is rasterized at.
 constexpr double max_device_font_size = 3000;
 
@@ -124,7 +120,7 @@ std::optional<std::string> render_text_sprite(NativeState& native, std::string_v
                                                    static_cast<int>(sized.height)));
     if (cairo_surface_status(pixels.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
     {
-        const std::unique_ptr<cairo_t, CairoDestroy> cr(cairo_create(pixels.get()));
+        const CairoContext cr(cairo_create(pixels.get()));
         const std::array<uint8_t, 4> bytes = color_bytes(color);
         cairo_set_source_rgb(cr.get(), bytes[0] / 255.0, bytes[1] / 255.0, bytes[2] / 255.0);
         cairo_move_to(cr.get(), 0, 0);

@@ -7,22 +7,17 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "canvas/cairo_handles.h"
 #include "canvas/css_color.h"
 
 namespace qz {
 
 struct NativeState;
-
-struct CairoSurfaceDestroy {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using CairoSurface = std::unique_ptr<cairo_surface_t, CairoSurfaceDestroy>;
 
 struct TextSprite {
     // Premultiplied ARGB32: the first line's top at row 0, the text from

@@ -13,25 +13,25 @@ namespace {
 TEST(CanvasRunner, SizesAreRaisedToOneAndCappedAt16384) {
     NativeState native;
     render_canvas(native, 3, 0, 20000, "[]");
-    ASSERT_TRUE(native.canvas_drawings.contains(3));
-    EXPECT_EQ(native.canvas_drawings.at(3).width, 1u);
-    EXPECT_EQ(native.canvas_drawings.at(3).height, 16384u);
+    ASSERT_TRUE(native.canvas_table.contains(3));
+    EXPECT_EQ(native.canvas_table.at(3).pixels.width, 1u);
+    EXPECT_EQ(native.canvas_table.at(3).pixels.height, 16384u);
 }
 
 TEST(CanvasRunner, ABatchOfTheSameSizeContinuesFromTheLastState) {
     NativeState native;
     render_canvas(native, 1, 300, 150, R"([["fs","red"],["tf",2,0,0,2,0,0],["sv"]])");
     render_canvas(native, 1, 300, 150, R"([["fr",0,0,1,1]])");
-    const CanvasDrawing& same = native.canvas_drawings.at(1);
+    const CanvasEntry& same = native.canvas_table.at(1);
     EXPECT_EQ(std::get<Color>(same.state.fill_style), (Color{1, 0, 0, 1}));
     EXPECT_EQ(same.state.transform.sx, 2);
     EXPECT_EQ(same.saved_states.size(), 1u);
 
     render_canvas(native, 1, 301, 150, R"([["fr",0,0,1,1]])");
-    const CanvasDrawing& resized = native.canvas_drawings.at(1);
+    const CanvasEntry& resized = native.canvas_table.at(1);
     EXPECT_EQ(resized.state, default_draw_state());
     EXPECT_TRUE(resized.saved_states.empty());
-    EXPECT_EQ(resized.width, 301u);
+    EXPECT_EQ(resized.pixels.width, 301u);
 }
 
 TEST(CanvasRunner, AnEmptyOrUnreadableBatchForAnOldCanvasChangesNothing) {
@@ -44,7 +44,7 @@ TEST(CanvasRunner, AnEmptyOrUnreadableBatchForAnOldCanvasChangesNothing) {
     }
     EXPECT_EQ(native.c2d_batches, batches);
     EXPECT_EQ(native.timed_batches, timed);
-    EXPECT_EQ(std::get<Color>(native.canvas_drawings.at(1).state.fill_style), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(std::get<Color>(native.canvas_table.at(1).state.fill_style), (Color{1, 0, 0, 1}));
 }
 
 TEST(CanvasRunner, BatchCountersAndParseTimeAdvance) {
@@ -65,7 +65,7 @@ TEST(CanvasRunner, DroppingACanvasForgetsItsState) {
     render_canvas(native, 1, 10, 10, R"([["fs","red"]])");
     drop_canvas(native, 1);
     drop_canvas(native, 99);
-    EXPECT_FALSE(native.canvas_drawings.contains(1));
+    EXPECT_FALSE(native.canvas_table.contains(1));
 }
 
 TEST(CanvasNatives, C2dConvertsItsArgumentsAndRunsTheBatch) {
@@ -73,18 +73,18 @@ TEST(CanvasNatives, C2dConvertsItsArgumentsAndRunsTheBatch) {
     const BridgeValue args[] = {7.9, std::string("40"), -3.0, std::string(R"([["lw",4]])")};
     canvas_c2d_native(NativeArgs(args));
     ASSERT_TRUE(NATIVE_STATE);
-    const CanvasDrawing& drawing = NATIVE_STATE->canvas_drawings.at(7);
-    EXPECT_EQ(drawing.width, 40u);
-    EXPECT_EQ(drawing.height, 1u);
+    const CanvasEntry& drawing = NATIVE_STATE->canvas_table.at(7);
+    EXPECT_EQ(drawing.pixels.width, 40u);
+    EXPECT_EQ(drawing.pixels.height, 1u);
     EXPECT_EQ(drawing.state.line_width, 4);
 
     const BridgeValue drop[] = {7.0};
     canvas_drop_native(NativeArgs(drop));
-    EXPECT_FALSE(NATIVE_STATE->canvas_drawings.contains(7));
+    EXPECT_FALSE(NATIVE_STATE->canvas_table.contains(7));
 
     const BridgeValue missing[] = {1.0};
     canvas_c2d_native(NativeArgs(missing));  // the batch text reads as "null"
-    EXPECT_TRUE(NATIVE_STATE->canvas_drawings.contains(1));
+    EXPECT_TRUE(NATIVE_STATE->canvas_table.contains(1));
 }
 
 TEST(CanvasNatives, ASlowBatchPrintsItsTimeWhenAsked) {
