@@ -90,4 +90,11 @@ DrawState clone_draw_state(const DrawState& state);
 // emptied.
 DrawState draw_state_for_replay(const DrawState& state, const AffineTransform& base);
 
+// Fills and text draw a shadow when its colour shows and it is blurred or
+// offset.
+inline bool shadow_due(const DrawState& state) {
+    return state.shadow_color.a > 0 &&
+           (state.shadow_blur > 0 || state.shadow_offset_x != 0 || state.shadow_offset_y != 0);
+}
+
 }  // namespace qz

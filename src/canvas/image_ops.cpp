@@ -14,14 +14,6 @@ bool finite_all(std::initializer_list<float> values) {
     return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
-// A cairo surface over a pixmap that is only read.
-CairoSurface read_only_surface(const Pixmap& pixmap) {
-    return CairoSurface(cairo_image_surface_create_for_data(const_cast<uint8_t*>(pixmap.pixels.data()),
-                                                            CAIRO_FORMAT_ARGB32, static_cast<int>(pixmap.width),
-                                                            static_cast<int>(pixmap.height),
-                                                            static_cast<int>(pixmap.width * 4)));
-}
-
 }  // namespace
 
 void draw_image(DrawContext& context, const DrawImage& op) {

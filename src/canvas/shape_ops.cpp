@@ -16,11 +16,6 @@ constexpr double max_device_line_width = 1 << 20;
 // Beyond this many dash segments a stroke is drawn solid.
 constexpr double max_dash_segments = 1e6;
 
-bool shadow_due(const DrawState& state) {
-    return state.shadow_color.a > 0 &&
-           (state.shadow_blur > 0 || state.shadow_offset_x != 0 || state.shadow_offset_y != 0);
-}
-
 void fill_path_with(DrawContext& context, const DevicePath& path, FillRule rule, cairo_pattern_t* pattern,
                     bool antialias) {
     CanvasRaster& raster = context.raster;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "canvas/cairo_handles.h"
 #include "canvas/css_font.h"
 #include "canvas/font_system.h"
 #include "canvas/native_state.h"
@@ -41,11 +42,7 @@ bool within_limits(const SpriteLayout& sized) {
 
 }  // namespace
 
-size_t TextSprite::bytes() const {
-    if (!pixels) return 0;
-    return static_cast<size_t>(cairo_image_surface_get_stride(pixels.get())) *
-           static_cast<size_t>(cairo_image_surface_get_height(pixels.get()));
-}
+size_t TextSprite::bytes() const { return pixels.pixels.size(); }
 
 const TextSprite* SpriteCache::find(const std::string& key) const {
     const auto found = sprites_.find(key);
@@ -116,17 +113,17 @@ std::optional<std::string> render_text_sprite(NativeState& native, std::string_v
         if (!within_limits(sized)) return std::nullopt;
     }
 
-    CairoSurface pixels(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(sized.width),
-                                                   static_cast<int>(sized.height)));
-    if (cairo_surface_status(pixels.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+    Pixmap pixels = Pixmap::transparent(sized.width, sized.height);
     {
-        const CairoContext cr(cairo_create(pixels.get()));
+        const CairoSurface surface = pixmap_surface(pixels);
+        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+        const CairoContext cr(cairo_create(surface.get()));
         const std::array<uint8_t, 4> bytes = color_bytes(color);
         cairo_set_source_rgb(cr.get(), bytes[0] / 255.0, bytes[1] / 255.0, bytes[2] / 255.0);
         cairo_move_to(cr.get(), 0, 0);
         layout.draw(cr.get());
+        cairo_surface_finish(surface.get());
     }
-    cairo_surface_flush(pixels.get());
 
     TextSprite sprite{std::move(pixels), static_cast<float>(sized.line_width / raster_scale),
                       static_cast<float>(sized.baseline / raster_scale), static_cast<float>(raster_scale)};

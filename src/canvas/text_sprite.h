@@ -2,8 +2,6 @@
 // Text runs rasterized once at a device scale and cached by font, text,
 // colour and scale, so that drawing the same text again is a blit.
 
-#include <cairo.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,17 +10,17 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "canvas/cairo_handles.h"
 #include "canvas/css_color.h"
+#include "canvas/pixmap.h"
 
 namespace qz {
 
 struct NativeState;
 
 struct TextSprite {
-    // Premultiplied ARGB32: the first line's top at row 0, the text from
-    // column 0, glyphs in the text colour at full strength.
-    CairoSurface pixels;
+    // The first line's top at row 0, the text from column 0, glyphs in the
+    // text colour at full strength.
+    Pixmap pixels;
     float text_width = 0;  // width of the first line, CSS pixels
     float baseline = 0;    // first baseline below the top, CSS pixels
     // Device pixels per CSS pixel of `pixels`: the scale asked for, or less
