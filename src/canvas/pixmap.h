@@ -6,6 +6,7 @@
 // where pixels enter or leave (image decoding, put and get image data, PNG
 // export; the GPU uploads take BGRA rows).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
