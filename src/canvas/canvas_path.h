@@ -78,6 +78,7 @@ void append_arc(PathBuilder& path, float cx, float cy, float rx, float ry, float
 // Device-pixel bounds of a path, in double precision.
 struct PathBounds {
     double left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const PathBounds&) const = default;
 };
 
 // A finished path mapped into device space: quadratics raised to cubics,

@@ -122,20 +122,27 @@ void CanvasRaster::mark_dirty() { cairo_surface_mark_dirty(surface_.get()); }
 void CanvasRaster::use_clip(const DrawState& state) {
     if (clip_applied_ && applied_clip_ == state.clip_paths) return;
     cairo_t* cr = context_.get();
+    // One clip more than the one in force: only the new path is added.
+    if (clip_applied_ && state.clip_paths && state.clip_paths->outer == applied_clip_) {
+        cairo_new_path(cr);
+        append_path(cr, state.clip_paths->path, 2, true);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+        cairo_clip(cr);
+        applied_clip_ = state.clip_paths;
+        return;
+    }
     cairo_reset_clip(cr);
     // Outermost first; cairo intersects each with the clip so far.
     std::vector<const ClipPath*> chain;
     for (const ClipPath* clip = state.clip_paths.get(); clip != nullptr; clip = clip->outer.get()) {
         chain.push_back(clip);
     }
-    cairo_save(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-    cairo_restore(cr);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         cairo_new_path(cr);
         append_path(cr, (*it)->path, 2, true);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_clip(cr);
     }
     cairo_new_path(cr);

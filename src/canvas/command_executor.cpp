@@ -70,7 +70,12 @@ void clip_to_path(Run& run) {
     const std::optional<DevicePath>& path = run.device_path();
     if (!path) return;
     DrawState& state = run.state;
-    state.clip_paths = std::make_shared<const ClipPath>(ClipPath{*path, state.clip_paths});
+    // A clip by the path already in force changes nothing: the chain stays
+    // as it is, so a clip repeated every frame under an unbalanced save
+    // costs no time and no memory.
+    if (!state.clip_paths || !(state.clip_paths->path == *path)) {
+        state.clip_paths = std::make_shared<const ClipPath>(ClipPath{*path, state.clip_paths});
+    }
     PixelRect bounds{floor_i32(path->bounds.left) - 1, floor_i32(path->bounds.top) - 1,
                      ceil_i32(path->bounds.right) + 1, ceil_i32(path->bounds.bottom) + 1};
     if (state.clip_bounds) {

@@ -20,22 +20,74 @@ bool starts_with(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> 
     return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
 }
 
+struct PngInput {
+    std::span<const uint8_t> bytes;
+    size_t offset = 0;
+};
+
+void read_png_bytes(png_structp png, png_bytep out, png_size_t length) {
+    auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
+    if (length > input->bytes.size() - input->offset) png_error(png, "cut short");
+    std::memcpy(out, input->bytes.data() + input->offset, length);
+    input->offset += length;
+}
+
+// libpng reports failures by a jump back to the decoder; messages are not
+// printed.
+void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void on_png_warning(png_structp, png_const_charp) {}
+
+// Every object with a destructor lives outside the function that sets the
+// jump point, so a jump skips none. 8-bit RGBA whatever the file holds:
+// palettes and grey expanded, 16-bit channels cut to their high byte, an
+// alpha channel added where there is none.
+bool decode_png_into(std::span<const uint8_t> bytes, std::vector<uint8_t>& rgba, std::vector<png_bytep>& rows,
+                     uint32_t& width, uint32_t& height) {
+    PngInput input{bytes, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &input, read_png_bytes);
+    png_read_info(png, info);
+    width = png_get_image_width(png, info);
+    height = png_get_image_height(png, info);
+    if (!size_allowed(width, height)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t{width} * 4) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    rgba.resize(size_t{width} * height * 4);
+    rows.resize(height);
+    for (uint32_t y = 0; y < height; ++y) rows[y] = rgba.data() + size_t{y} * width * 4;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
 std::optional<Pixmap> decode_png(std::span<const uint8_t> bytes) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
-    if (!size_allowed(image.width, image.height)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    return premultiplied_from_rgba(rgba, image.width, image.height);
+    std::vector<uint8_t> rgba;
+    std::vector<png_bytep> rows;
+    uint32_t width = 0, height = 0;
+    if (!decode_png_into(bytes, rgba, rows, width, height)) return std::nullopt;
+    return premultiplied_from_rgba(rgba, width, height);
 }
 
 // libjpeg's default error handler ends the process; this one jumps back to

@@ -1,16 +1,13 @@
 #pragma once
-// The box blur that softens shadow pictures.
-
-#include <cstdint>
+// The blur of shadow pictures: a box blur applied twice with one radius, so
+// the kernel is a tent. Each of a pixel's four bytes is blurred on its own,
+// premultiplied values as they are; pixels beyond an edge repeat it.
 
 #include "canvas/pixmap.h"
 
 namespace qz {
 
-// One horizontal and one vertical pass of a box of 2 × radius + 1 pixels
-// over every channel of the stored (premultiplied) bytes, with the edge
-// pixels repeated beyond the edges and the sums divided down (truncated):
-// a uniform area keeps its value exactly. A radius of 0 changes nothing.
-void box_blur(Pixmap& pixmap, uint32_t radius);
+// Replaces the pixmap by its blurred self; radius at least 1.
+void box_blur(Pixmap& pixmap, int radius);
 
 }  // namespace qz

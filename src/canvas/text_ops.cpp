@@ -143,8 +143,8 @@ std::optional<std::string> render_shadow_sprite(NativeState& native, const DrawS
                     shadow.pixels.pixels.begin() +
                         static_cast<ptrdiff_t>(((y + radius) * width + radius) * 4));
     }
-    box_blur(shadow.pixels, radius);
-    box_blur(shadow.pixels, radius);
+    box_blur(shadow.pixels, static_cast<int>(radius));
+    box_blur(shadow.pixels, static_cast<int>(radius));
     const float pad = static_cast<float>(radius / double{source.scale});
     native.sprite_cache.insert(key, std::move(shadow), pad);
     return key;

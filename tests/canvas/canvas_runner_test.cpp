@@ -6,6 +6,7 @@
 #include "canvas/canvas_natives.h"
 #include "canvas/canvas_runner.h"
 #include "canvas/native_state.h"
+#include "canvas_pixels.h"
 
 namespace qz {
 namespace {
@@ -105,6 +106,55 @@ TEST(CanvasNatives, ASlowBatchPrintsItsTimeWhenAsked) {
     testing::internal::CaptureStderr();
     canvas_c2d_native(NativeArgs(args));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(CanvasRunner, EveryDrawnBatchTakesANewVersionAndMarksTheCanvasDirty) {
+    NativeState native;
+    render_canvas(native, 1, 30, 20, "[]");
+    CanvasEntry* entry = &native.canvas_table.at(1);
+    EXPECT_EQ(entry->version, 2u);  // a new canvas is drawn, even empty
+    EXPECT_EQ(entry->dirty, (PixelRect{0, 0, 30, 20}));
+    take_dirty(*entry);
+    EXPECT_EQ(entry->dirty_since, 2u);
+    render_canvas(native, 2, 5, 5, R"([["fr",0,0,1,1]])");
+    render_canvas(native, 1, 30, 20, R"([["fr",0,0,1,1]])");
+    entry = &native.canvas_table.at(1);
+    EXPECT_EQ(entry->version, 4u);  // stamps come from one counter
+    EXPECT_EQ(entry->dirty, (PixelRect{0, 0, 30, 20}));
+    render_canvas(native, 1, 30, 20, "[]");
+    EXPECT_EQ(native.canvas_table.at(1).version, 4u);
+}
+
+TEST(CanvasRunner, AReaderThatMissedATakeCopiesEveryRow) {
+    CanvasEntry entry = make_canvas_entry(4, 10);
+    entry.version = 5;
+    entry.dirty = PixelRect{0, 2, 4, 6};
+    entry.dirty_since = 3;
+    EXPECT_EQ(rows_to_copy(entry, 3)->y0, 2);  // took the last one: the dirty rows
+    EXPECT_EQ(rows_to_copy(entry, 3)->y1, 6);
+    EXPECT_EQ(rows_to_copy(entry, 1)->y0, 0);  // missed one: everything
+    EXPECT_EQ(rows_to_copy(entry, 1)->y1, 10);
+    EXPECT_EQ(rows_to_copy(entry, std::nullopt)->y1, 10);
+    entry.dirty = PixelRect{-5, -3, 9, 400};
+    EXPECT_EQ(rows_to_copy(entry, 3)->y0, 0);  // clamped to the canvas
+    EXPECT_EQ(rows_to_copy(entry, 3)->y1, 10);
+}
+
+TEST(CanvasRunner, TheDefaultGamesGlowIsARoundGlow) {
+    // The lamp glow of game/three_bench.js: a radial gradient over 64 × 64.
+    NativeState native;
+    render_canvas(native, 1, 64, 64,
+                  R"j([["fs",{"g":"r","x0":32,"y0":32,"r0":0,"x1":32,"y1":32,"r1":32,"stops":[[0,"rgba(255,255,255,1)"],[0.4,"rgba(255,220,160,0.6)"],[1,"rgba(255,180,80,0)"]]}],["fr",0,0,64,64]])j");
+    EXPECT_GE(test::pixel_at(native, 1, 32, 32)[3], 245);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{63u, 0u}, std::pair{0u, 63u}, std::pair{63u, 63u}})
+        EXPECT_EQ(test::pixel_at(native, 1, x, y)[3], 0) << x << "," << y;
+    // The same alpha at the same distance in every direction (pixel centres
+    // 20.5 pixels from the middle).
+    const int across = test::pixel_at(native, 1, 52, 31)[3];
+    EXPECT_GT(across, 20);
+    for (const auto& [x, y] : {std::pair{11u, 31u}, std::pair{31u, 11u}, std::pair{31u, 52u}, std::pair{46u, 46u},
+                               std::pair{17u, 17u}})
+        EXPECT_NEAR(test::pixel_at(native, 1, x, y)[3], across, 6) << x << "," << y;
 }
 
 }  // namespace

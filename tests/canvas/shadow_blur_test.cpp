@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
+#include <tuple>
+#include <utility>
 
 #include "canvas/shadow_blur.h"
 
@@ -10,7 +13,7 @@ namespace {
 
 // The blur by its definition: every output byte the truncated mean of its
 // window, edge pixels repeated; one pass along rows, then along columns.
-Pixmap blurred_by_definition(const Pixmap& in, uint32_t radius) {
+Pixmap blurred_by_definition(const Pixmap& in, int radius) {
     const int64_t w = in.width, h = in.height, r = radius;
     const auto byte = [](const Pixmap& p, int64_t x, int64_t y, int c) {
         x = std::clamp<int64_t>(x, 0, p.width - 1);
@@ -36,41 +39,49 @@ Pixmap blurred_by_definition(const Pixmap& in, uint32_t radius) {
     return out;
 }
 
-Pixmap filled(uint32_t w, uint32_t h, std::array<uint8_t, 4> value) {
-    Pixmap p = Pixmap::transparent(w, h);
-    for (size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i] = value[i % 4];
-    return p;
+Pixmap filled(uint32_t w, uint32_t h, std::array<uint8_t, 4> pixel) {
+    Pixmap pixmap = Pixmap::transparent(w, h);
+    for (size_t i = 0; i < pixmap.pixels.size(); ++i) pixmap.pixels[i] = pixel[i % 4];
+    return pixmap;
 }
 
-TEST(BoxBlur, ASinglePixelSpreadsIntoASquareOfTruncatedMeans) {
-    Pixmap p = Pixmap::transparent(9, 9);
-    std::fill_n(p.pixels.begin() + (4 * 9 + 4) * 4, 4, uint8_t{255});
-    box_blur(p, 1);
+TEST(ShadowBlur, TransparentAndUniformPixmapsStayAsTheyAre) {
+    for (const auto& [pixmap, radius] : {std::pair{filled(5, 4, {0, 0, 0, 0}), 2}, std::pair{filled(7, 3, {10, 20, 30, 40}), 3},
+                                        std::pair{filled(3, 3, {1, 2, 3, 4}), 20}, std::pair{filled(1, 1, {9, 8, 7, 6}), 1}}) {
+        Pixmap blurred = pixmap;
+        box_blur(blurred, radius);
+        EXPECT_EQ(blurred.pixels, pixmap.pixels) << radius;
+    }
+}
+
+TEST(ShadowBlur, AWhitePixelBecomesATentOfTruncatedThirds) {
+    Pixmap pixmap = Pixmap::transparent(9, 9);
+    for (int c = 0; c < 4; ++c) pixmap.pixels[(4 * 9 + 4) * 4 + static_cast<size_t>(c)] = 255;
+    box_blur(pixmap, 1);
     for (uint32_t y = 0; y < 9; ++y) {
         for (uint32_t x = 0; x < 9; ++x) {
-            const uint8_t want = (x >= 3 && x <= 5 && y >= 3 && y <= 5) ? 28 : 0;
-            for (int c = 0; c < 4; ++c) EXPECT_EQ(p.pixels[(y * 9 + x) * 4 + c], want) << x << "," << y;
+            const bool inside = x >= 3 && x <= 5 && y >= 3 && y <= 5;
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(pixmap.pixels[(y * 9 + x) * 4 + static_cast<size_t>(c)], inside ? 28 : 0) << x << "," << y;
         }
     }
 }
 
-TEST(BoxBlur, UniformAndEmptyPixmapsKeepTheirValues) {
-    for (const auto& [w, h, radius] : {std::tuple{1u, 1u, 3u}, {7u, 5u, 2u}, {4u, 3u, 40u}}) {
-        Pixmap one_colour = filled(w, h, {10, 20, 30, 40});
-        const Pixmap before = one_colour;
-        box_blur(one_colour, radius);
-        EXPECT_EQ(one_colour.pixels, before.pixels) << w << "x" << h << " r" << radius;
-        Pixmap empty = Pixmap::transparent(w, h);
-        box_blur(empty, radius);
-        EXPECT_EQ(empty.pixels, Pixmap::transparent(w, h).pixels);
-    }
+TEST(ShadowBlur, ARadiusLargerThanThePixmapRepeatsTheEdges) {
+    Pixmap pixmap = Pixmap::transparent(2, 1);
+    pixmap.pixels = {0, 0, 0, 0, 255, 255, 255, 255};
+    box_blur(pixmap, 5);
+    // Window of 11: 6 copies of the left pixel and 5 of the right, or the
+    // other way round; twice.
+    EXPECT_LT(pixmap.pixels[3], pixmap.pixels[7]);
+    EXPECT_GT(pixmap.pixels[3], 0);
 }
 
 // The running sums give what the definition gives, radius beyond the
 // pixmap included.
-TEST(BoxBlur, MatchesTheDefinitionOnNoise) {
+TEST(ShadowBlur, MatchesTheDefinitionOnNoise) {
     std::mt19937 random(7);
-    for (const auto& [w, h, radius] : {std::tuple{13u, 6u, 1u}, {6u, 13u, 2u}, {5u, 4u, 9u}, {1u, 8u, 3u}, {32u, 17u, 5u}}) {
+    for (const auto& [w, h, radius] : {std::tuple{13u, 6u, 1}, {6u, 13u, 2}, {5u, 4u, 9}, {1u, 8u, 3}, {32u, 17u, 5}}) {
         Pixmap noise = Pixmap::transparent(w, h);
         for (uint8_t& byte : noise.pixels) byte = static_cast<uint8_t>(random());
         const Pixmap want = blurred_by_definition(noise, radius);

@@ -219,7 +219,9 @@ TEST(TextOps, ShadowsDrawAtTheirColoursAlpha) {
     for (const ShadowCase& c : cases) {
         const Drawn drawn(c.commands);
         const Ink shadow = drawn.ink([](const Rgba& p) { return p[2] > 0 && p[0] == 0; });
-        if (c.max_shadow_alpha >= 0) EXPECT_NEAR(shadow.max_alpha, c.max_shadow_alpha, 1) << c.name;
+        if (c.max_shadow_alpha >= 0) {
+            EXPECT_NEAR(shadow.max_alpha, c.max_shadow_alpha, 1) << c.name;
+        }
         EXPECT_GT(drawn.ink(is_red).count, 50) << c.name << ": the text itself";
     }
 }
