@@ -1,8 +1,10 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -104,6 +106,19 @@ TEST(MeasureText, TheCacheIsEmptiedWholeWhenItsKeysOutgrowTheirBudget) {
     measure_text(native, "3px " + families, "w");
     EXPECT_EQ(native.measure_cache.widths.size(), 1u);
     EXPECT_LE(native.measure_cache.key_bytes, MeasureCache::max_key_bytes);
+}
+
+TEST(MeasureText, TheFontLoadIsTimedWithQzTiming) {
+    setenv("QZ_TIMING", "1", 1);
+    testing::internal::CaptureStderr();
+    const auto timed = NativeState::make();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    unsetenv("QZ_TIMING");
+    EXPECT_TRUE(timed->font_system.has_fonts());
+    EXPECT_THAT(printed, testing::MatchesRegex("запуск: шрифты [0-9]+ мс\n"));
+    testing::internal::CaptureStderr();
+    NativeState::make();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace
