@@ -8,7 +8,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { execFileSync } = require('child_process');
+const { chromiumResults } = require('../support/chromium_results.js');
 
 const cases = JSON.parse(fs.readFileSync(path.join(__dirname, 'text_width_cases.json'), 'utf8'));
 
@@ -32,17 +32,8 @@ document.documentElement.replaceChildren(pre);
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'qz-text-ref-'));
 fs.writeFileSync(path.join(work, 'page.html'), page);
-const dom = execFileSync('chromium', [
-  '--headless=new', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--no-first-run',
-  '--user-data-dir=' + path.join(work, 'profile'), '--virtual-time-budget=2000',
-  '--dump-dom', 'file://' + path.join(work, 'page.html'),
-], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+const rows = chromiumResults(work, path.join(work, 'page.html'));
 fs.rmSync(work, { recursive: true, force: true });
-const match = /<pre id="qz-results">([\s\S]*?)<\/pre>/.exec(dom);
-if (!match) throw new Error('no results:\n' + dom);
-const text = match[1].replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&amp;/g, '&');
-const rows = JSON.parse(text);
 const out = path.join(__dirname, 'reference', 'text_widths.json');
 fs.writeFileSync(out, JSON.stringify(rows, null, 1) + '\n');
 console.log('wrote ' + path.relative(process.cwd(), out) + ' (' + rows.length + ' widths)');
