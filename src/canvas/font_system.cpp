@@ -36,7 +36,8 @@ int pango_units(double pixels) {
 
 double pixels(int units) { return static_cast<double>(units) / PANGO_SCALE; }
 
-// Valid UTF-8 without NUL characters, as Pango needs it.
+// Valid UTF-8 without NUL characters, as Pango needs it: each broken
+// sequence and each NUL becomes U+FFFD.
 std::string pango_text(std::string_view text) {
     std::string clean;
     clean.reserve(text.size());
@@ -73,7 +74,7 @@ AttributeList text_attributes(std::string_view text, double line_height) {
     AttributeList attributes(pango_attr_list_new());
     pango_attr_list_insert(attributes.get(), pango_attr_line_height_new_absolute(pango_units(line_height)));
     for (size_t i = 0; i < text.size(); ++i) {
-        const bool space = text[i] == ' ' || text[i] == '\t';
+        const bool space = text[i] == ' ';
         const bool no_break_space = text.compare(i, 2, "\xC2\xA0") == 0;
         if (!space && !no_break_space) continue;
         PangoAttribute* no_kerning = pango_attr_font_features_new("kern 0");
@@ -154,6 +155,12 @@ TextLayout FontSystem::lay_out(std::string_view text, const TextAttributes& attr
     std::string clean;
     if (!is_clean_utf8(text)) {
         clean = pango_text(text);
+        text = clean;
+    }
+    // A tab is a space in canvas text, as in browsers (not a tab stop).
+    if (text.find('\t') != std::string_view::npos) {
+        if (clean.empty()) clean = text;
+        std::replace(clean.begin(), clean.end(), '\t', ' ');
         text = clean;
     }
     pango_layout_set_attributes(layout_.get(), text_attributes(text, line_height).get());

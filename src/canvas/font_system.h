@@ -54,7 +54,8 @@ public:
     bool has_fonts() const { return has_fonts_; }
 
     // Lays text out at `pixel_size` with lines `line_height` pixels apart.
-    // Invalid UTF-8 and NUL characters become U+FFFD. Needs fonts.
+    // Invalid UTF-8 and NUL characters become U+FFFD, tabs spaces. Needs
+    // fonts.
     TextLayout lay_out(std::string_view text, const TextAttributes& attrs, double pixel_size,
                        double line_height);
     // How many texts have been laid out.

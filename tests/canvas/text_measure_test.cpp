@@ -94,6 +94,8 @@ TEST(MeasureText, BrokenTextStillMeasures) {
     EXPECT_GT(replacement, 0);
     EXPECT_FLOAT_EQ(measure_text(native, "16px sans-serif", std::string("a\0b", 3)), replacement);
     EXPECT_FLOAT_EQ(measure_text(native, "16px sans-serif", "a\xC3" "b"), replacement);
+    // A tab is a space, as in browsers.
+    EXPECT_FLOAT_EQ(measure_text(native, "16px sans-serif", "a\tb"), measure_text(native, "16px sans-serif", "a b"));
 }
 
 TEST(MeasureText, TheCacheIsEmptiedWholeWhenItsKeysOutgrowTheirBudget) {
