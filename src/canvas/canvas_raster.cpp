@@ -40,7 +40,15 @@ bool unbounded(cairo_operator_t op) {
            op == CAIRO_OPERATOR_DEST_ATOP;
 }
 
-CairoContext make_context(cairo_surface_t* surface) { return CairoContext(cairo_create(surface)); }
+// Curves are flattened to a quarter pixel, as browsers' rasterizers do;
+// cairo's default tenth of a pixel makes strokes half again as slow.
+constexpr double flattening_tolerance = 0.25;
+
+CairoContext make_context(cairo_surface_t* surface) {
+    CairoContext context(cairo_create(surface));
+    cairo_set_tolerance(context.get(), flattening_tolerance);
+    return context;
+}
 
 bool fits(const PathBounds& b) {
     return b.left > -coordinate_limit && b.top > -coordinate_limit && b.right < coordinate_limit &&
@@ -235,14 +243,14 @@ void CanvasRaster::composite_outside_shape(cairo_operator_t op, const PathBounds
                         static_cast<size_t>(w) * 4);
         }
         cairo_surface_mark_dirty(result.get());
-        CairoContext context(cairo_create(result.get()));
+        CairoContext context = make_context(result.get());
         cairo_translate(context.get(), -x0, -y0);
         cairo_set_operator(context.get(), op);
         source(context.get());
         cairo_paint_with_alpha(context.get(), source_alpha);
     }
     {
-        CairoContext context(cairo_create(coverage.get()));
+        CairoContext context = make_context(coverage.get());
         cairo_translate(context.get(), -x0, -y0);
         cairo_set_source_rgba(context.get(), 0, 0, 0, 1);
         shape(context.get(), 1);
