@@ -158,14 +158,17 @@ void CanvasRaster::use_clip(const DrawState& state) {
     clip_applied_ = true;
 }
 
-void CanvasRaster::append_path(cairo_t* context, const DevicePath& path, double margin, bool fill) const {
+void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBounds& keep, bool fill) {
     if (fits(path.bounds)) {
         emit(context, path);
         return;
     }
+    emit(context, clip_path_to_box(path, keep, fill));
+}
+
+void CanvasRaster::append_path(cairo_t* context, const DevicePath& path, double margin, bool fill) const {
     const double reach = std::clamp(margin, 0.0, coordinate_limit / 4) + 16;
-    const PathBounds box{-reach, -reach, target_.width + reach, target_.height + reach};
-    emit(context, clip_path_to_box(path, box, fill));
+    append_fitted_path(context, path, PathBounds{-reach, -reach, target_.width + reach, target_.height + reach}, fill);
 }
 
 void CanvasRaster::fill_shape(cairo_t* context, const DevicePath& path, FillRule rule, bool antialias) const {
