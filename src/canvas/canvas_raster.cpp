@@ -40,7 +40,15 @@ bool unbounded(cairo_operator_t op) {
            op == CAIRO_OPERATOR_DEST_ATOP;
 }
 
-CairoContext make_context(cairo_surface_t* surface) { return CairoContext(cairo_create(surface)); }
+// Curves are flattened to a quarter pixel, as browsers' rasterizers do;
+// cairo's default tenth of a pixel makes strokes half again as slow.
+constexpr double flattening_tolerance = 0.25;
+
+CairoContext make_context(cairo_surface_t* surface) {
+    CairoContext context(cairo_create(surface));
+    cairo_set_tolerance(context.get(), flattening_tolerance);
+    return context;
+}
 
 bool fits(const PathBounds& b) {
     return b.left > -coordinate_limit && b.top > -coordinate_limit && b.right < coordinate_limit &&
@@ -150,14 +158,17 @@ void CanvasRaster::use_clip(const DrawState& state) {
     clip_applied_ = true;
 }
 
-void CanvasRaster::append_path(cairo_t* context, const DevicePath& path, double margin, bool fill) const {
+void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBounds& keep, bool fill) {
     if (fits(path.bounds)) {
         emit(context, path);
         return;
     }
+    emit(context, clip_path_to_box(path, keep, fill));
+}
+
+void CanvasRaster::append_path(cairo_t* context, const DevicePath& path, double margin, bool fill) const {
     const double reach = std::clamp(margin, 0.0, coordinate_limit / 4) + 16;
-    const PathBounds box{-reach, -reach, target_.width + reach, target_.height + reach};
-    emit(context, clip_path_to_box(path, box, fill));
+    append_fitted_path(context, path, PathBounds{-reach, -reach, target_.width + reach, target_.height + reach}, fill);
 }
 
 void CanvasRaster::fill_shape(cairo_t* context, const DevicePath& path, FillRule rule, bool antialias) const {
@@ -235,14 +246,14 @@ void CanvasRaster::composite_outside_shape(cairo_operator_t op, const PathBounds
                         static_cast<size_t>(w) * 4);
         }
         cairo_surface_mark_dirty(result.get());
-        CairoContext context(cairo_create(result.get()));
+        CairoContext context = make_context(result.get());
         cairo_translate(context.get(), -x0, -y0);
         cairo_set_operator(context.get(), op);
         source(context.get());
         cairo_paint_with_alpha(context.get(), source_alpha);
     }
     {
-        CairoContext context(cairo_create(coverage.get()));
+        CairoContext context = make_context(coverage.get());
         cairo_translate(context.get(), -x0, -y0);
         cairo_set_source_rgba(context.get(), 0, 0, 0, 1);
         shape(context.get(), 1);

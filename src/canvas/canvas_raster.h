@@ -32,6 +32,11 @@ cairo_operator_t cairo_operator_for(CompositeOperation operation);
 bool invertible(const AffineTransform& transform);
 cairo_matrix_t cairo_matrix_of(const AffineTransform& transform);
 
+// A device path as cairo's current path (added to the context's user
+// space). Geometry beyond cairo's coordinate range is first cut to `keep`,
+// the box where the drawing can still show.
+void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBounds& keep, bool fill);
+
 // Stroke settings in user space, as the drawing state gives them.
 struct StrokeSettings {
     double width = 1;

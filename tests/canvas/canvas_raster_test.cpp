@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/clip_mask.h"
 #include "canvas_pixels.h"
 
 namespace qz {
@@ -179,6 +180,24 @@ const RasterCase raster_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Ops, CanvasRaster, testing::ValuesIn(raster_cases));
+
+TEST(ClipMask, IsTheProductOfTheClipPathsOverTheBox) {
+    NativeState native;
+    // Two clips: a rectangle from x 10 and a disc of radius 8 about (20, 20).
+    render_canvas(native, 1, 40, 40, R"j([["r",10,0,30,40],["clip"],["bp"],["a",20,20,8,0,6.2831855,false],["clip"]])j");
+    const ClipChain& clip = native.canvas_table.at(1).state.clip_paths;
+    ASSERT_TRUE(clip);
+    const auto mask = build_clip_mask(clip, PixelRect{8, 10, 32, 30});
+    ASSERT_TRUE(mask);
+    ASSERT_EQ(mask->size(), 24u * 20);
+    auto at = [&](int x, int y) { return (*mask)[static_cast<size_t>((y - 10) * 24 + (x - 8))]; };
+    EXPECT_EQ(at(20, 20), 255);
+    EXPECT_EQ(at(14, 20), 255);
+    EXPECT_EQ(at(9, 20), 0);   // left of the rectangle, inside the disc's box
+    EXPECT_EQ(at(30, 29), 0);  // outside the disc
+    EXPECT_FALSE(build_clip_mask(clip, PixelRect{5, 5, 5, 9}));
+    EXPECT_FALSE(build_clip_mask(nullptr, PixelRect{0, 0, 4, 4}));
+}
 
 }  // namespace
 }  // namespace qz
