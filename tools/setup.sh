@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev libepoxy-dev libegl-dev libasound2-dev
   xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
+  fonts-liberation fonts-wqy-microhei fonts-noto-color-emoji
   libpng-dev libjpeg62-turbo-dev libwebp-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg
   libboost-dev libsimdjson-dev nlohmann-json3-dev libxxhash-dev

@@ -20,6 +20,7 @@ if (typeof G.btoa !== 'function') G.btoa = btoa;
 G.__flushCanvases = function () {
   for (let i = 0; i < cvAll.length; i++) cvAll[i]._flush();
 };
+G.__layers = listLayers;
 
 // The window.
 G.__win = win;
