@@ -38,6 +38,13 @@ var imageLoaded = false;
 image.onload = function () { imageLoaded = true; };
 image.src = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAMAAADD/I+4AAAABlBMVEX/AAAA/wDSh+9xAAAAAnRSTlP/AOW3MEoAAAALSURBVHicY2BgBAAABAACv3o/SgAAAABJRU5ErkJggg==';
 
+// A broken PNG (a cut header): its error event marks the canvas, and the
+// game goes on.
+var broken = new Image();
+var brokenFailed = false;
+broken.onerror = function () { brokenFailed = true; };
+broken.src = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAAB';
+
 var context = main.getContext('2d');
 function frame() {
   context.clearRect(0, 0, 128, 128);
@@ -53,6 +60,10 @@ function frame() {
   context.fillStyle = 'rgb(255, 255, 0)';
   context.fill();
   context.drawImage(sprite, 8, 72, 32, 32);
+  if (brokenFailed) {
+    context.fillStyle = '#ff00ff';
+    context.fillRect(120, 120, 8, 8);
+  }
   if (imageLoaded) {
     context.imageSmoothingEnabled = false;
     context.drawImage(image, 44, 72, 16, 8);
