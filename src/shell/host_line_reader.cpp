@@ -98,7 +98,7 @@ void bridge_stdin_reader(std::shared_ptr<HostLineQueue> queue, int fd) {
         const size_t dropped =
             count > 0 ? splitter.feed(std::string_view(buffer.data(), static_cast<size_t>(count)), lines)
                       : splitter.finish(lines);
-        for (size_t i = 0; i < dropped; ++i) std::cerr << "мост: строка длиннее 1 МБ пропущена" << std::endl;
+        for (size_t i = 0; i < dropped; ++i) std::cerr << "мост: строка длиннее 1 МБ пропущена\n" << std::flush;
         for (std::string& line : lines) {
             // The main thread is gone: nobody is left to tell.
             if (!queue->push(std::move(line))) return;

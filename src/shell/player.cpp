@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
@@ -21,6 +22,9 @@ int run_player(const std::vector<std::string>& args) {
         if (!is_valid_utf8(arg)) fatal_error("argument is not valid Unicode");
     }
     set_process_arguments(args);
+    // A host that closed its end of a pipe must not end the player: writes
+    // to it fail and are ignored.
+    std::signal(SIGPIPE, SIG_IGN);
 
     // The inspector settings go to the environment before anything reads it.
     if (auto exported = inspector_export(args)) {

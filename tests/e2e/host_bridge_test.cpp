@@ -142,5 +142,19 @@ TEST(HostBridge, ClosingStandardInputEndsTheRunAfterTheStoreIsFlushed) {
     EXPECT_EQ(game.store(), R"({"seen":"7"})");
 }
 
+TEST(HostBridge, ABrokenStandardOutputDoesNotStopThePlayer) {
+    BridgeGame game;
+    PlayerProcess player(game.options("host-bridge-broken-output-test"));
+    ASSERT_TRUE(player.started());
+    ASSERT_TRUE(player.wait_for_output("QZLOADED\n"));
+    player.close_output();
+    ASSERT_TRUE(player.send("{\"n\":8}\n{\"n\":9}\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(player.send("QZEXIT\n"));
+    PlayerRun run = player.finish(30);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(game.store(), R"({"seen":"8,9"})");
+}
+
 }  // namespace
 }  // namespace qz

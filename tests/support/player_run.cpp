@@ -93,9 +93,20 @@ PlayerProcess::PlayerProcess(const PlayerOptions& options) {
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
+    // The player starts with the default signal actions, as from a shell,
+    // not with the test's ignored SIGPIPE.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
@@ -160,6 +171,8 @@ bool PlayerProcess::send(std::string_view bytes, double seconds) {
 }
 
 void PlayerProcess::close_input() { close_fd(in_fd_); }
+
+void PlayerProcess::close_output() { close_fd(out_fd_); }
 
 bool PlayerProcess::wait_for_output(std::string_view text, double seconds) {
     const auto start = Clock::now();

@@ -48,6 +48,8 @@ public:
     // time ran out.
     bool send(std::string_view bytes, double seconds = 30);
     void close_input();
+    // Stops reading standard output, as a host that went away would.
+    void close_output();
     // Collects output until standard output holds `text`; false at the time limit.
     bool wait_for_output(std::string_view text, double seconds = 30);
     // Collects output for up to `seconds`; false once the player closed
