@@ -10,12 +10,13 @@ deps="$root/build/deps"
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libepoxy-dev libegl-dev libasound2-dev
-  xvfb xauth libgl1-mesa-dri libegl-mesa0
+  xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
   libpng-dev libjpeg62-turbo-dev libwebp-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg
   libboost-dev libsimdjson-dev nlohmann-json3-dev libxxhash-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   libuv1 libicu72 libc-ares2 libnghttp2-14 libbrotli1 libssl3 zlib1g
 )
 

@@ -51,7 +51,10 @@ function grad(description) {
   };
 }
 
+// Text widths by font and text, shared by all contexts; cleared whole past
+// 20,000 entries.
 const mcache = new Map();
+const MCACHE_LIMIT = 20000;
 
 function fontPixelSize(font) {
   const at = font.indexOf('px');
@@ -204,6 +207,7 @@ class Ctx2D {
     let width = mcache.get(key);
     if (width === undefined) {
       width = QZN.measure(font, text);
+      if (mcache.size >= MCACHE_LIMIT) mcache.clear();
       mcache.set(key, width);
     }
     const size = fontPixelSize(String(font));

@@ -27,6 +27,7 @@ G.addEventListener = (type, fn, options) => win.addEventListener(type, fn, optio
 G.removeEventListener = (type, fn) => win.removeEventListener(type, fn);
 G.dispatchEvent = (event) => win.dispatchEvent(event);
 G.__resize = resize;
+G.__input = input;
 G.screen = screenInfo;
 G.location = locationInfo;
 G.history = { pushState() {}, replaceState() {} };

@@ -6,7 +6,7 @@
 #include <simdjson.h>
 
 #include "base/json_read.h"
-#include "canvas/base64.h"
+#include "base/base64.h"
 #include "bridge/bridge_value.h"
 
 namespace qz {

@@ -8,6 +8,7 @@
 #include "bridge/bridge_value.h"
 #include "script/script_runtime.h"
 #include "shell/command_line.h"
+#include "shell/window_level.h"
 
 namespace qz {
 namespace {
@@ -71,8 +72,8 @@ bool handle_host_lines(HostLineQueue& queue, HostWindow& target, ScriptRuntime& 
                     SDL_ShowWindow(target.window);
                 break;
             case HostLine::Kind::top:
-                target.level.pinned = parsed.on;
-                apply_window_level(target.window, target.level);
+                target.pinned = parsed.on;
+                set_window_on_top(target.window, window_on_top(target.docked, target.focused, target.pinned));
                 break;
             case HostLine::Kind::message:
                 runtime.call_global("__postJson", {std::move(line)});

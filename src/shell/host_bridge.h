@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "shell/host_line_reader.h"
-#include "shell/window_level.h"
 
 namespace qz {
 
@@ -30,9 +29,11 @@ HostLine parse_host_line(std::string_view line);
 // What the host's lines act on.
 struct HostWindow {
     SDL_Window* window = nullptr;
-    double scale = 1;             // physical pixels per logical pixel
-    uint32_t max_side = 16384;    // the GPU's largest texture side, in physical pixels
-    WindowLevel& level;
+    double scale = 1;           // physical pixels per logical pixel
+    uint32_t max_side = 16384;  // the GPU's largest texture side, in physical pixels
+    bool docked = false;
+    bool focused = true;
+    bool& pinned;               // set by QZTOP
 };
 
 // Moves the window's outer top-left corner to (x, y) and requests an inner

@@ -21,6 +21,7 @@
 #include "shell/fatal_error.h"
 #include "shell/frame_diagnostics.h"
 #include "shell/host_bridge.h"
+#include "shell/window_size.h"
 
 namespace qz {
 namespace {
@@ -43,20 +44,6 @@ std::string float_text(float value) {
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return ec == std::errc{} ? std::string(buffer, end) : std::string("NaN");
-}
-
-struct DrawableSize {
-    double scale = 1;
-    uint32_t width = 0;
-    uint32_t height = 0;
-};
-
-DrawableSize drawable_size(SDL_Window* window) {
-    int logical_w = 0, logical_h = 0, physical_w = 0, physical_h = 0;
-    SDL_GetWindowSize(window, &logical_w, &logical_h);
-    SDL_GL_GetDrawableSize(window, &physical_w, &physical_h);
-    const double scale = logical_w > 0 ? static_cast<double>(physical_w) / logical_w : 1.0;
-    return {scale, static_cast<uint32_t>(std::max(physical_w, 0)), static_cast<uint32_t>(std::max(physical_h, 0))};
 }
 
 void print_window_sizes(SDL_Window* window) {
@@ -95,9 +82,7 @@ PlayerApp::PlayerApp(StartSettings settings, Clock::time_point now)
       shot_path_(settings_.shot_path),
       start_(now),
       last_frame_(now),
-      stats_(settings_.bench_seconds, settings_.vsync) {
-    window_level_.docked = settings_.docked;
-}
+      stats_(settings_.bench_seconds, settings_.vsync) {}
 
 PlayerApp::~PlayerApp() {
     // The reader thread stops at its next line.
@@ -113,7 +98,8 @@ void PlayerApp::run() {
     resumed();
     while (!exit_requested_) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) window_event(event);
+        while (!exit_requested_ && SDL_PollEvent(&event)) window_event(event);
+        send_input(take_waiting_key(input_));
         if (exit_requested_) break;
         if (redraw_requested_) {
             redraw_requested_ = false;
@@ -195,19 +181,6 @@ void PlayerApp::resumed() {
     redraw_requested_ = true;
 }
 
-void PlayerApp::window_event(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_QUIT:
-            exit_requested_ = true;
-            break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) exit_requested_ = true;
-            break;
-        default:
-            break;
-    }
-}
-
 std::pair<double, double> PlayerApp::screenshot_decision(double t, double dt) {
     if (!shot_path_) return {t, dt};
     const std::optional<double> shot_at = screenshot_at();
@@ -236,19 +209,23 @@ void PlayerApp::apply_pointer_lock() {
         // Relative mode locks the pointer; where it is refused, confine it.
         if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) SDL_SetWindowGrab(window_, SDL_TRUE);
         SDL_ShowCursor(SDL_DISABLE);
-        pointer_locked_ = true;
+        input_.pointer_locked = true;
     } else {
         SDL_SetRelativeMouseMode(SDL_FALSE);
         SDL_SetWindowGrab(window_, SDL_FALSE);
         SDL_ShowCursor(SDL_ENABLE);
-        pointer_locked_ = false;
+        input_.pointer_locked = false;
     }
 }
 
 bool PlayerApp::bridge_step() {
     if (!settings_.host_lines) return true;
-    HostWindow target{window_, drawable_size(window_).scale, renderer_->device_limits().max_texture_dimension_2d,
-                      window_level_};
+    HostWindow target{.window = window_,
+                      .scale = drawable_size(window_).scale,
+                      .max_side = renderer_->device_limits().max_texture_dimension_2d,
+                      .docked = settings_.docked,
+                      .focused = input_.focused,
+                      .pinned = input_.pinned};
     return handle_host_lines(*settings_.host_lines, target, *runtime_);
 }
 
@@ -262,6 +239,7 @@ void PlayerApp::redraw() {
     last_frame_ = frame_start;
     const double t = seconds_between(start_, frame_start);
     const Clock::time_point script_start = Clock::now();
+    run_scripted_presses(t, dt);
 
     // Screenshot decision, then the frame counter.
     const bool shot_pending = shot_path_.has_value();

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "shell/frame_stats.h"
+#include "shell/input_events.h"
 #include "shell/start_settings.h"
-#include "shell/window_level.h"
 
 namespace qz {
 
@@ -47,6 +47,13 @@ private:
     // The frame's host lines; false when the host asked to exit.
     bool bridge_step();
 
+    // Input (player_input.cpp): window events become __input calls, resizes
+    // reach the page, and QZ_PRESS presses fire in their frames.
+    void send_input(const std::vector<InputCall>& calls);
+    void resize_page(uint32_t width, uint32_t height);
+    void apply_window_level();
+    void run_scripted_presses(double t, double dt);
+
     StartSettings settings_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
@@ -56,14 +63,13 @@ private:
     Clock::time_point last_frame_;
     double refresh_hz_ = 60;
     FrameStatistics stats_;
-    WindowLevel window_level_;
     double ratio_ = 1.0;
     uint32_t frame_counter_ = 0;
     bool redraw_requested_ = false;
     bool exit_requested_ = false;
     bool game_error_ = false;
     bool run_failed_ = false;
-    bool pointer_locked_ = false;
+    InputState input_;
 };
 
 }  // namespace qz

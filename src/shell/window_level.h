@@ -6,16 +6,10 @@
 
 namespace qz {
 
-struct WindowLevel {
-    bool docked = false;
-    bool focused = true;  // follows the focus of docked windows only
-    bool pinned = true;   // the host's QZTOP
+constexpr bool window_on_top(bool docked, bool focused, bool pinned) { return pinned || (docked && focused); }
 
-    bool on_top() const { return pinned || (docked && focused); }
-};
-
-inline void apply_window_level(SDL_Window* window, const WindowLevel& level) {
-    if (window != nullptr) SDL_SetWindowAlwaysOnTop(window, level.on_top() ? SDL_TRUE : SDL_FALSE);
+inline void set_window_on_top(SDL_Window* window, bool on_top) {
+    if (window != nullptr) SDL_SetWindowAlwaysOnTop(window, on_top ? SDL_TRUE : SDL_FALSE);
 }
 
 }  // namespace qz

@@ -10,6 +10,7 @@
 
 #include "shell/host_bridge.h"
 #include "shell/host_line_reader.h"
+#include "shell/window_level.h"
 
 namespace qz {
 namespace {
@@ -73,8 +74,7 @@ TEST(HostLines, OnlyADockedWindowStaysOnTopWithoutThePin) {
         {true, false, false, false}, {false, true, false, false}, {false, true, true, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ((WindowLevel{c.docked, c.focused, c.pinned}.on_top()), c.on_top)
-            << c.docked << c.focused << c.pinned;
+        EXPECT_EQ(window_on_top(c.docked, c.focused, c.pinned), c.on_top) << c.docked << c.focused << c.pinned;
     }
 }
 
@@ -152,8 +152,8 @@ TEST(HostWindowPlacement, SizesAreClampedToTheLargestTexture) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("placement", 0, 0, 100, 100, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    WindowLevel level;
-    const HostWindow target{window, 1.0, 300, level};
+    bool pinned = true;
+    const HostWindow target{.window = window, .scale = 1.0, .max_side = 300, .pinned = pinned};
     struct Case {
         std::array<double, 4> rect;
         int width, height;

@@ -2,6 +2,7 @@
 // Runs the real player binary as a child process and collects what it did,
 // either in one go or step by step as a host holding its pipes would.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,7 +26,7 @@ struct PlayerOptions {
     // Called while the player runs, once its standard output holds
     // `action_after_output`, until it answers true.
     std::string action_after_output;
-    bool (*action)(int pid) = nullptr;
+    std::function<bool(int pid)> action;
 };
 
 // The player running with its three standard streams held by the test.

@@ -37,6 +37,9 @@ for (const program of programs) {
     '--headless=new', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--no-first-run',
     '--user-data-dir=' + path.join(work, 'profile'), '--virtual-time-budget=2000',
+    // The headless window's frame takes 143 pixels of its height: this
+    // gives the 800 x 600 viewport that the player's tests run at.
+    '--window-size=800,743',
     '--dump-dom', 'file://' + path.join(work, 'page.html'),
   ], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
   const match = /<pre id="qz-results">([\s\S]*?)<\/pre>/.exec(dom);
