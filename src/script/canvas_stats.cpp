@@ -13,6 +13,7 @@ namespace qz {
 namespace {
 
 constexpr size_t listed_commands = 8;
+constexpr size_t listed_canvases = 6;
 
 // A decimal that always shows a fractional part: 3 as "3.0".
 std::string decimal_with_fraction(double value) {
@@ -23,14 +24,7 @@ std::string decimal_with_fraction(double value) {
 
 }  // namespace
 
-CanvasMemoryStats collect_memory_stats() {
-    // The canvases known so far keep only their drawing state; their pixels,
-    // images and text sprites are not held yet.
-    const NativeState& state = native_state();
-    CanvasMemoryStats stats;
-    stats.canvases = state.canvas_drawings.size();
-    return stats;
-}
+CanvasMemoryStats collect_memory_stats() { return canvas_memory_stats(native_state()); }
 
 std::string canvas_stats_text(const NativeState& state, double upload_ms, uint64_t uploaded_texels,
                               uint64_t uploads) {
@@ -51,6 +45,17 @@ std::string canvas_stats_text(const NativeState& state, double upload_ms, uint64
             fixed_text(state.json_ms / batches, 2) + "), загрузка в видеокарту " +
             fixed_text(upload_ms / upload_count, 2) + " мс на загрузку, " +
             fixed_text(static_cast<double>(uploaded_texels) / 1000 / upload_count, 0) + " тыс. точек на загрузку\n";
+
+    std::vector<std::pair<CanvasStatsKey, CanvasStats>> canvases(state.canvas_stats.begin(), state.canvas_stats.end());
+    std::sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.second.ms > b.second.ms; });
+    if (canvases.size() > listed_canvases) canvases.resize(listed_canvases);
+    for (const auto& [key, stats] : canvases) {
+        const auto [id, width, height] = key;
+        text += "холст " + std::to_string(id) + " " + std::to_string(width) + "×" + std::to_string(height) + ": " +
+                fixed_text(stats.ms, 0) + " мс за " + std::to_string(stats.batches) + " пачек (" +
+                fixed_text(stats.ms / static_cast<double>(std::max<uint64_t>(stats.batches, 1)), 2) +
+                " мс на пачку, частично " + std::to_string(stats.partial) + ")\n";
+    }
     return text;
 }
 

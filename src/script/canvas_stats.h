@@ -5,25 +5,18 @@
 #include <cstdint>
 #include <string>
 
+#include "canvas/canvas_images.h"
+
 namespace qz {
 
 struct NativeState;
-
-struct CanvasMemoryStats {
-    uint64_t canvases = 0;
-    uint64_t canvas_bytes = 0;
-    uint64_t images = 0;
-    uint64_t image_bytes = 0;
-    uint64_t text_sprites = 0;
-    uint64_t text_sprite_bytes = 0;
-};
 
 // The thread's native state's figures (the state is made when missing).
 CanvasMemoryStats collect_memory_stats();
 
 // The lines after a benchmark: time per canvas command (the largest 8),
-// and batches with their drawing and parsing time beside the renderer's
-// texture uploads.
+// batches with their drawing and parsing time beside the renderer's texture
+// uploads, and the six canvases that took longest.
 std::string canvas_stats_text(const NativeState& state, double upload_ms, uint64_t uploaded_texels,
                               uint64_t uploads);
 

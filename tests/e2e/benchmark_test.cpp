@@ -28,13 +28,15 @@ TEST(Benchmark, EndsAfterItsLengthWithTheReportOfTheFramesTheGameCounted) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_GT(seconds, 5);
 
-    // The game's lines, then the report and the two canvas lines.
+    // The game's lines, then the report, the two canvas lines and one line
+    // for the game's one canvas.
     std::vector<uint32_t> game_seconds;
     long drawn = -1;
     const std::vector<std::string> lines = test::lines_of(run.out);
-    ASSERT_GE(lines.size(), 4u) << run.out;
+    ASSERT_GE(lines.size(), 5u) << run.out;
+    const size_t report_at = lines.size() - 4;
     const std::string second_prefix = "[игра] second ", drawn_prefix = "[игра] drawn ";
-    for (size_t i = 0; i + 3 < lines.size(); ++i) {
+    for (size_t i = 0; i < report_at; ++i) {
         if (lines[i].starts_with(second_prefix)) {
             game_seconds.push_back(std::stoul(lines[i].substr(second_prefix.size())));
         }
@@ -42,10 +44,10 @@ TEST(Benchmark, EndsAfterItsLengthWithTheReportOfTheFramesTheGameCounted) {
     }
     ASSERT_FALSE(game_seconds.empty()) << run.out;
     ASSERT_GT(drawn, 0) << run.out;
-    EXPECT_EQ(lines[lines.size() - 4], "[игра] drawn " + std::to_string(drawn));
+    EXPECT_EQ(lines[report_at - 1], "[игра] drawn " + std::to_string(drawn));
 
     // Keys in order, and every number in its format.
-    const std::string& line = lines[lines.size() - 3];
+    const std::string& line = lines[report_at];
     const std::regex shape(
         R"(\{"where":"qzrt-gl45","vsync":true,"fpsAvg":\d+\.\d,"fpsLow":\d+,"jsMs":\d+\.\d{3},"gfxMs":\d+\.\d{3},)"
         R"("cpuMs":\d+\.\d{3},"waitMs":\d+\.\d{3},"worstMs":\d+\.\d,"hiddenFrames":0,"uiUploadsPerFrame":\d+\.\d{2},)"
@@ -59,11 +61,15 @@ TEST(Benchmark, EndsAfterItsLengthWithTheReportOfTheFramesTheGameCounted) {
     EXPECT_GT(report["worstMs"].get<double>(), 0);
 
     // One canvas batch per frame the game drew.
-    EXPECT_TRUE(lines[lines.size() - 2].starts_with("по командам (мс всего): [(\"")) << lines[lines.size() - 2];
-    EXPECT_NE(lines[lines.size() - 2].find("(\"fr\", "), std::string::npos) << lines[lines.size() - 2];
-    EXPECT_TRUE(lines.back().starts_with("canvas: пачек " + std::to_string(drawn) + ", рисование "))
+    const std::string& commands = lines[report_at + 1];
+    EXPECT_TRUE(commands.starts_with("по командам (мс всего): [(\"")) << commands;
+    EXPECT_NE(commands.find("(\"fr\", "), std::string::npos) << commands;
+    const std::string& batches = lines[report_at + 2];
+    EXPECT_TRUE(batches.starts_with("canvas: пачек " + std::to_string(drawn) + ", рисование ")) << batches;
+    EXPECT_TRUE(batches.ends_with(" тыс. точек на загрузку")) << batches;
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("холст 1 \\d+×\\d+: \\d+ мс за " + std::to_string(drawn) +
+                                                            " пачек \\(\\d+\\.\\d\\d мс на пачку, частично \\d+\\)")))
         << lines.back();
-    EXPECT_TRUE(lines.back().ends_with(" тыс. точек на загрузку")) << lines.back();
 }
 
 }  // namespace

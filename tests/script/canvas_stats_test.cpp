@@ -29,5 +29,20 @@ TEST(CanvasStats, TheEightSlowestCommandsAndTheAveragesPerBatchAndUpload) {
               "загрузку, 412 тыс. точек на загрузку\n");
 }
 
+TEST(CanvasStats, TheSixCanvasesThatTookLongestFollowLargestFirst) {
+    NativeState state;
+    for (uint32_t id = 1; id <= 8; ++id) state.canvas_stats[CanvasStatsKey{id, 100 * id, 50}] = {id * 1.5, id, id / 2};
+    state.canvas_stats[CanvasStatsKey{3, 64, 64}] = {100, 40, 0};  // the same canvas at another size
+    const std::string text = canvas_stats_text(state, 0, 0, 0);
+    const std::string canvases = text.substr(text.find("холст"));
+    EXPECT_EQ(canvases,
+              "холст 3 64×64: 100 мс за 40 пачек (2.50 мс на пачку, частично 0)\n"
+              "холст 8 800×50: 12 мс за 8 пачек (1.50 мс на пачку, частично 4)\n"
+              "холст 7 700×50: 10 мс за 7 пачек (1.50 мс на пачку, частично 3)\n"
+              "холст 6 600×50: 9 мс за 6 пачек (1.50 мс на пачку, частично 3)\n"
+              "холст 5 500×50: 8 мс за 5 пачек (1.50 мс на пачку, частично 2)\n"
+              "холст 4 400×50: 6 мс за 4 пачек (1.50 мс на пачку, частично 2)\n");
+}
+
 }  // namespace
 }  // namespace qz
