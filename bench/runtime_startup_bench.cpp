@@ -1,9 +1,17 @@
 // Start-up cost of the script runtime: engine platform, isolate and context
-// with the bridge object, and evaluation of the embedded scripts.
+// with the bridge object, evaluation of the embedded scripts, and of those
+// with three.js as script mode runs them: without the code cache, on a
+// first start (the cache is written) and on later starts (it is read).
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
+#include "base/file.h"
 #include "qz_scripts.h"
 #include "script/script_runtime.h"
 
@@ -43,5 +51,30 @@ int main() {
 
     std::printf("runtime start-up: platform %.1f ms, isolate + context + QZN %.1f ms, embedded scripts %.1f ms\n",
                 first - isolate, isolate, scripts);
+
+    // Script mode's list: the embedded scripts and three.js, their code kept.
+    auto three = qz::read_text_file(std::string(QZ_SOURCE_DIR) + "/lib/velmar/three-0.186.1-fx.js");
+    if (!three) return 1;
+    qz::ScriptList script_mode = embedded;
+    script_mode.insert(script_mode.end() - 1, {"three.js", std::move(*three)});
+    script_mode.push_back(frame_only[0]);
+    for (qz::ScriptSource& entry : script_mode) entry.cache_code = entry.name != "frame.js";
+    const std::filesystem::path cache =
+        std::filesystem::temp_directory_path() / ("qz-code-cache-bench-" + std::to_string(getpid()));
+    constexpr int cache_rounds = 10;
+    double uncached = 0, first_start = 0, later_start = 0;
+    for (int i = 0; i < cache_rounds; ++i) {
+        setenv("QZ_CODE_CACHE", "", 1);
+        uncached += create_ms(script_mode);
+        std::filesystem::remove_all(cache);
+        setenv("QZ_CODE_CACHE", cache.c_str(), 1);
+        first_start += create_ms(script_mode);
+        later_start += create_ms(script_mode);
+    }
+    std::filesystem::remove_all(cache);
+    std::printf("embedded scripts + three.js, compiled and run: %.1f ms without the code cache, %.1f ms on a first "
+                "start (writing it), %.1f ms on later starts (reading it)\n",
+                uncached / cache_rounds - isolate, first_start / cache_rounds - isolate,
+                later_start / cache_rounds - isolate);
     return 0;
 }

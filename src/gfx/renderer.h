@@ -117,6 +117,8 @@ public:
     float render_scale() const { return render_scale_; }
     bool has_low_res_target() const { return low_res_target_.has_value(); }
     bool offscreen() const { return offscreen_target_.has_value(); }
+    // Presenting waits for the display's vertical sync.
+    bool vsync_active() const { return surface_.vsync_active() && !offscreen(); }
     const GeometryStore& geometries() const { return geometries_; }
     const gpu::RenderPipeline& scene_pipeline(PipelineKey key) const { return scene_pipelines_[key & 31]; }
 

@@ -12,6 +12,7 @@
 #include "base/process.h"
 #include "inspect/inspect_config.h"
 #include "inspect/inspector_session.h"
+#include "script/code_cache.h"
 #include "script/native_table.h"
 #include "script/v8_values.h"
 
@@ -196,16 +197,41 @@ Result<std::unique_ptr<ScriptRuntime>> ScriptRuntime::create(const ScriptList& s
             break;
         }
     }
+    const std::optional<CodeCache> code_cache = CodeCache::from_environment(v8::V8::GetVersion());
+    std::vector<std::pair<const ScriptSource*, v8::Local<v8::UnboundScript>>> uncached;
     for (size_t i = 0; i < scripts.size(); ++i) {
         const ScriptSource& entry = scripts[i];
         v8::Local<v8::String> source = v8_string(isolate, entry.source);
         v8::Local<v8::String> origin_name = v8_string(isolate, script_origin_name(entry.name, i == last_page_script));
         if (source.IsEmpty() || origin_name.IsEmpty()) return error("source");
         v8::ScriptOrigin origin(isolate, origin_name, 0, 0, false, 0);
+        // Code kept from an earlier run; the engine checks that it still
+        // fits (engine version, flags, source) and compiles afresh if not.
+        const bool cached = code_cache && entry.cache_code;
+        std::optional<std::string> code;
+        if (cached) code = code_cache->load(entry.source);
+        v8::ScriptCompiler::Source compile_source(
+            source, origin,
+            code ? new v8::ScriptCompiler::CachedData(reinterpret_cast<const uint8_t*>(code->data()),
+                                                      static_cast<int>(code->size()))
+                 : nullptr);
         v8::Local<v8::Script> script;
-        if (!v8::Script::Compile(context, source, &origin).ToLocal(&script) || script->Run(context).IsEmpty()) {
+        if (!v8::ScriptCompiler::Compile(context, &compile_source,
+                                         code ? v8::ScriptCompiler::kConsumeCodeCache
+                                              : v8::ScriptCompiler::kNoCompileOptions)
+                 .ToLocal(&script) ||
+            script->Run(context).IsEmpty()) {
             return error(failure_text(isolate, context, try_catch, entry.name));
         }
+        if (cached && (!code || compile_source.GetCachedData()->rejected))
+            uncached.emplace_back(&entry, script->GetUnboundScript());
+    }
+    // The cache is written once the scripts have run, so that it holds the
+    // functions their start-up compiled too.
+    for (const auto& [entry, script] : uncached) {
+        std::unique_ptr<v8::ScriptCompiler::CachedData> data(v8::ScriptCompiler::CreateCodeCache(script));
+        if (data && data->length > 0)
+            code_cache->store(entry->source, {data->data, static_cast<size_t>(data->length)});
     }
 
     v8::Local<v8::Value> frame;

@@ -29,7 +29,6 @@ namespace {
 constexpr int default_width = 1454;
 constexpr int default_height = 917;
 constexpr double max_step = 0.05;
-constexpr auto hidden_sleep = std::chrono::milliseconds(8);
 
 double ms_between(PlayerApp::Clock::time_point from, PlayerApp::Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -101,10 +100,27 @@ void PlayerApp::run() {
         while (!exit_requested_ && SDL_PollEvent(&event)) window_event(event);
         send_input(take_waiting_key(input_));
         if (exit_requested_) break;
-        if (redraw_requested_) {
-            redraw_requested_ = false;
-            redraw();
+        if (!redraw_requested_) continue;
+        if (Clock::now() < pacer_.next_frame_at()) {
+            wait_for_next_frame();
+            continue;
         }
+        redraw_requested_ = false;
+        redraw();
+    }
+}
+
+void PlayerApp::wait_for_next_frame() {
+    const Clock::time_point due = pacer_.next_frame_at();
+    for (Clock::time_point now = Clock::now(); now < due && !exit_requested_; now = Clock::now()) {
+        // SDL waits in whole milliseconds; the last fraction is slept.
+        const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
+        if (whole_ms < 1) {
+            std::this_thread::sleep_until(due);
+            break;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(whole_ms)) == 1) window_event(event);
     }
 }
 
@@ -178,6 +194,8 @@ void PlayerApp::resumed() {
     // Game time starts now, with the first frame.
     start_ = last_frame_ = Clock::now();
     stats_.start(start_, refresh_hz_);
+    pacer_ = FramePacer(refresh_hz_);
+    pacer_.start(start_);
     redraw_requested_ = true;
 }
 
@@ -329,9 +347,9 @@ void PlayerApp::redraw() {
         return;
     }
 
-    // Pacing: vertical sync inside the render call, or a short sleep
-    // when nothing was presented.
-    if (!presented) std::this_thread::sleep_for(hidden_sleep);
+    // Pacing: vertical sync inside the render call, else the display's
+    // refresh period; 8 ms when nothing was presented.
+    pacer_.frame_done(Clock::now(), presented, renderer_->vsync_active());
     redraw_requested_ = true;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/frame_pacing.h"
 #include "shell/frame_stats.h"
 #include "shell/input_events.h"
 #include "shell/start_settings.h"
@@ -27,8 +28,8 @@ public:
     PlayerApp(const PlayerApp&) = delete;
     PlayerApp& operator=(const PlayerApp&) = delete;
 
-    // The event loop in continuous polling mode: events are taken without
-    // waiting, and a frame runs whenever one was requested.
+    // The event loop: events are taken as they come, and a requested frame
+    // runs once the pacer lets it start.
     void run();
 
     ScriptRuntime* runtime() { return runtime_.get(); }
@@ -39,6 +40,8 @@ public:
 private:
     void resumed();
     void window_event(const SDL_Event& event);
+    // Handles window events until the next frame is due.
+    void wait_for_next_frame();
     void redraw();
     // Moves the screenshot path to the renderer when this frame takes it,
     // and answers the game time and step the game is given.
@@ -63,6 +66,7 @@ private:
     Clock::time_point last_frame_;
     double refresh_hz_ = 60;
     FrameStatistics stats_;
+    FramePacer pacer_{60};
     double ratio_ = 1.0;
     uint32_t frame_counter_ = 0;
     bool redraw_requested_ = false;

@@ -30,15 +30,15 @@ bool is_settings_char(char c) {
 
 void add_embedded_scripts(ScriptList& list, bool fallback) {
     if (env_set("QZ_INSPECT")) list.push_back({"inspect.js", "globalThis.__QZ_INSPECT = 1;"});
-    list.push_back({"prelude.js", std::string(scripts::prelude_js)});
+    list.push_back({"prelude.js", std::string(scripts::prelude_js), true});
     if (env_set("QZ_FPSLOG")) list.push_back({"prof.js", "globalThis.__QZ_PROF = 1;"});
     if (fallback) list.push_back({"fallback.js", "globalThis.__QZ_FALLBACK = 1;"});
-    list.push_back({"dom.js", std::string(scripts::dom_js)});
+    list.push_back({"dom.js", std::string(scripts::dom_js), true});
     if (auto value = env_value("QZ_SETTINGS")) {
         if (auto script = settings_script(*value)) list.push_back({"settings.js", std::move(*script)});
     }
-    list.push_back({"layout.js", std::string(scripts::layout_js)});
-    list.push_back({"audio.js", std::string(scripts::audio_js)});
+    list.push_back({"layout.js", std::string(scripts::layout_js), true});
+    list.push_back({"audio.js", std::string(scripts::audio_js), true});
 }
 
 // Calls `visit` with the attribute text and body of every complete
@@ -82,13 +82,14 @@ ScriptList page_entries(const std::string& page, const std::string& base_folder)
             return;
         }
         const std::string file = base_folder + path;
+        const bool three = path.find("/three-") != std::string::npos;
         if (auto text = read_text_file(file)) {
-            entries.push_back({path, std::move(*text)});
+            entries.push_back({path, std::move(*text), three});
         } else {
             std::cerr << missing_file_text(file, text.error()) << std::endl;
         }
-        if (path.find("/three-") != std::string::npos) {
-            entries.push_back({"three_native.js", std::string(scripts::three_native_js)});
+        if (three) {
+            entries.push_back({"three_native.js", std::string(scripts::three_native_js), true});
         }
     });
     return entries;
@@ -152,8 +153,8 @@ Result<ScriptList> build_script_list(const std::string& game_path_argument,
     if (!game_path.ends_with(".html")) {
         auto three = read_text_file(three_path);
         if (!three) return error(missing_file_text(three_path, three.error()));
-        list.push_back({"three.js", std::move(*three)});
-        list.push_back({"three_native.js", std::string(scripts::three_native_js)});
+        list.push_back({"three.js", std::move(*three), true});
+        list.push_back({"three_native.js", std::string(scripts::three_native_js), true});
         auto game = read_text_file(game_path);
         if (!game) return error(missing_file_text(game_path, game.error()));
         list.push_back({game_path, std::move(*game)});
