@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace qz {
 namespace {
@@ -23,28 +24,25 @@ void end_when_stopped(AudioNode& node, double now) {
     if (node.stopped && now >= node.stop_time) mark_ended(node, now);
 }
 
-// Evaluates a parameter per frame of a quantum; a value that holds over the
-// whole quantum is computed once.
+// A parameter's values at the frames of a quantum.
 class FrameParam {
 public:
-    FrameParam(const AudioParam& param, const QuantumClock& clock)
-        : param_(param),
-          constant_(param_constant_between(param, clock.now, clock.frame_time(quantum_frames - 1))),
-          value_(constant_ ? param_value_at(param, clock.now) : 0) {}
-    float at(double t) const { return constant_ ? value_ : param_value_at(param_, t); }
+    FrameParam(const AudioParam& param, const QuantumClock& clock) {
+        param_values_at_frames(param, clock.now, clock.sample_rate, values_);
+    }
+    float at(size_t frame) const { return values_[frame]; }
 
 private:
-    const AudioParam& param_;
-    bool constant_;
-    float value_;
+    std::array<float, quantum_frames> values_;
 };
 
-float waveform_sample(Waveform waveform, double phase) {
-    switch (waveform) {
-        case Waveform::square: return phase < 0.5 ? 1.0f : -1.0f;
-        case Waveform::sawtooth: return static_cast<float>(2 * phase - 1);
-        case Waveform::triangle: return static_cast<float>(1 - 4 * std::abs(phase - 0.5));
-        default: return static_cast<float>(std::sin(2 * std::numbers::pi * phase));
+// Samples of a waveform at the given phases, both channels.
+template <class Sample>
+void write_waveform(std::span<const double> phases, size_t first, Quantum& out, Sample sample) {
+    for (size_t i = first; i < first + phases.size(); ++i) {
+        const float value = sample(phases[i - first]);
+        out[2 * i] = value;
+        out[2 * i + 1] = value;
     }
 }
 
@@ -62,18 +60,45 @@ PanGains equal_power(float pan) {
 void render_oscillator(AudioNode& node, const QuantumClock& clock, Quantum& out) {
     const FrameParam frequency(node.params[param_slot::frequency], clock);
     const double multiplier =
-        std::pow(2.0, param_value_at(node.params[param_slot::detune], clock.now) / 1200.0);
-    const auto waveform = static_cast<Waveform>(node.mode);
-    for (size_t i = 0; i < quantum_frames; ++i) {
-        const double t = clock.frame_time(i);
-        if (!is_active(node, t)) continue;
-        node.phase += frequency.at(t) * multiplier / clock.sample_rate;
-        node.phase -= std::trunc(node.phase);
-        // An infinite frequency would leave the phase NaN for good.
-        if (!std::isfinite(node.phase)) node.phase = 0;
-        const float sample = waveform_sample(waveform, node.phase);
-        out[2 * i] = sample;
-        out[2 * i + 1] = sample;
+        std::pow(2.0, param_value_now(node.params[param_slot::detune], clock.now) / 1200.0);
+    // The active frames are one run: from the start time to the stop time.
+    size_t first = 0;
+    size_t end = quantum_frames;
+    if (!is_active(node, clock.now) || !is_active(node, clock.frame_time(quantum_frames - 1))) {
+        while (first < quantum_frames && !is_active(node, clock.frame_time(first))) ++first;
+        end = first;
+        while (end < quantum_frames && is_active(node, clock.frame_time(end))) ++end;
+    }
+
+    // The phases first, then the waveform over them.
+    std::array<double, quantum_frames> phases;
+    double phase = node.phase;
+    for (size_t i = first; i < end; ++i) {
+        phase += frequency.at(i) * multiplier / clock.sample_rate;
+        // Only a phase outside -1..1 has an integer part to remove.
+        if (!(phase < 1 && phase > -1)) {
+            phase -= std::trunc(phase);
+            // An infinite frequency would leave the phase NaN for good.
+            if (!std::isfinite(phase)) phase = 0;
+        }
+        phases[i - first] = phase;
+    }
+    node.phase = phase;
+    const std::span<const double> run(phases.data(), end - first);
+    switch (static_cast<Waveform>(node.mode)) {
+        case Waveform::square:
+            write_waveform(run, first, out, [](double p) { return p < 0.5 ? 1.0f : -1.0f; });
+            break;
+        case Waveform::sawtooth:
+            write_waveform(run, first, out, [](double p) { return static_cast<float>(2 * p - 1); });
+            break;
+        case Waveform::triangle:
+            write_waveform(run, first, out, [](double p) { return static_cast<float>(1 - 4 * std::abs(p - 0.5)); });
+            break;
+        default:
+            write_waveform(run, first, out,
+                           [](double p) { return static_cast<float>(std::sin(2 * std::numbers::pi * p)); });
+            break;
     }
     end_when_stopped(node, clock.now);
 }
@@ -117,7 +142,7 @@ void render_buffer_source(AudioNode& node, const std::map<uint32_t, SampleBuffer
             const float right = second ? sample_of(*second, next) * f + sample_of(*second, k) * (1 - f) : left;
             out[2 * i] = left;
             out[2 * i + 1] = right;
-            node.position += rate.at(t) * ratio;
+            node.position += rate.at(i) * ratio;
             // A non-finite rate would stall the source; start over at the offset.
             if (!std::isfinite(node.position)) node.position = -1;
         }
@@ -132,7 +157,7 @@ void render_gain(const AudioNode& node, const Quantum& in, const QuantumClock& c
     }
     const FrameParam gain(node.params[param_slot::gain], clock);
     for (size_t i = 0; i < quantum_frames; ++i) {
-        const float g = gain.at(clock.frame_time(i));
+        const float g = gain.at(i);
         out[2 * i] = in[2 * i] * g;
         out[2 * i + 1] = in[2 * i + 1] * g;
     }
@@ -194,9 +219,9 @@ BiquadCoefficients biquad_coefficients(FilterType type, float frequency, float q
 void render_biquad(AudioNode& node, const Quantum& in, const QuantumClock& clock, Quantum& out) {
     const BiquadCoefficients c = biquad_coefficients(
         static_cast<FilterType>(node.mode),
-        param_value_at(node.params[param_slot::filter_frequency], clock.now),
-        param_value_at(node.params[param_slot::q], clock.now),
-        param_value_at(node.params[param_slot::filter_gain], clock.now), clock.sample_rate);
+        param_value_now(node.params[param_slot::filter_frequency], clock.now),
+        param_value_now(node.params[param_slot::q], clock.now),
+        param_value_now(node.params[param_slot::filter_gain], clock.now), clock.sample_rate);
     // Both channels in one pass, so that their recurrences overlap.
     std::array<float, 4>& state = node.filter_state;
     float l1 = state[0], l2 = state[1], r1 = state[2], r2 = state[3];
@@ -217,7 +242,7 @@ void render_biquad(AudioNode& node, const Quantum& in, const QuantumClock& clock
 
 void render_stereo_panner(const AudioNode& node, const Quantum& in, const QuantumClock& clock,
                           Quantum& out) {
-    const PanGains gains = equal_power(param_value_at(node.params[param_slot::pan], clock.now));
+    const PanGains gains = equal_power(param_value_now(node.params[param_slot::pan], clock.now));
     for (size_t i = 0; i < quantum_frames; ++i) {
         const float mono = (in[2 * i] + in[2 * i + 1]) / 2;
         out[2 * i] = mono * gains.left;
@@ -227,9 +252,9 @@ void render_stereo_panner(const AudioNode& node, const Quantum& in, const Quantu
 
 void render_panner(const AudioNode& node, const std::array<float, 9>& listener, const Quantum& in,
                    const QuantumClock& clock, Quantum& out) {
-    const float vx = param_value_at(node.params[param_slot::px], clock.now) - listener[0];
-    const float vy = param_value_at(node.params[param_slot::py], clock.now) - listener[1];
-    const float vz = param_value_at(node.params[param_slot::pz], clock.now) - listener[2];
+    const float vx = param_value_now(node.params[param_slot::px], clock.now) - listener[0];
+    const float vy = param_value_now(node.params[param_slot::py], clock.now) - listener[1];
+    const float vz = param_value_now(node.params[param_slot::pz], clock.now) - listener[2];
     const float distance = std::sqrt(vx * vx + vy * vy + vz * vz);
     float pan = 0;
     if (distance > 0.0001f) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 namespace qz {
 namespace {
 
@@ -100,15 +103,47 @@ TEST(ParamAutomation, TrimmingKeepsTheCourseOfALaterRamp) {
     EXPECT_NEAR(param_value_at(param, 5.0), 3.0 + 4.7 / 9.7, 1e-5);
 }
 
-TEST(ParamAutomation, ShortListsAndRunningTargetsAreNotTrimmed) {
+TEST(ParamAutomation, ShortListsAreNotTrimmed) {
     AudioParam short_list = param_with(0, {{Kind::set, 1, 0.1, 0}, {Kind::set, 2, 0.2, 0}, {Kind::set, 3, 0.3, 0}});
     trim_automation_events(short_list, 100.0);
     EXPECT_EQ(short_list.events.size(), 3u);
+}
 
+// A target keeps its event, which then starts from a set of the value the
+// trimmed events reached: the curve and a ramp after it run as before.
+TEST(ParamAutomation, TrimmingBeforeATargetKeepsItsCurve) {
     AudioParam target = param_with(0, {{Kind::set, 1, 0.1, 0}, {Kind::set, 2, 0.2, 0}, {Kind::target, 0, 0.3, 1},
                                        {Kind::linear_ramp, 4, 10.0, 0}});
+    const AudioParam before = target;
     trim_automation_events(target, 1.0);
-    EXPECT_EQ(target.events.size(), 4u);
+    ASSERT_EQ(target.events.size(), 3u);
+    EXPECT_EQ(target.events[0].kind, Kind::set);
+    EXPECT_EQ(target.events[0].time, 0.3);
+    EXPECT_FLOAT_EQ(target.base_value, 2.0f);
+    EXPECT_EQ(target.events[1].kind, Kind::target);
+    for (double t : {0.3, 0.8, 1.3, 5.0, 10.0, 11.0}) {
+        EXPECT_FLOAT_EQ(param_value_at(target, t), param_value_at(before, t)) << t;
+    }
+
+    // Targets alone, one after another (attack and release envelopes with
+    // no set between): the list stays short and the values stay the same.
+    AudioParam envelope{0, {}};
+    AudioParam untrimmed{0, {}};
+    for (int i = 0; i < 40; ++i) {
+        const AutomationEvent attack{Kind::target, 1, 0.5 * i, 0.05};
+        const AutomationEvent release{Kind::target, 0, 0.5 * i + 0.25, 0.1};
+        for (AudioParam* param : {&envelope, &untrimmed}) {
+            insert_automation_event(*param, attack);
+            insert_automation_event(*param, release);
+        }
+    }
+    for (double now = 0.5; now < 20; now += 0.5) {
+        trim_automation_events(envelope, now);
+        for (double t : {now - 0.1, now, now + 0.1, now + 0.37}) {
+            EXPECT_NEAR(param_value_at(envelope, t), param_value_at(untrimmed, t), 1e-6) << now << " " << t;
+        }
+    }
+    EXPECT_LE(envelope.events.size(), 6u);
 }
 
 TEST(ParamAutomation, TrimmingEveryOldEventLeavesOneSetOfTheFinalValue) {
@@ -117,6 +152,55 @@ TEST(ParamAutomation, TrimmingEveryOldEventLeavesOneSetOfTheFinalValue) {
     trim_automation_events(param, 5.0);
     ASSERT_EQ(param.events.size(), 1u);
     EXPECT_FLOAT_EQ(param_value_at(param, 5.0), 4.0f);
+}
+
+// The incremental evaluation that rendering uses gives the values of the
+// pure one at every frame, across quanta, after the events change and when
+// time goes back.
+TEST(ParamAutomation, FrameValuesFollowThePureValues) {
+    struct Case {
+        const char* name;
+        float base;
+        std::vector<AutomationEvent> events;
+    };
+    const Case cases[] = {
+        {"no events", 0.3f, {}},
+        {"sets", 0, {{Kind::set, 1, 0.001, 0}, {Kind::set, 2, 0.0105, 0}}},
+        {"linear ramps", 0, {{Kind::linear_ramp, 1, 0.004, 0}, {Kind::linear_ramp, -2, 0.009, 0}}},
+        {"exponential ramps", 0.5f, {{Kind::set, 0.5f, 0.001, 0}, {Kind::exponential_ramp, 8, 0.01, 0}}},
+        {"targets in a row", 1, {{Kind::target, 0, 0.001, 0.002}, {Kind::target, 2, 0.004, 0.0005},
+                                 {Kind::target, 0.5f, 0.0071, 0}}},
+        {"a target then a ramp", 1, {{Kind::target, 0, 0.001, 0.003}, {Kind::linear_ramp, 3, 0.012, 0}}},
+        {"a target then a set", 1, {{Kind::target, 4, 0.0, 0.01}, {Kind::set, 0.25f, 0.006, 0}}},
+    };
+    constexpr double rate = 48000;
+    constexpr size_t frames = 128;
+    for (const Case& c : cases) {
+        const AudioParam param = param_with(c.base, c.events);
+        std::array<float, frames> values{};
+        for (size_t quantum = 0; quantum < 6; ++quantum) {
+            const double start = static_cast<double>(quantum * frames) / rate;
+            param_values_at_frames(param, start, rate, values);
+            for (size_t i = 0; i < frames; ++i) {
+                const double t = start + static_cast<double>(i) / rate;
+                const float expected = param_value_at(param, t);
+                ASSERT_NEAR(values[i], expected, 1e-6 * std::max(1.0f, std::abs(expected)))
+                    << c.name << " quantum " << quantum << " frame " << i;
+            }
+            EXPECT_EQ(param_value_now(param, start), param_value_at(param, start)) << c.name;
+        }
+    }
+
+    // New events and a step back in time start the walk over.
+    AudioParam param = param_with(1, {{Kind::target, 0, 0.0, 0.01}});
+    std::array<float, frames> values{};
+    param_values_at_frames(param, 0.02, rate, values);
+    insert_automation_event(param, {Kind::set, 3, 0.001, 0});
+    param_values_at_frames(param, 0.03, rate, values);
+    EXPECT_EQ(values[5], 3.0f);
+    EXPECT_FLOAT_EQ(param_value_now(param, 0.0005), param_value_at(param, 0.0005));
+    cancel_automation_events(param, 0.001);
+    EXPECT_FLOAT_EQ(param_value_now(param, 0.03), param_value_at(param, 0.03));
 }
 
 }  // namespace
