@@ -1,0 +1,304 @@
+// ---------------------------------------------------------------------
+// Page painting: each element in its laid-out box, through the ordinary
+// calls of the UI canvas's 2D context, so that the page becomes one
+// command batch. While painting it collects the elements that take
+// pointer input (hit list) and, for each element, the rectangle of device
+// pixels that it and its descendants may touch (`_pe`), so that one
+// canvas inside the page can be repainted alone with what lies under and
+// over it.
+
+// Each full paint has a number; `_pe` and `_pr` (an element's box in device
+// pixels) belong to the paint of that number.
+let paintNumber = 0;
+// The device rectangle of a partial repaint: elements outside it are
+// skipped. Null during a full paint.
+let repaintRegion = null;
+
+// Rectangles in device pixels: { x0, y0, x1, y1 }.
+function deviceRect(ctx, x, y, w, h) {
+  const m = ctx.getTransform();
+  const xs = [];
+  const ys = [];
+  for (const [px0, py0] of [[x, y], [x + w, y], [x, y + h], [x + w, y + h]]) {
+    xs.push(m.a * px0 + m.c * py0 + m.e);
+    ys.push(m.b * px0 + m.d * py0 + m.f);
+  }
+  return { x0: Math.min(...xs), y0: Math.min(...ys), x1: Math.max(...xs), y1: Math.max(...ys) };
+}
+
+function unite(a, b) {
+  if (!a) return b;
+  if (!b) return a;
+  return { x0: Math.min(a.x0, b.x0), y0: Math.min(a.y0, b.y0), x1: Math.max(a.x1, b.x1), y1: Math.max(a.y1, b.y1) };
+}
+
+function intersect(a, b) {
+  if (!a || !b) return null;
+  const r = { x0: Math.max(a.x0, b.x0), y0: Math.max(a.y0, b.y0), x1: Math.min(a.x1, b.x1), y1: Math.min(a.y1, b.y1) };
+  return r.x0 < r.x1 && r.y0 < r.y1 ? r : null;
+}
+
+function overlaps(a, b) {
+  return !!a && !!b && a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+function roundedPath(ctx, x, y, w, h, r) {
+  ctx.beginPath();
+  if (r > 0) ctx.roundRect(x, y, w, h, r);
+  else ctx.rect(x, y, w, h);
+}
+
+function clipsOverflow(s) {
+  return CLIPS.has(s.overflow) || ['hidden', 'auto', 'scroll'].includes(s.overflowX) ||
+    ['hidden', 'auto', 'scroll'].includes(s.overflowY);
+}
+
+// Scale and rotation about the box's centre (translations were applied by
+// layout).
+function applyPaintTransform(ctx, text, box) {
+  if (!isSet(text)) return;
+  const value = String(text);
+  let scale = null;
+  const scaleArgs = transformCall(value, 'scale');
+  if (scaleArgs !== null) {
+    const args = splitArgs(scaleArgs);
+    const n = Number(args[0]);
+    if (args.length === 1 && Number.isFinite(n) && n >= 0) scale = n;
+  }
+  let angle = null;
+  const rotateArgs = transformCall(value, 'rotate');
+  if (rotateArgs !== null && /deg\s*$/.test(rotateArgs)) {
+    const n = parseFloat(rotateArgs);
+    if (Number.isFinite(n)) angle = (n * Math.PI) / 180;
+  }
+  if (scale === null && angle === null) return;
+  const cx = box.x + box.w / 2;
+  const cy = box.y + box.h / 2;
+  ctx.translate(cx, cy);
+  if (scale !== null) ctx.scale(scale, scale);
+  if (angle !== null) ctx.rotate(angle);
+  ctx.translate(-cx, -cy);
+}
+
+function clearShadow(ctx) {
+  ctx.shadowColor = 'rgba(0,0,0,0)';
+  ctx.shadowBlur = 0;
+  ctx.shadowOffsetX = 0;
+  ctx.shadowOffsetY = 0;
+}
+
+// The source of a replaced element's picture: the canvas itself, or the
+// image (loaded by the game, or by its src attribute).
+function replacedSource(el) {
+  if (el.tagName === 'CANVAS') return el._is3d ? null : el;
+  if (el._id > 0 && (el._w || el.naturalWidth)) return el;
+  const src = el.getAttribute('src');
+  return src ? G.__imgFor(src) : null;
+}
+
+function paintBorders(ctx, el, box, r) {
+  const sides = [0, 1, 2, 3].map((i) => borderOf(el.style, i));
+  const colorOf = (b) => (b.c === 'currentColor' ? el._c.color : b.c);
+  const [t, right, bottom, left] = sides;
+  if (t.w > 0 && sides.every((b) => b.w === t.w && b.c === t.c)) {
+    ctx.lineWidth = t.w;
+    ctx.strokeStyle = colorOf(t);
+    roundedPath(ctx, box.x + t.w / 2, box.y + t.w / 2, Math.max(0, box.w - t.w), Math.max(0, box.h - t.w), Math.max(0, r - t.w / 2));
+    ctx.stroke();
+    return;
+  }
+  const strip = (b, x, y, w, h) => {
+    if (!(b.w > 0)) return;
+    ctx.fillStyle = colorOf(b);
+    ctx.fillRect(x, y, w, h);
+  };
+  strip(t, box.x, box.y, box.w, t.w);
+  strip(right, box.x + box.w - right.w, box.y, right.w, box.h);
+  strip(bottom, box.x, box.y + box.h - bottom.w, box.w, bottom.w);
+  strip(left, box.x, box.y, left.w, box.h);
+}
+
+function paintBackgroundImage(ctx, el, box, r) {
+  const s = el.style;
+  const url = urlOf(s.background) || urlOf(s.backgroundImage);
+  if (!url) return;
+  const image = G.__imgFor(url);
+  if (!image) return;
+  const size = backgroundSize(el, box);
+  ctx.save();
+  roundedPath(ctx, box.x, box.y, box.w, box.h, r);
+  ctx.clip();
+  try {
+    ctx.drawImage(image, box.x + (box.w - size) / 2, box.y + (box.h - size) / 2, size, size);
+  } catch (e) {
+    // A picture that cannot be drawn is left out.
+  }
+  ctx.restore();
+}
+
+function paintReplaced(ctx, el, box, r) {
+  if (!(box.w > 0 && box.h > 0)) return;
+  const source = replacedSource(el);
+  if (!source) return;
+  const inset = borderOf(el.style, 0).w || 0;
+  ctx.save();
+  roundedPath(ctx, box.x + inset, box.y + inset, Math.max(0, box.w - 2 * inset), Math.max(0, box.h - 2 * inset), Math.max(0, r - inset));
+  ctx.clip();
+  try {
+    ctx.drawImage(source, box.x + inset, box.y + inset, Math.max(0, box.w - 2 * inset), Math.max(0, box.h - 2 * inset));
+  } catch (e) {
+    // A picture that cannot be drawn is left out.
+  }
+  ctx.restore();
+}
+
+// The longest start of a text (whole code points) that fits with "…"
+// before the right edge; at least one code point.
+function ellipsized(c, text, x, right) {
+  const points = Array.from(text);
+  let lo = 1;
+  let hi = points.length - 1;
+  if (hi < lo) return text + '\u2026';
+  while (lo < hi) {
+    const mid = (lo + hi + 1) >> 1;
+    if (x + tw(c, points.slice(0, mid).join('') + '\u2026') > right) hi = mid - 1;
+    else lo = mid;
+  }
+  return points.slice(0, lo).join('') + '\u2026';
+}
+
+function paintText(ctx, el, hits, pe, box) {
+  let extent = null;
+  const ellipsis = el.style.textOverflow === 'ellipsis';
+  const right = box.x + box.w;
+  let shadowSet = false;
+  for (const line of el._lines) {
+    for (const item of line.items) {
+      if (item.t !== 'text') continue;
+      const c = item.c;
+      ctx.font = fontStr(c);
+      ctx.fillStyle = c.color;
+      ctx.textBaseline = 'middle';
+      ctx.textAlign = 'left';
+      const shadow = textShadowOf(c.textShadow);
+      if (shadow) {
+        ctx.shadowColor = shadow.color;
+        ctx.shadowBlur = shadow.blur;
+        ctx.shadowOffsetX = shadow.x;
+        ctx.shadowOffsetY = shadow.y;
+        shadowSet = true;
+      } else if (shadowSet) {
+        ctx.shadowColor = 'rgba(0,0,0,0)';
+        ctx.shadowBlur = 0;
+      }
+      let text = item.s;
+      if (ellipsis && item.x + item.w > right + 0.5) text = ellipsized(c, text, item.x, right);
+      ctx.fillText(text, item.x, item.y + item.h / 2 + c.fontSize * 0.04);
+      const grow = 2 + (shadow ? Math.abs(shadow.x) + Math.abs(shadow.y) + 2 * shadow.blur : 0);
+      extent = unite(extent, deviceRect(ctx, item.x - grow, item.y - grow, item.w + 2 * grow, item.h + 2 * grow));
+      const owner = item.owner;
+      if (owner !== el && owner && owner._inl && owner.style.pointerEvents !== 'none' && pe !== 'none') {
+        hits.push({ _proxy: owner, _box: { x: item.x, y: item.y, w: item.w, h: item.h } });
+      }
+    }
+  }
+  if (shadowSet) {
+    ctx.shadowColor = 'rgba(0,0,0,0)';
+    ctx.shadowBlur = 0;
+  }
+  return extent;
+}
+
+function shownForPaint(el) {
+  return el.tagName !== '#TEXT' && el._box && el._c && el._c.display !== 'none' && el._c.visibility !== 'hidden';
+}
+
+// Paints an element and everything below it; answers the device
+// rectangle they may touch (or null).
+function paint(ctx, el, hits, pe) {
+  if (!shownForPaint(el)) return null;
+  const s = el.style;
+  if (repaintRegion && (el._pp !== paintNumber || !overlaps(el._pe, repaintRegion))) return null;
+  const opacity = opacityOf(s.opacity);
+  if (opacity <= 0.001) {
+    if (!repaintRegion) el._pe = null;
+    return null;
+  }
+  const box = el._box;
+  ctx.save();
+  if (opacity < 1) ctx.globalAlpha = ctx.globalAlpha * opacity;
+  applyPaintTransform(ctx, s.transform, box);
+  const r = radiusOf(s.borderRadius, box.w, box.h);
+  const boxRect = deviceRect(ctx, box.x, box.y, box.w, box.h);
+  let extent = boxRect;
+
+  const background = el._has3d ? null : backgroundOf(el, true);
+  if (background) {
+    const shadow = boxShadowOf(s.boxShadow);
+    if (shadow) {
+      ctx.shadowColor = shadow.color;
+      ctx.shadowBlur = shadow.blur;
+      ctx.shadowOffsetX = shadow.x;
+      ctx.shadowOffsetY = shadow.y;
+      const grow = Math.abs(shadow.x) + Math.abs(shadow.y) + 2 * shadow.blur;
+      extent = unite(extent, deviceRect(ctx, box.x - grow, box.y - grow, box.w + 2 * grow, box.h + 2 * grow));
+    }
+    ctx.fillStyle = backgroundFill(ctx, background, box);
+    roundedPath(ctx, box.x, box.y, box.w, box.h, r);
+    ctx.fill();
+    if (shadow) clearShadow(ctx);
+  }
+  paintBackgroundImage(ctx, el, box, r);
+  if (el.tagName === 'IMG' || el.tagName === 'CANVAS') paintReplaced(ctx, el, box, r);
+  paintBorders(ctx, el, box, r);
+  if (el.tagName === 'SVG') paintSvg(ctx, el, box);
+
+  const own = isSet(s.pointerEvents) ? s.pointerEvents : pe;
+  if (own !== 'none' && el.tagName !== 'HTML' && el.tagName !== 'BODY' && !el._anon) hits.push(el);
+  const clip = clipsOverflow(s);
+  if (clip) {
+    ctx.save();
+    roundedPath(ctx, box.x, box.y, box.w, box.h, r);
+    ctx.clip();
+  }
+  let inner = null;
+  if (el._lines) inner = paintText(ctx, el, hits, own, box);
+  inner = unite(inner, paintKids(ctx, el, hits, own));
+  if (clip) {
+    inner = intersect(inner, boxRect);
+    ctx.restore();
+  }
+  extent = unite(extent, inner);
+  if (!repaintRegion) {
+    el._pp = paintNumber;
+    el._pe = extent;
+    el._pr = boxRect;
+  }
+  ctx.restore();
+  return extent;
+}
+
+// The element children (inline ones paint only their non-inline
+// descendants, whose text came with the lines) and the anonymous boxes,
+// in stacking order among siblings.
+function paintKids(ctx, el, hits, pe) {
+  const kids = [];
+  for (const kid of el.childNodes) if (shownForPaint(kid)) kids.push(kid);
+  if (el._anons) for (const anon of el._anons) kids.push(anon);
+  let extent = null;
+  for (const kid of byZIndex(kids)) {
+    if (kid._inl) extent = unite(extent, paintInline(ctx, kid, hits, isSet(kid.style.pointerEvents) ? kid.style.pointerEvents : pe));
+    else extent = unite(extent, paint(ctx, kid, hits, pe));
+  }
+  return extent;
+}
+
+function paintInline(ctx, el, hits, pe) {
+  let extent = null;
+  for (const kid of el.childNodes) {
+    if (!shownForPaint(kid)) continue;
+    if (kid._inl) extent = unite(extent, paintInline(ctx, kid, hits, isSet(kid.style.pointerEvents) ? kid.style.pointerEvents : pe));
+    else extent = unite(extent, paint(ctx, kid, hits, pe));
+  }
+  return extent;
+}
