@@ -22,8 +22,13 @@ function imageFor(url) {
     imgCache.set(url, image);
   } else {
     image = new Image();
-    // The page shows the picture as soon as it is there.
-    image.addEventListener('load', markDirty);
+    const loading = image;
+    // The page shows the picture as soon as it is there; one that left
+    // the cache while loading is dropped at once.
+    image.addEventListener('load', () => {
+      if (imgCache.get(url) === loading) markDirty();
+      else loading._drop();
+    });
     image.src = url;
     imgCache.set(url, image);
     while (imgCache.size > IMAGE_CACHE_LIMIT) {

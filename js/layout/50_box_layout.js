@@ -38,6 +38,11 @@ let VIEW = new LayoutBox(0, 0, 0, 0, true, null);
 
 // Each page layout is one pass; results cached for a pass carry its number.
 let layoutPass = 0;
+// Whether placements may reuse an earlier layout of the same pass (off
+// only in tests that compare the two ways).
+let reuseLayouts = true;
+// Children laid out (not reused) since the start; read by tests.
+let placementCount = 0;
 
 const ABSOLUTE = new Set(['absolute', 'fixed']);
 const INLINE_LEVEL = new Set(['inline-block', 'inline-flex', 'inline-grid']);
@@ -180,7 +185,7 @@ function place(el, x, y, avail, cb, forcedW, forcedH) {
 // same result. Answers the content height.
 function layoutChildren(el, content) {
   const memo = el._memo;
-  if (memo && memo.pass === layoutPass && memo.w === content.w &&
+  if (reuseLayouts && memo && memo.pass === layoutPass && memo.w === content.w &&
       (!memo.readH || memo.h === content.peekH()) &&
       (!memo.readDefinite || memo.definite === content._definite)) {
     // The reused layout read what the new box holds: mark it read too.
@@ -203,6 +208,7 @@ function layoutChildren(el, content) {
 // height. Absolutely positioned children leave the flow and wait in
 // `_abs` for their parent's box.
 function layoutKids(el, content) {
+  placementCount++;
   el._abs = [];
   el._lines = null;
   el._anons = [];
