@@ -6,7 +6,9 @@
 # what it finds in build-fuzz/corpus/<target>/; a crash, a sanitizer report,
 # a leak or an input slower than 1 s leaves its input in
 # build-fuzz/artifacts/<target>/ and makes the script fail. Prints per target
-# the executions, the coverage and the crash, if any.
+# the executions, the coverage and the crash, if any. Parsers that live in
+# the embedded scripts (layout_parsers) are fuzzed by mutation inside the
+# player's script runtime instead, from the normal build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 which=${1:-all}
@@ -19,6 +21,7 @@ if [[ ! -f "$out/build.ninja" ]]; then
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DQZ_LIBNODE_ROOT="$root/build/deps/libnode" >/dev/null
 fi
+script_targets=(layout_parsers)
 if [[ "$which" == all ]]; then
   cmake --build "$out" --target fuzz_targets
   targets=()
@@ -26,13 +29,37 @@ if [[ "$which" == all ]]; then
     name=$(basename "$source" _fuzz.cpp)
     targets+=("$name")
   done
+  targets+=("${script_targets[@]}")
+elif [[ " ${script_targets[*]} " == *" $which "* ]]; then
+  targets=("$which")
 else
   cmake --build "$out" --target "fuzz_$which"
   targets=("$which")
 fi
 
+# A script target: the normal build's test of it, with a longer budget.
+run_script_target() {
+  local name=$1 log=$2
+  "$root/tools/build.sh" >/dev/null
+  local camel
+  camel=$(echo "$name" | sed -E 's/(^|_)([a-z])/\U\2/g')
+  QZ_FUZZ_SECONDS="$seconds" QZ_FUZZ_SEED="${QZ_FUZZ_SEED:-$RANDOM}" \
+    "$root/build/test_fuzz" --gtest_filter="${camel}Fuzz.*" >"$log" 2>&1
+}
+
 failed=0
 for name in "${targets[@]}"; do
+  if [[ " ${script_targets[*]} " == *" $name "* ]]; then
+    log="$out/logs/$name.log"
+    mkdir -p "$(dirname "$log")"
+    if run_script_target "$name" "$log"; then
+      echo "$name: $(grep -aoE '[0-9]+ executions' "$log" | tail -n 1), script coverage not measured, no failure"
+    else
+      failed=1
+      echo "$name: FAILED; log $log"
+    fi
+    continue
+  fi
   corpus="$out/corpus/$name"
   artifacts="$out/artifacts/$name"
   log="$out/logs/$name.log"

@@ -65,6 +65,23 @@ function fontPixelSize(font) {
   return Number.isNaN(size) ? 10 : size;
 }
 
+// Whether a font text holds a size the native font reader takes: a token
+// ending in px (before any "/") or pt that reads as a number. A font
+// without one is ignored, as browsers ignore a font they cannot parse.
+const FONT_NUMBER = /^[+-]?((\d+\.?\d*|\.\d+)([eE][+-]?\d+)?|inf|infinity|nan)$/i;
+function fontHasSize(font) {
+  for (const token of font.split(/\s+/)) {
+    if (token.endsWith('px')) {
+      let number = token.split('/')[0];
+      if (number.endsWith('px')) number = number.slice(0, -2);
+      if (FONT_NUMBER.test(number)) return true;
+    } else if (token.endsWith('pt') && FONT_NUMBER.test(token.slice(0, -2))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 function bytesToBase64(bytes) {
   let binary = '';
   for (let i = 0; i < bytes.length; i += 0x8000) {
@@ -246,6 +263,7 @@ for (const [name, , op] of RECORDED_STATE) {
     get() { return this._s[name]; },
     set(value) {
       if (value === this._s[name]) return;
+      if (name === 'font' && !fontHasSize(String(value))) return;
       this._s[name] = value;
       this._rec([op, styled ? styleValue(value) : value]);
     },

@@ -1,6 +1,5 @@
 #include "base/base64.h"
 
-#include <algorithm>
 #include <array>
 
 namespace qz {
@@ -8,11 +7,12 @@ namespace {
 
 constexpr uint8_t invalid = 0xff;
 
+constexpr std::string_view letters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 constexpr std::array<uint8_t, 256> make_alphabet() {
     std::array<uint8_t, 256> table{};
     table.fill(invalid);
-    constexpr std::string_view letters =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     for (size_t i = 0; i < letters.size(); ++i) table[static_cast<uint8_t>(letters[i])] = static_cast<uint8_t>(i);
     return table;
 }
@@ -51,21 +51,23 @@ std::optional<std::vector<uint8_t>> decode_base64(std::string_view text) {
     return bytes;
 }
 
-std::string encode_base64(std::span<const uint8_t> bytes) {
-    constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t n = std::min<size_t>(3, bytes.size() - i);
-        uint32_t bits = static_cast<uint32_t>(bytes[i]) << 16;
-        if (n > 1) bits |= static_cast<uint32_t>(bytes[i + 1]) << 8;
-        if (n > 2) bits |= bytes[i + 2];
-        text += letters[(bits >> 18) & 63];
-        text += letters[(bits >> 12) & 63];
-        text += n > 1 ? letters[(bits >> 6) & 63] : '=';
-        text += n > 2 ? letters[bits & 63] : '=';
+void append_base64(std::span<const uint8_t> bytes, std::string& out) {
+    out.reserve(out.size() + (bytes.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const uint32_t bits = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+        out += letters[bits >> 18];
+        out += letters[(bits >> 12) & 63];
+        out += letters[(bits >> 6) & 63];
+        out += letters[bits & 63];
     }
-    return text;
+    const size_t rest = bytes.size() - i;
+    if (rest == 0) return;
+    const uint32_t bits = (uint32_t{bytes[i]} << 16) | (rest == 2 ? uint32_t{bytes[i + 1]} << 8 : 0);
+    out += letters[bits >> 18];
+    out += letters[(bits >> 12) & 63];
+    out += rest == 2 ? letters[(bits >> 6) & 63] : '=';
+    out += '=';
 }
 
 }  // namespace qz

@@ -14,7 +14,13 @@ namespace qz {
 // The decoded bytes, or nothing when the text is not canonical Base64.
 std::optional<std::vector<uint8_t>> decode_base64(std::string_view text);
 
-// The canonical text of the bytes, with padding.
-std::string encode_base64(std::span<const uint8_t> bytes);
+// Canonical Base64 with "=" padding, appended to `out`.
+void append_base64(std::span<const uint8_t> bytes, std::string& out);
+
+inline std::string encode_base64(std::span<const uint8_t> bytes) {
+    std::string out;
+    append_base64(bytes, out);
+    return out;
+}
 
 }  // namespace qz

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qz {
 
@@ -14,6 +15,9 @@ std::optional<double> parse_decimal(std::string_view text);
 
 // Removes Unicode white space at both ends.
 std::string_view trim_white_space(std::string_view text);
+
+// The pieces between runs of Unicode white space, empty pieces left out.
+std::vector<std::string_view> split_at_white_space(std::string_view text);
 
 // Whole numbers below 1e15 in magnitude as integer digits (-0 as 0); any
 // other value as the shortest decimal that reads back to the same float, in

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "canvas/texture_source.h"
 #include "gfx/draw_batches.h"
 #include "gfx/frame_pixels.h"
 #include "gfx/geometry_store.h"
@@ -19,6 +20,7 @@
 #include "gfx/render_targets.h"
 #include "gfx/scene_arrays.h"
 #include "gfx/scene_texture.h"
+#include "gfx/screen_layers.h"
 #include "gpu/bind_group.h"
 #include "gpu/buffer.h"
 #include "gpu/device.h"
@@ -80,14 +82,16 @@ public:
     // is nothing to draw), uploading a canvas that is new or changed and an
     // image that is new.
     uint32_t resolve_texture(uint32_t id, NativeState& state);
-    // Premultiplied RGBA8 rows top to bottom, with the mip chain. A texture
-    // over the device limit, or too few pixels, is refused with a line on
-    // standard error and nothing changes.
+    // Premultiplied 8-bit rows top to bottom in the given byte order, with
+    // the mip chain. A texture over the device limit, or too few pixels, is
+    // refused with a line on standard error and nothing changes.
     void upload_texture(uint32_t id, uint32_t width, uint32_t height, std::span<const uint8_t> rgba,
-                        uint64_t version);
-    // Forgets a released canvas's or image's textures; id 0 stays.
+                        uint64_t version, PixelOrder order = PixelOrder::rgba);
+    // Forgets a released canvas's or image's textures (scene and screen
+    // layer); id 0 stays.
     void drop_texture(uint32_t id);
     const SceneTexture* scene_texture(uint32_t id) const;
+    const LayerTexture* layer_texture(uint32_t id) const;
     const std::map<uint32_t, SceneTexture>& scene_textures() const { return textures_; }
 
     // Instances of the latest batching (40 floats each) and their GPU copy.
@@ -138,12 +142,16 @@ private:
     uint32_t draw_scene_batches(gpu::RenderPass& pass, std::span<const DrawBatch> batches) const;
     uint32_t draw_upscale(const gpu::TextureView& frame_view);
 
+    // Screen layers (screen_layers.cpp): refreshes the listed canvases'
+    // textures and answers the layer ids in drawing order; then draws them.
+    std::vector<uint32_t> update_screen_layers(std::span<const float> layers, NativeState& state, float pixel_ratio);
+    uint32_t draw_screen_layers(gpu::RenderPass& pass, std::span<const uint32_t> layer_ids);
+    void refresh_layer_texture(LayerTexture& record, const LayerCanvasPixels& canvas, bool is_new);
+
     // Passes that later work fills in (frame_hooks.cpp).
     bool build_light_clusters(std::span<const float> lamps);
-    std::vector<uint32_t> update_screen_layers(std::span<const float> layers, NativeState& state, float pixel_ratio);
     bool bloom_ready() const;
     uint32_t encode_ambient_occlusion(std::span<const float> head, const gpu::TextureView& main_target);
-    uint32_t draw_screen_layers(gpu::RenderPass& pass, std::span<const uint32_t> layer_ids);
 
     // First, so that it outlives every GL object below.
     std::unique_ptr<gpu::Device> device_;
@@ -177,6 +185,8 @@ private:
 
     GeometryStore geometries_;
     std::map<uint32_t, SceneTexture> textures_;
+    std::map<uint32_t, LayerTexture> layer_textures_;
+    bool layer_rows_copied_ = false;
 
     RenderTexture depth_target_;
     RenderTexture colour_target_;

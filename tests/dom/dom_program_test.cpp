@@ -112,11 +112,11 @@ TEST(CanvasSizeWrite, ResetsTheDrawingStateOnTheNativeSideToo) {
     for (const nlohmann::json& call : ours["batches"]) {
         render_canvas(native, call[0].get<uint32_t>(), call[1].get<uint32_t>(), call[2].get<uint32_t>(),
                       call[3].get<std::string>());
-        after.push_back(native.canvas_drawings.at(call[0].get<uint32_t>()).state);
+        after.push_back(native.canvas_table.at(call[0].get<uint32_t>()).state);
     }
     EXPECT_EQ(std::get<Color>(after[0].fill_style), (Color{1, 0, 0, 1}));
     EXPECT_EQ(after[0].transform.tx, 7);
-    const CanvasDrawing& drawing = native.canvas_drawings.begin()->second;
+    const CanvasEntry& drawing = native.canvas_table.begin()->second;
     EXPECT_EQ(drawing.state, default_draw_state());
     EXPECT_TRUE(drawing.saved_states.empty());
 }

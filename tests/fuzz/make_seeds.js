@@ -47,8 +47,34 @@ function recordedBatches(file) {
   return out;
 }
 
+// String literals of a script file, in single or double quotes.
+function scriptLiterals(file) {
+  const text = fs.readFileSync(path.join(root, file), 'utf8');
+  const found = [];
+  for (const match of text.matchAll(/'((?:[^'\\\n]|\\.)*)'|"((?:[^"\\\n]|\\.)*)"/g)) {
+    const body = match[1] !== undefined ? match[1] : match[2];
+    try { found.push(JSON.parse('"' + body.replace(/\\'/g, "'").replace(/"/g, '\\"') + '"')); } catch (e) { /* not JSON-escaped */ }
+  }
+  return found;
+}
+
 const fromTests = (files, keep) => files.flatMap(literals).filter(keep);
 const jsonArray = (text) => text.startsWith('[');
+
+// A client's WebSocket frame (masked, as clients must send them).
+function clientFrame(opcode, payload, final = true) {
+  const body = Buffer.from(payload);
+  const mask = Buffer.from([0x12, 0x34, 0x56, 0x78]);
+  const head = body.length < 126 ? Buffer.from([(final ? 0x80 : 0) | opcode, 0x80 | body.length])
+    : Buffer.from([(final ? 0x80 : 0) | opcode, 0x80 | 126, body.length >> 8, body.length & 255]);
+  return Buffer.concat([head, mask, Buffer.from(body.map((byte, i) => byte ^ mask[i % 4]))]).toString('latin1');
+}
+
+// The protocol messages and requests that the inspector tests send.
+const inspectorMessages = ['tests/inspect/session.test.js', 'tests/inspect/connections.test.js']
+  .flatMap(scriptLiterals).filter((text) => /^[A-Z][a-z]+\.[a-zA-Z]+$/.test(text))
+  .map((method, id) => JSON.stringify({ id: id + 1, method: method, params: {} }));
+const hosts = fromTests(['tests/inspect/local_clients_test.cpp'], (text) => text.length < 60 && !/ /.test(text));
 
 const targets = {
   audio_batch: fromTests(['tests/audio/audio_commands_test.cpp', 'tests/audio/graph_render_test.cpp'], jsonArray),
@@ -61,6 +87,26 @@ const targets = {
   ],
   css_color: fromTests(['tests/canvas/css_color_test.cpp'], (text) => text.length > 0 && text.length < 80),
   number: fromTests(['tests/base/number_test.cpp'], (text) => text.length < 40),
+  // The first byte of an HTTP input sets the size of the pieces it arrives in.
+  inspector_http: [
+    ...['tests/inspect/discovery.test.js', 'tests/inspect/connections.test.js'].flatMap(scriptLiterals)
+      .filter((text) => /HTTP\/1\.1/.test(text)).map((text) => '\x08' + text),
+    ...hosts.map((host) => '\x05GET /json/list HTTP/1.1\r\nHost: ' + host + '\r\n\r\n'),
+    '\x20GET /qzrt HTTP/1.1\r\nHost: localhost:9229\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n' +
+      'Origin: http://example.com\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n',
+    '\x01POST /json HTTP/1.1\r\nHost: [::1]\r\nContent-Length: 5\r\n\r\nhello',
+  ],
+  inspector_websocket: [
+    ...inspectorMessages.map((text) => clientFrame(1, text)),
+    inspectorMessages.map((text) => clientFrame(1, text)).join(''),
+    clientFrame(1, '{"id":1,', false) + clientFrame(9, 'ping') + clientFrame(0, '"method":"Runtime.enable"}'),
+    clientFrame(2, '\u0000\u0001binary') + clientFrame(8, '\u0003\u00e8bye'),
+    clientFrame(1, 'x'.repeat(300)),
+  ],
+  layout_parsers: ['tests/dom/programs/declarations.js', 'tests/dom/programs/markup.js',
+    'tests/dom/programs/entities.js', 'tests/dom/programs/selectors.js', 'tests/dom/programs/computed.js',
+    'tests/dom/programs/query.js', 'tests/dom/programs/rules.js', 'tests/games/page/malformed.js']
+    .flatMap(scriptLiterals).filter((text) => text.length > 1 && text.length < 2000),
   page_markup: fromTests(['tests/shell/script_list_test.cpp'], (text) => /<(script|style)/i.test(text)),
   script_json: fromTests(['tests/canvas/command_parser_test.cpp', 'tests/vox/vox_tables_test.cpp',
     'tests/audio/audio_commands_test.cpp'], (text) => /^[[{]/.test(text)),
