@@ -128,10 +128,11 @@ function screenLayers() {
 }
 
 // The element of the last hit box that holds the point, edges included.
+// A box without area holds no point, as in browsers.
 function domHit(x, y) {
   for (let i = hits.length - 1; i >= 0; i--) {
     const hit = hits[i];
-    if (x >= hit.x && x <= hit.x + hit.w && y >= hit.y && y <= hit.y + hit.h) return hit.el;
+    if (hit.w > 0 && hit.h > 0 && x >= hit.x && x <= hit.x + hit.w && y >= hit.y && y <= hit.y + hit.h) return hit.el;
   }
   return null;
 }

@@ -4,6 +4,11 @@
 // page. Text widths here are 6 pixels a character (the test set-up's
 // stand-in measure).
 (function () {
+  const record = QZN.measure;
+  QZN.measure = (font, text) => {
+    record(font, text);
+    return String(text).length * 6;
+  };
   const paintPage = (html, rootStyle) => {
     const root = document.createElement('div');
     root.setAttribute('style', rootStyle || 'font: 16px/20px sans-serif; width: 800px; height: 600px');
