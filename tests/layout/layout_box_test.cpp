@@ -77,8 +77,8 @@ nlohmann::json run(const std::vector<std::pair<std::string, std::string>>& extra
     return nlohmann::json::parse(out.substr(at + marker.size(), end - at - marker.size()));
 }
 
-nlohmann::json page_boxes(bool reuse) {
-    return run({{"widths.js", widths_script()},
+nlohmann::json page_boxes(bool reuse, bool chromium_widths = true) {
+    return run({{"widths.js", chromium_widths ? widths_script() : "check('unmeasured', []);"},
                 {"reuse.js", std::string("__layoutProbe.reuseLayouts(") + (reuse ? "true" : "false") + ");"},
                 {"pages.js", read_text(layout_dir() + "pages.js")},
                 {"measure_boxes.js", read_text(layout_dir() + "support/measure_boxes.js")}});
@@ -100,8 +100,8 @@ bool near(const nlohmann::json& a, const nlohmann::json& b, double tolerance) {
     return true;
 }
 
-TEST(PageLayout, BoxesMatchChromiumExceptWhereThePlayerDiffersOnPurpose) {
-    const nlohmann::json ours = page_boxes(true);
+void expect_chromium_boxes(bool chromium_widths) {
+    const nlohmann::json ours = page_boxes(true, chromium_widths);
     ASSERT_FALSE(ours.contains("error")) << ours.dump();
     EXPECT_EQ(ours["unmeasured"], nlohmann::json::array()) << "texts without a Chromium width";
     const nlohmann::json pages = page_table();
@@ -124,6 +124,12 @@ TEST(PageLayout, BoxesMatchChromiumExceptWhereThePlayerDiffersOnPurpose) {
         }
     }
 }
+
+TEST(PageLayout, BoxesMatchChromiumExceptWhereThePlayerDiffersOnPurpose) { expect_chromium_boxes(true); }
+
+// The same with the player's own text widths (Pango over the machine's
+// DejaVu fonts, as Chromium uses them).
+TEST(PageLayout, BoxesMatchChromiumWithThePlayersOwnTextWidths) { expect_chromium_boxes(false); }
 
 TEST(PageLayout, ReusingLayoutsWithinAPassGivesTheSameBoxes) {
     const nlohmann::json reused = page_boxes(true);
