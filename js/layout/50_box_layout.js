@@ -50,7 +50,7 @@ const SHRINK_DISPLAY = new Set(['inline-block', 'inline-flex', 'inline']);
 const NO_CHILDREN = new Set(['SVG', 'IMG', 'CANVAS', 'INPUT']);
 
 function isAbsolute(el) {
-  return el.tagName !== '#TEXT' && ABSOLUTE.has(el.style.position);
+  return el.tagName !== '#TEXT' && ABSOLUTE.has(el._st.position);
 }
 
 function isFlex(display) { return display === 'flex' || display === 'inline-flex'; }
@@ -74,34 +74,48 @@ function visibleKids(el) {
   return kids;
 }
 
+// The four borders of an element (width and colour), read once a pass.
+function bordersOf(el) {
+  if (el._bdPass !== layoutPass) {
+    const s = el._st;
+    el._bd = [borderOf(s, 0), borderOf(s, 1), borderOf(s, 2), borderOf(s, 3)];
+    el._bdPass = layoutPass;
+  }
+  return el._bd;
+}
+
 // Margins, paddings and borders of an element: numbers (auto margins are
-// kept apart as flags and count 0).
+// kept apart as flags and count 0), read once a pass for each reference
+// width.
 function boxSides(el, refWidth) {
-  const s = el.style;
+  const cachedSides = el._sides;
+  if (cachedSides && cachedSides.pass === layoutPass && cachedSides.ref === refWidth) return cachedSides;
+  const s = el._st;
   const fs = el._c.fontSize;
   const margin = [0, 1, 2, 3].map((i) => side(s, 'margin', i, refWidth, fs));
   const pad = [0, 1, 2, 3].map((i) => {
     const v = side(s, 'padding', i, refWidth, fs);
     return v === 'auto' ? 0 : Math.max(0, v);
   });
-  const border = [0, 1, 2, 3].map((i) => Math.max(0, borderOf(s, i).w || 0));
-  return {
+  const border = bordersOf(el).map((b) => Math.max(0, b.w || 0));
+  const sides = {
+    pass: layoutPass,
+    ref: refWidth,
     m: margin.map((v) => (v === 'auto' ? 0 : v)),
     autoLeft: margin[3] === 'auto',
     autoRight: margin[1] === 'auto',
     p: pad,
     b: border,
   };
+  el._sides = sides;
+  return sides;
 }
 
 // Left plus right margin (auto counts 0; 0 for text).
 function mx(node, avail) {
   if (node.tagName === '#TEXT') return 0;
-  const s = node.style;
-  const fs = node._c.fontSize;
-  const left = side(s, 'margin', 3, avail, fs);
-  const right = side(s, 'margin', 1, avail, fs);
-  return (left === 'auto' ? 0 : left) + (right === 'auto' ? 0 : right);
+  const m = boxSides(node, avail).m;
+  return m[1] + m[3];
 }
 
 // Lays the element out with its margin box's top-left at (x, y); answers
@@ -115,7 +129,7 @@ function mx(node, avail) {
 // and again to stretch it, from laying nested containers out exponentially
 // often.
 function place(el, x, y, avail, cb, forcedW, forcedH) {
-  const s = el.style;
+  const s = el._st;
   const c = el._c;
   const fs = c.fontSize;
   const sides = boxSides(el, cb.w);
@@ -175,7 +189,7 @@ function place(el, x, y, avail, cb, forcedW, forcedH) {
   el._tf = pendingTranslation(s.transform, w, h, fs);
 
   const padding = new LayoutBox(left + bl, top + bt, Math.max(0, w - bl - br), Math.max(0, h - bt - bb), true, null);
-  for (const child of el._abs) placeAbs(child, child.style.position === 'fixed' ? VIEW : padding);
+  for (const child of el._abs) placeAbs(child, child._st.position === 'fixed' ? VIEW : padding);
 
   return h + mt + mb;
 }
@@ -226,7 +240,7 @@ function layoutKids(el, content) {
 
 // The content height of an element that lays out no children.
 function replacedHeight(el, content) {
-  if (isSet(el.style.height)) return content.h;
+  if (isSet(el._st.height)) return content.h;
   const attribute = el.getAttribute('height');
   if (attribute !== null) {
     const h = px(attribute, heightRef(attribute, content), el._c.fontSize);

@@ -132,15 +132,8 @@ function lastText(builder) {
 function addAtomic(builder, el) {
   const content = builder.content;
   const h = place(el, 0, 0, content.w, content);
-  const fs = el._c.fontSize;
-  const marginTop = side(el.style, 'margin', 0, content.w, fs);
-  const marginLeft = side(el.style, 'margin', 3, content.w, fs);
-  builder.add({
-    t: 'box', el, wrap: true, x: 0, y: 0,
-    w: el._box.w + mx(el, content.w), h,
-    mt: marginTop === 'auto' ? 0 : marginTop,
-    ml: marginLeft === 'auto' ? 0 : marginLeft,
-  });
+  const m = boxSides(el, content.w).m;
+  builder.add({ t: 'box', el, wrap: true, x: 0, y: 0, w: el._box.w + m[1] + m[3], h, mt: m[0], ml: m[3] });
 }
 
 function addBreak(builder, c) {

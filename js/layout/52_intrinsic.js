@@ -94,7 +94,7 @@ function horizontalExtras(el, avail) {
 
 // Limits a border-box width by maxWidth and minWidth as `place` does.
 function limitWidth(el, w, avail, hpb) {
-  const s = el.style;
+  const s = el._st;
   const fs = el._c.fontSize;
   const adjust = s.boxSizing === 'border-box' ? 0 : hpb;
   const maxWidth = px(s.maxWidth, avail, fs);
@@ -130,7 +130,7 @@ function attributeLength(el, name) {
 }
 
 function elementPrefW(el, avail) {
-  const s = el.style;
+  const s = el._st;
   const fs = el._c.fontSize;
   const hpb = horizontalExtras(el, avail);
   const W = px(s.width, avail, fs);
@@ -153,7 +153,7 @@ function elementPrefW(el, avail) {
 function contentPrefW(el, avail) {
   const display = el._c.display;
   const kids = inFlowKids(el);
-  if (isFlex(display) && !/column/.test(el.style.flexDirection || '')) {
+  if (isFlex(display) && !/column/.test(el._st.flexDirection || '')) {
     const items = flexItemsOf(kids);
     let sum = 0;
     for (const kid of items) sum += prefW(kid, avail) + mx(kid, avail);
@@ -214,12 +214,12 @@ function minW(node, avail) {
 // The minimum width of a flex item that may shrink: its content's
 // minimum width, but no more than its own width (as browsers take it).
 function flexFloor(el, avail) {
-  if (el.tagName === '#TEXT' || !isSet(el.style.width)) return minW(el, avail);
+  if (el.tagName === '#TEXT' || !isSet(el._st.width)) return minW(el, avail);
   return Math.min(prefW(el, avail), elementMinW(el, avail, true));
 }
 
 function elementMinW(el, avail, contentOnly) {
-  const s = el.style;
+  const s = el._st;
   const c = el._c;
   const width = s.width;
   if ((!contentOnly && isSet(width) && px(width, avail, c.fontSize) !== null && String(width).indexOf('%') < 0) ||

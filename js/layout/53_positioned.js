@@ -5,7 +5,7 @@
 // Lays out an absolutely or fixed positioned element against its
 // containing box (a padding box, or the viewport).
 function placeAbs(el, box) {
-  const s = el.style;
+  const s = el._st;
   const fs = el._c.fontSize;
   const left = px(s.left, box.w, fs);
   const right = px(s.right, box.w, fs);
@@ -81,7 +81,7 @@ function shift(el, dx, dy, withFixed) {
   }
   for (const kid of el.childNodes) {
     if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box) continue;
-    if (!withFixed && kid.style.position === 'fixed') continue;
+    if (!withFixed && kid._st.position === 'fixed') continue;
     shift(kid, dx, dy, withFixed);
   }
   if (el._anons) for (const anon of el._anons) shift(anon, dx, dy, withFixed);

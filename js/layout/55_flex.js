@@ -10,7 +10,7 @@ function gapLength(value, ref, fs) {
 
 // [row gap, column gap] of a flex or grid container.
 function gapsOf(el, ref) {
-  const s = el.style;
+  const s = el._st;
   const fs = el._c.fontSize;
   const parts = splitTop(s.gap);
   const rowGap = isSet(s.rowGap) ? s.rowGap : parts[0];
@@ -21,7 +21,7 @@ function gapsOf(el, ref) {
 // The gap between neighbours on a row's main axis, for preferred widths:
 // the last part of columnGap, else of gap.
 function mainGapOf(el, ref) {
-  const s = el.style;
+  const s = el._st;
   const parts = splitTop(isSet(s.columnGap) ? s.columnGap : s.gap);
   return gapLength(parts[parts.length - 1], ref, el._c.fontSize);
 }
@@ -34,6 +34,7 @@ function anonymousBox(container, text) {
   const anon = G.document.createElement('span');
   anon._text = text._text;
   anon._c = Object.assign({}, text._c || container._c, { display: 'inline-block' });
+  anon._st = NO_DECLARATIONS;
   anon._anon = true;
   anon._anonOf = container;
   container._anons.push(anon);
@@ -47,7 +48,7 @@ function numberOr(value, fallback) {
 
 // The flex factors of one item: grow, shrink (0 or 1) and basis (or null).
 function flexFactors(item, mainSize) {
-  const s = item.style;
+  const s = item._st;
   const fs = item._c.fontSize;
   const [f0, f1, f2] = splitTop(s.flex);
   let basis = px(s.flexBasis, mainSize, fs);
@@ -68,7 +69,7 @@ function flexFactors(item, mainSize) {
 const CLIPS = new Set(['hidden', 'auto', 'scroll', 'clip']);
 
 function flexLayout(el, kids, content) {
-  const s = el.style;
+  const s = el._st;
   const column = /column/.test(s.flexDirection || '');
   const wraps = /wrap/.test(s.flexWrap || '') && !/nowrap/.test(s.flexWrap || '');
   const alignItems = isSet(s.alignItems) ? s.alignItems : 'stretch';
@@ -108,7 +109,7 @@ function flexRecord(item, content) {
   const base = f.basis !== null ? f.basis : prefW(item, content.w);
   let floor = 0;
   if (f.shrink) {
-    const s = item.style;
+    const s = item._st;
     if (isSet(s.minWidth)) floor = px(s.minWidth, content.w, item._c.fontSize) || 0;
     else if (CLIPS.has(s.overflow)) floor = 0;
     else floor = flexFloor(item, content.w);
@@ -150,16 +151,12 @@ function rowSizes(row, width, gaps) {
 }
 
 function marginsOf(item, ref) {
-  const fs = item._c.fontSize;
-  const read = (i) => {
-    const v = side(item.style, 'margin', i, ref, fs);
-    return v === 'auto' ? 0 : v;
-  };
-  return { t: read(0), r: read(1), b: read(2), l: read(3) };
+  const m = boxSides(item, ref).m;
+  return { t: m[0], r: m[1], b: m[2], l: m[3] };
 }
 
 function setsHeight(item) {
-  return isSet(item.style.height) || item.getAttribute('height') !== null;
+  return isSet(item._st.height) || item.getAttribute('height') !== null;
 }
 
 // Lays out one line of a row container; answers its cross size.
@@ -193,7 +190,7 @@ function flexRow(el, row, content, o) {
   }
   for (const r of row) {
     const item = r.el;
-    const align = isSet(item.style.alignSelf) && item.style.alignSelf !== 'auto' ? item.style.alignSelf : o.alignItems;
+    const align = isSet(item._st.alignSelf) && item._st.alignSelf !== 'auto' ? item._st.alignSelf : o.alignItems;
     let top = content.y + o.top;
     if (align === 'center') top += (cross - r.h) / 2;
     else if (align === 'flex-end' || align === 'end') top += cross - r.h;
@@ -212,8 +209,8 @@ function flexRow(el, row, content, o) {
 function flexColumn(el, items, content, alignItems, justify, rowGap) {
   const records = items.map((item) => ({ el: item, grow: flexFactors(item, content.peekH()).grow, h: 0, forcedH: undefined }));
   const stretchWidth = (r) => {
-    const align = isSet(r.el.style.alignSelf) && r.el.style.alignSelf !== 'auto' ? r.el.style.alignSelf : alignItems;
-    return (align === 'stretch' || align === 'normal') && !isSet(r.el.style.width);
+    const align = isSet(r.el._st.alignSelf) && r.el._st.alignSelf !== 'auto' ? r.el._st.alignSelf : alignItems;
+    return (align === 'stretch' || align === 'normal') && !isSet(r.el._st.width);
   };
   let sum = 0;
   for (const r of records) {
@@ -246,7 +243,7 @@ function flexColumn(el, items, content, alignItems, justify, rowGap) {
   }
   for (const r of records) {
     const item = r.el;
-    const align = isSet(item.style.alignSelf) && item.style.alignSelf !== 'auto' ? item.style.alignSelf : alignItems;
+    const align = isSet(item._st.alignSelf) && item._st.alignSelf !== 'auto' ? item._st.alignSelf : alignItems;
     const m = marginsOf(item, content.w);
     if (stretchWidth(r)) {
       r.h = place(item, 0, 0, content.w, content, Math.max(0, content.w - m.l - m.r), r.forcedH);

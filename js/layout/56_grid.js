@@ -26,7 +26,7 @@ function expandRepeats(template) {
 
 // The column definitions of a grid container as texts.
 function gridCols(el, avail) {
-  const s = el.style;
+  const s = el._st;
   const fs = el._c.fontSize;
   const template = textOf(s.gridTemplateColumns).trim();
   if (!template) return ['1fr'];
@@ -108,7 +108,7 @@ function columnWidths(el, items, defs, width, gap) {
 const GRID_START = new Set(['start', 'flex-start', 'flex-end', 'self-start', 'self-end', 'left', 'right']);
 
 function gridLayout(el, kids, content) {
-  const s = el.style;
+  const s = el._st;
   const items = kids.filter((kid) => kid.tagName !== '#TEXT');
   const defs = gridCols(el, content.w);
   const n = defs.length;
@@ -120,7 +120,7 @@ function gridLayout(el, kids, content) {
   if (items.length === 1 && n === 1 && (alignItems === 'center' || s.alignContent === 'center') && content.definite) {
     const item = items[0];
     place(item, 0, 0, content.w, content);
-    if (!isSet(item.style.width) && justifyItems === 'center') {
+    if (!isSet(item._st.width) && justifyItems === 'center') {
       item._shrink = true;
       place(item, 0, 0, content.w, content);
     }
@@ -138,7 +138,7 @@ function gridLayout(el, kids, content) {
     row.forEach((item, k) => {
       let forcedW;
       if (justifyItems === 'center' || justifyItems === 'end' || GRID_START.has(justifyItems)) item._shrink = true;
-      else if (justifyItems === 'stretch' && !isSet(item.style.width)) forcedW = Math.max(0, widths[k] - mx(item, content.w));
+      else if (justifyItems === 'stretch' && !isSet(item._st.width)) forcedW = Math.max(0, widths[k] - mx(item, content.w));
       rowHeight = Math.max(rowHeight, place(item, 0, 0, widths[k], content, forcedW));
     });
     let x = content.x;

@@ -48,7 +48,7 @@ const BACKGROUND_WORDS = new Set(['no-repeat', 'repeat', 'center', 'top', 'botto
 
 // The background colour or gradient text of an element, or null.
 function backgroundOf(el, buttonDefault) {
-  const s = el.style;
+  const s = el._st;
   const value = isSet(s.background) ? s.background : s.backgroundColor;
   if (!isSet(value)) return buttonDefault && el.tagName === 'BUTTON' ? '#e9e9ed' : null;
   const text = String(value).trim();
@@ -73,7 +73,7 @@ function urlOf(value) {
 
 // The side of the square that a background image is drawn in.
 function backgroundSize(el, box) {
-  const s = el.style;
+  const s = el._st;
   const slash = /\/\s*(\d*\.?\d+)px/.exec(textOf(s.background));
   if (slash) return parseFloat(slash[1]);
   const size = /(\d*\.?\d+)px/.exec(textOf(s.backgroundSize));
@@ -133,7 +133,7 @@ function backgroundFill(ctx, text, box) {
 }
 
 function zIndexOf(el) {
-  const n = Number(el.style.zIndex);
+  const n = Number(el._st.zIndex);
   return Number.isFinite(n) ? n : 0;
 }
 

@@ -17,13 +17,18 @@ let repaintRegion = null;
 // Rectangles in device pixels: { x0, y0, x1, y1 }.
 function deviceRect(ctx, x, y, w, h) {
   const m = ctx.getTransform();
-  const xs = [];
-  const ys = [];
-  for (const [px0, py0] of [[x, y], [x + w, y], [x, y + h], [x + w, y + h]]) {
-    xs.push(m.a * px0 + m.c * py0 + m.e);
-    ys.push(m.b * px0 + m.d * py0 + m.f);
-  }
-  return { x0: Math.min(...xs), y0: Math.min(...ys), x1: Math.max(...xs), y1: Math.max(...ys) };
+  const ax = m.a * x + m.c * y + m.e;
+  const ay = m.b * x + m.d * y + m.f;
+  const bx = ax + m.a * w;
+  const by = ay + m.b * w;
+  const cx = ax + m.c * h;
+  const cy = ay + m.d * h;
+  const dx = bx + m.c * h;
+  const dy = by + m.d * h;
+  return {
+    x0: Math.min(ax, bx, cx, dx), y0: Math.min(ay, by, cy, dy),
+    x1: Math.max(ax, bx, cx, dx), y1: Math.max(ay, by, cy, dy),
+  };
 }
 
 function unite(a, b) {
@@ -54,10 +59,11 @@ function clipsOverflow(s) {
 }
 
 // Scale and rotation about the box's centre (translations were applied by
-// layout).
-function applyPaintTransform(ctx, text, box) {
-  if (!isSet(text)) return;
+// layout): { scale, angle } with either null, or null for neither.
+function paintTransformOf(text) {
+  if (!isSet(text)) return null;
   const value = String(text);
+  if (value.indexOf('scale') < 0 && value.indexOf('rotate') < 0) return null;
   let scale = null;
   const scaleArgs = transformCall(value, 'scale');
   if (scaleArgs !== null) {
@@ -71,12 +77,15 @@ function applyPaintTransform(ctx, text, box) {
     const n = parseFloat(rotateArgs);
     if (Number.isFinite(n)) angle = (n * Math.PI) / 180;
   }
-  if (scale === null && angle === null) return;
+  return scale === null && angle === null ? null : { scale, angle };
+}
+
+function applyPaintTransform(ctx, tf, box) {
   const cx = box.x + box.w / 2;
   const cy = box.y + box.h / 2;
   ctx.translate(cx, cy);
-  if (scale !== null) ctx.scale(scale, scale);
-  if (angle !== null) ctx.rotate(angle);
+  if (tf.scale !== null) ctx.scale(tf.scale, tf.scale);
+  if (tf.angle !== null) ctx.rotate(tf.angle);
   ctx.translate(-cx, -cy);
 }
 
@@ -97,7 +106,7 @@ function replacedSource(el) {
 }
 
 function paintBorders(ctx, el, box, r) {
-  const sides = [0, 1, 2, 3].map((i) => borderOf(el.style, i));
+  const sides = bordersOf(el);
   const colorOf = (b) => (b.c === 'currentColor' ? el._c.color : b.c);
   const [t, right, bottom, left] = sides;
   if (t.w > 0 && sides.every((b) => b.w === t.w && b.c === t.c)) {
@@ -119,7 +128,7 @@ function paintBorders(ctx, el, box, r) {
 }
 
 function paintBackgroundImage(ctx, el, box, r) {
-  const s = el.style;
+  const s = el._st;
   const url = urlOf(s.background) || urlOf(s.backgroundImage);
   if (!url) return;
   const image = G.__imgFor(url);
@@ -140,7 +149,7 @@ function paintReplaced(ctx, el, box, r) {
   if (!(box.w > 0 && box.h > 0)) return;
   const source = replacedSource(el);
   if (!source) return;
-  const inset = borderOf(el.style, 0).w || 0;
+  const inset = bordersOf(el)[0].w || 0;
   ctx.save();
   roundedPath(ctx, box.x + inset, box.y + inset, Math.max(0, box.w - 2 * inset), Math.max(0, box.h - 2 * inset), Math.max(0, r - inset));
   ctx.clip();
@@ -169,14 +178,14 @@ function ellipsized(c, text, x, right) {
 
 function paintText(ctx, el, hits, pe, box) {
   let extent = null;
-  const ellipsis = el.style.textOverflow === 'ellipsis';
+  const ellipsis = el._st.textOverflow === 'ellipsis';
   const right = box.x + box.w;
   let shadowSet = false;
   for (const line of el._lines) {
     for (const item of line.items) {
       if (item.t !== 'text') continue;
       const c = item.c;
-      ctx.font = fontStr(c);
+      ctx.font = c._font || (c._font = fontStr(c));
       ctx.fillStyle = c.color;
       ctx.textBaseline = 'middle';
       ctx.textAlign = 'left';
@@ -197,7 +206,7 @@ function paintText(ctx, el, hits, pe, box) {
       const grow = 2 + (shadow ? Math.abs(shadow.x) + Math.abs(shadow.y) + 2 * shadow.blur : 0);
       extent = unite(extent, deviceRect(ctx, item.x - grow, item.y - grow, item.w + 2 * grow, item.h + 2 * grow));
       const owner = item.owner;
-      if (owner !== el && owner && owner._inl && owner.style.pointerEvents !== 'none' && pe !== 'none') {
+      if (owner !== el && owner && owner._inl && owner._st.pointerEvents !== 'none' && pe !== 'none') {
         hits.push({ _proxy: owner, _box: { x: item.x, y: item.y, w: item.w, h: item.h } });
       }
     }
@@ -217,7 +226,7 @@ function shownForPaint(el) {
 // rectangle they may touch (or null).
 function paint(ctx, el, hits, pe) {
   if (!shownForPaint(el)) return null;
-  const s = el.style;
+  const s = el._st;
   if (repaintRegion && (el._pp !== paintNumber || !overlaps(el._pe, repaintRegion))) return null;
   const opacity = opacityOf(s.opacity);
   if (opacity <= 0.001) {
@@ -225,9 +234,15 @@ function paint(ctx, el, hits, pe) {
     return null;
   }
   const box = el._box;
-  ctx.save();
-  if (opacity < 1) ctx.globalAlpha = ctx.globalAlpha * opacity;
-  applyPaintTransform(ctx, s.transform, box);
+  // Fill and stroke styles are set before each use; only opacity and
+  // transforms need the context's state saved around the element.
+  const tf = paintTransformOf(s.transform);
+  const saved = opacity < 1 || tf !== null;
+  if (saved) {
+    ctx.save();
+    if (opacity < 1) ctx.globalAlpha = ctx.globalAlpha * opacity;
+    if (tf) applyPaintTransform(ctx, tf, box);
+  }
   const r = radiusOf(s.borderRadius, box.w, box.h);
   const boxRect = deviceRect(ctx, box.x, box.y, box.w, box.h);
   let extent = boxRect;
@@ -274,7 +289,7 @@ function paint(ctx, el, hits, pe) {
     el._pe = extent;
     el._pr = boxRect;
   }
-  ctx.restore();
+  if (saved) ctx.restore();
   return extent;
 }
 
@@ -287,7 +302,7 @@ function paintKids(ctx, el, hits, pe) {
   if (el._anons) for (const anon of el._anons) kids.push(anon);
   let extent = null;
   for (const kid of byZIndex(kids)) {
-    if (kid._inl) extent = unite(extent, paintInline(ctx, kid, hits, isSet(kid.style.pointerEvents) ? kid.style.pointerEvents : pe));
+    if (kid._inl) extent = unite(extent, paintInline(ctx, kid, hits, isSet(kid._st.pointerEvents) ? kid._st.pointerEvents : pe));
     else extent = unite(extent, paint(ctx, kid, hits, pe));
   }
   return extent;
@@ -297,7 +312,7 @@ function paintInline(ctx, el, hits, pe) {
   let extent = null;
   for (const kid of el.childNodes) {
     if (!shownForPaint(kid)) continue;
-    if (kid._inl) extent = unite(extent, paintInline(ctx, kid, hits, isSet(kid.style.pointerEvents) ? kid.style.pointerEvents : pe));
+    if (kid._inl) extent = unite(extent, paintInline(ctx, kid, hits, isSet(kid._st.pointerEvents) ? kid._st.pointerEvents : pe));
     else extent = unite(extent, paint(ctx, kid, hits, pe));
   }
   return extent;

@@ -7,7 +7,7 @@
 function svgValue(node, name, fallback) {
   const attribute = node.getAttribute(name);
   if (attribute !== null && attribute !== '') return attribute;
-  const styled = node.style ? node.style[camel(name)] : undefined;
+  const styled = node._st ? node._st[camel(name)] : undefined;
   return isSet(styled) ? styled : fallback;
 }
 

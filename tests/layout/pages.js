@@ -65,7 +65,9 @@ globalThis.LAYOUT_PAGES = [
     '<div id="pct" style="position:absolute;left:25%;top:10%;width:50%;height:20%"></div>' +
     '<div id="lr" style="position:absolute;left:30px;right:30px;top:100px;height:10px"></div>' +
     '<div id="tb" style="position:absolute;top:5px;bottom:5px;left:0;width:20px"></div>' +
-    '<div id="fixed" style="position:fixed;left:100px;top:50px;width:30px;height:30px"></div></div>' },
+    '<div id="fixed" style="position:fixed;left:100px;top:50px;width:30px;height:30px"></div></div>' +
+    '<div id="moved" style="display:flex;padding:30px"><div id="item" style="width:50px;height:20px">' +
+    '<div id="pinned" style="position:fixed;left:5px;top:7px;width:10px;height:10px"></div></div></div>' },
   { name: 'translations', html:
     '<div id="box" style="position:relative;width:600px;height:400px">' +
     '<div id="centre" style="position:absolute;left:50%;top:50%;width:200px;height:100px;transform:translate(-50%, -50%)"></div>' +
