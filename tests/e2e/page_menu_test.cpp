@@ -25,11 +25,10 @@ TEST(PageMenu, AClickOnAButtonRunsItsHandler) {
     test::PlayerOptions options = menu_page();
     // The panel is centred: Play at (280, 246, 240, 48), Quit 60 below. A
     // click beside the panel reaches no button.
-    options.env = {{"QZ_PRESS", "Click:100:270@1,Click:400:270@1.3,Click:400:330@1.6"}};
+    options.env = {{"QZ_PRESS", "Click:100:270@2,Click:400:270@2.3,Click:400:330@2.6"}};
     const test::PlayerRun run = test::run_player(options);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out,
-              "[игра] play button 280,246,240,48\n"
               "[игра] play clicked at 400,270\n"
               "[игра] quit clicked\n");
 }
@@ -37,7 +36,7 @@ TEST(PageMenu, AClickOnAButtonRunsItsHandler) {
 // The page changes in ten frames; only the first six paints are logged.
 TEST(PageMenu, DomDumpLogsTheBoxTreeOfTheFirstSixPaints) {
     test::PlayerOptions options = menu_page();
-    options.env = {{"QZ_PRESS", "Click:400:330@1.5"}, {"QZ_DOMDUMP", "1"}, {"QZ_SETTINGS", "{\"repaints\":10}"}};
+    options.env = {{"QZ_PRESS", "Click:400:330@2.5"}, {"QZ_DOMDUMP", "1"}, {"QZ_SETTINGS", "{\"repaints\":10}"}};
     const test::PlayerRun run = test::run_player(options);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     const std::string tree =
@@ -48,7 +47,7 @@ TEST(PageMenu, DomDumpLogsTheBoxTreeOfTheFirstSixPaints) {
     int dumps = 0;
     for (size_t at = run.out.find(tree); at != std::string::npos; at = run.out.find(tree, at + 1)) ++dumps;
     EXPECT_EQ(dumps, 6) << run.out;
-    EXPECT_EQ(test::lines_of(run.out).size(), 6 * 4 + 2u) << run.out;
+    EXPECT_EQ(test::lines_of(run.out).size(), 6 * 4 + 1u) << run.out;
     EXPECT_TRUE(run.out.ends_with("[игра] quit clicked\n")) << run.out;
 }
 

@@ -29,7 +29,7 @@ test::PlayerOptions page_run(const std::string& page, const std::string& shot) {
     test::PlayerOptions options;
     options.args = {test::source_dir() + "/tests/games/page/" + page, "--lib=" + test::source_dir() + "/lib",
                     "--rect=0,0,800,600"};
-    options.env = {{"QZ_SHOT", shot}, {"QZ_SHOT_AT", "1.2"}};
+    options.env = {{"QZ_SHOT", shot}, {"QZ_SHOT_AT", "2.5"}};
     options.unset_env = {"QZ_SETTINGS", "QZ_THREE", "QZ_LIB", "QZ_DOMDUMP", "QZ_DPR", "QZ_PRESS", "QZ_RSCALE"};
     options.time_limit_seconds = 40;
     return options;
@@ -56,7 +56,7 @@ TEST(PagePaint, ScreenshotShowsEachPaintRule) {
     test::TempDir dir;
     const std::string shot = dir.path() + "/paint.png";
     test::PlayerOptions options = page_run("paint.html", shot);
-    options.env["QZ_PRESS"] = "Click:230:420@0.5,Click:430:420@0.6,Click:60:510@0.7,Click:10:510@0.8";
+    options.env["QZ_PRESS"] = "Click:230:420@1,Click:430:420@1.2,Click:60:510@1.4,Click:10:510@1.6";
     const test::PlayerRun run = test::run_player(options);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::string game;
