@@ -27,20 +27,23 @@ function placeAbs(el, box) {
   shift(el, x - b.x, y - b.y, true);
 }
 
+function shiftLines(el, dx, dy) {
+  if (!el._lines) return;
+  for (const line of el._lines) {
+    line.y += dy;
+    for (const item of line.items) {
+      item.x += dx;
+      item.y += dy;
+    }
+  }
+}
+
 // Moves the line items, in-flow element children and anonymous boxes of
 // an element (its positioned children are placed after it).
 function shiftContent(el, dx, dy) {
   if (dx === 0 && dy === 0) return;
   movedMemo(el, dx, dy);
-  if (el._lines) {
-    for (const line of el._lines) {
-      line.y += dy;
-      for (const item of line.items) {
-        item.x += dx;
-        item.y += dy;
-      }
-    }
-  }
+  shiftLines(el, dx, dy);
   for (const kid of el.childNodes) {
     if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box) continue;
     if (isAbsolute(kid)) continue;
@@ -70,15 +73,7 @@ function shift(el, dx, dy, withFixed) {
     box.y += dy;
   }
   movedMemo(el, dx, dy);
-  if (el._lines) {
-    for (const line of el._lines) {
-      line.y += dy;
-      for (const item of line.items) {
-        item.x += dx;
-        item.y += dy;
-      }
-    }
-  }
+  shiftLines(el, dx, dy);
   for (const kid of el.childNodes) {
     if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box) continue;
     if (!withFixed && kid._st.position === 'fixed') continue;

@@ -89,6 +89,13 @@ function applyPaintTransform(ctx, tf, box) {
   ctx.translate(-cx, -cy);
 }
 
+function setShadow(ctx, shadow) {
+  ctx.shadowColor = shadow.color;
+  ctx.shadowBlur = shadow.blur;
+  ctx.shadowOffsetX = shadow.x;
+  ctx.shadowOffsetY = shadow.y;
+}
+
 function clearShadow(ctx) {
   ctx.shadowColor = 'rgba(0,0,0,0)';
   ctx.shadowBlur = 0;
@@ -127,6 +134,20 @@ function paintBorders(ctx, el, box, r) {
   strip(left, box.x, box.y, left.w, box.h);
 }
 
+// Draws a picture at (x, y, w, h), clipped to a rounded rectangle; one
+// that cannot be drawn is left out.
+function drawClipped(ctx, source, clip, x, y, w, h) {
+  ctx.save();
+  roundedPath(ctx, clip.x, clip.y, clip.w, clip.h, clip.r);
+  ctx.clip();
+  try {
+    ctx.drawImage(source, x, y, w, h);
+  } catch (e) {
+    // Left out.
+  }
+  ctx.restore();
+}
+
 function paintBackgroundImage(ctx, el, box, r) {
   const s = el._st;
   const url = urlOf(s.background) || urlOf(s.backgroundImage);
@@ -134,31 +155,17 @@ function paintBackgroundImage(ctx, el, box, r) {
   const image = G.__imgFor(url);
   if (!image) return;
   const size = backgroundSize(el, box);
-  ctx.save();
-  roundedPath(ctx, box.x, box.y, box.w, box.h, r);
-  ctx.clip();
-  try {
-    ctx.drawImage(image, box.x + (box.w - size) / 2, box.y + (box.h - size) / 2, size, size);
-  } catch (e) {
-    // A picture that cannot be drawn is left out.
-  }
-  ctx.restore();
+  drawClipped(ctx, image, { x: box.x, y: box.y, w: box.w, h: box.h, r },
+    box.x + (box.w - size) / 2, box.y + (box.h - size) / 2, size, size);
 }
 
 function paintReplaced(ctx, el, box, r) {
   if (!(box.w > 0 && box.h > 0)) return;
   const source = replacedSource(el);
   if (!source) return;
-  const inset = bordersOf(el)[0].w || 0;
-  ctx.save();
-  roundedPath(ctx, box.x + inset, box.y + inset, Math.max(0, box.w - 2 * inset), Math.max(0, box.h - 2 * inset), Math.max(0, r - inset));
-  ctx.clip();
-  try {
-    ctx.drawImage(source, box.x + inset, box.y + inset, Math.max(0, box.w - 2 * inset), Math.max(0, box.h - 2 * inset));
-  } catch (e) {
-    // A picture that cannot be drawn is left out.
-  }
-  ctx.restore();
+  const i = bordersOf(el)[0].w || 0;
+  const inner = { x: box.x + i, y: box.y + i, w: Math.max(0, box.w - 2 * i), h: Math.max(0, box.h - 2 * i), r: Math.max(0, r - i) };
+  drawClipped(ctx, source, inner, inner.x, inner.y, inner.w, inner.h);
 }
 
 // The longest start of a text (whole code points) that fits with "…"
@@ -191,10 +198,7 @@ function paintText(ctx, el, hits, pe, box) {
       ctx.textAlign = 'left';
       const shadow = textShadowOf(c.textShadow);
       if (shadow) {
-        ctx.shadowColor = shadow.color;
-        ctx.shadowBlur = shadow.blur;
-        ctx.shadowOffsetX = shadow.x;
-        ctx.shadowOffsetY = shadow.y;
+        setShadow(ctx, shadow);
         shadowSet = true;
       } else if (shadowSet) {
         ctx.shadowColor = 'rgba(0,0,0,0)';
@@ -251,10 +255,7 @@ function paint(ctx, el, hits, pe) {
   if (background) {
     const shadow = boxShadowOf(s.boxShadow);
     if (shadow) {
-      ctx.shadowColor = shadow.color;
-      ctx.shadowBlur = shadow.blur;
-      ctx.shadowOffsetX = shadow.x;
-      ctx.shadowOffsetY = shadow.y;
+      setShadow(ctx, shadow);
       const grow = Math.abs(shadow.x) + Math.abs(shadow.y) + 2 * shadow.blur;
       extent = unite(extent, deviceRect(ctx, box.x - grow, box.y - grow, box.w + 2 * grow, box.h + 2 * grow));
     }

@@ -8,33 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
-#include "qz_scripts.h"
-#include "script/script_runtime.h"
+#include "support/dom_scripts.h"
 #include "support/paths.h"
 
 namespace qz {
 namespace {
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::read_text;
 
 std::string layout_dir() { return test::source_dir() + "/tests/layout/"; }
-
-std::string layout_with_probe() {
-    std::string layout(scripts::layout_js);
-    const size_t end = layout.rfind("})();");
-    if (end == std::string::npos) return layout;
-    return layout.insert(end, read_text(test::source_dir() + "/tests/dom/support/layout_probe.js"));
-}
 
 const nlohmann::json& reference() {
     static const nlohmann::json ref = nlohmann::json::parse(read_text(layout_dir() + "reference/boxes.json"));
@@ -56,25 +41,8 @@ std::string widths_script() {
            "})();\n";
 }
 
-// Runs scripts after the player's own and answers what the last one
-// reported with check().
-nlohmann::json run(const std::vector<std::pair<std::string, std::string>>& extra) {
-    ScriptList scripts = {
-        {"prelude.js", std::string(scripts::prelude_js)},
-        {"dom.js", std::string(scripts::dom_js)},
-        {"layout.js", layout_with_probe()},
-        {"setup.js", read_text(test::source_dir() + "/tests/dom/support/setup.js")},
-    };
-    for (const auto& script : extra) scripts.push_back({script.first, script.second});
-    testing::internal::CaptureStdout();
-    auto runtime = ScriptRuntime::create(scripts, 800, 600, 1.0);
-    const std::string out = testing::internal::GetCapturedStdout();
-    if (!runtime) return nlohmann::json{{"error", runtime.error()}};
-    const std::string marker = "QZTEST ";
-    const size_t at = out.find(marker);
-    if (at == std::string::npos) return nlohmann::json{{"error", "no results in: " + out}};
-    const size_t end = out.find('\n', at);
-    return nlohmann::json::parse(out.substr(at + marker.size(), end - at - marker.size()));
+nlohmann::json run(const std::vector<std::pair<std::string, std::string>>& programs) {
+    return test::run_dom_scripts(programs);
 }
 
 nlohmann::json page_boxes(bool reuse, bool chromium_widths = true) {

@@ -10,6 +10,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
+const { chromiumResults } = require('../../support/chromium_results.js');
 
 const here = __dirname;
 const root = path.resolve(here, '../../..');
@@ -24,19 +25,7 @@ function chromium(scripts) {
     '<!DOCTYPE html><html><head><style>body { margin: 0 }</style>' +
     names.map((name, i) => '<script src="' + name + '"' + (i === names.length - 1 ? ' defer' : '') + '></script>').join('') +
     '</head><body></body></html>');
-  const dom = execFileSync('chromium', [
-    '--headless=new', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--no-first-run',
-    '--user-data-dir=' + path.join(work, 'profile'), '--virtual-time-budget=2000',
-    // The headless window's frame takes 143 pixels of its height: this
-    // gives an 800 x 600 viewport.
-    '--window-size=800,743',
-    '--dump-dom', 'file://' + path.join(work, 'page.html'),
-  ], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
-  const match = /<pre id="qz-results">([\s\S]*?)<\/pre>/.exec(dom);
-  if (!match) throw new Error('no results from Chromium:\n' + dom);
-  const text = match[1].replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&nbsp;/g, '\u00a0').replace(/&amp;/g, '&');
-  return JSON.parse(text);
+  return chromiumResults(work, path.join(work, 'page.html'));
 }
 
 const report = `
