@@ -130,4 +130,13 @@ std::string number_text(double value) {
     return std::string(buffer.data(), end);
 }
 
+std::string fixed_text(double value, int decimals) {
+    if (!std::isfinite(value)) return number_text(value);
+    std::array<char, 400> buffer{};
+    auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+    if (ec != std::errc{}) return "NaN";
+    return std::string(buffer.data(), end);
+}
+
 }  // namespace qz

@@ -24,4 +24,8 @@ std::vector<std::string_view> split_at_white_space(std::string_view text);
 // positional notation ("NaN", "inf", "-inf" for the non-finite ones).
 std::string number_text(double value);
 
+// The value with exactly `decimals` digits after the point, rounded to the
+// nearest ("2.50" for 2.5 with two); not-finite values as number_text does.
+std::string fixed_text(double value, int decimals);
+
 }  // namespace qz

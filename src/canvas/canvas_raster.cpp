@@ -193,7 +193,10 @@ void CanvasRaster::stroke_shape(cairo_t* context, const DevicePath& path, const 
     cairo_set_miter_limit(context, 4);
     cairo_set_dash(context, stroke.dash.empty() ? nullptr : stroke.dash.data(), static_cast<int>(stroke.dash.size()),
                    0);
-    cairo_set_antialias(context, CAIRO_ANTIALIAS_DEFAULT);
+    // Four by four samples a pixel: strokes, the costliest shapes of a HUD,
+    // take half the time of cairo's finest coverage, with edges that differ
+    // from it by a few levels.
+    cairo_set_antialias(context, CAIRO_ANTIALIAS_FAST);
     cairo_stroke(context);
     cairo_restore(context);
 }

@@ -121,6 +121,8 @@ public:
     const gpu::RenderPipeline& scene_pipeline(PipelineKey key) const { return scene_pipelines_[key & 31]; }
 
     std::optional<std::string> screenshot_request;
+    // Set when a taken screenshot could not be written.
+    bool screenshot_failed = false;
     bool targets_changed = true;
 
     // Statistics.
@@ -134,7 +136,7 @@ public:
 private:
     Renderer(std::unique_ptr<gpu::Device> device, gpu::Surface surface);
     Result<void> build(bool vsync);
-    void write_screenshot(const std::string& path) const;
+    void write_screenshot(const std::string& path);
     void upload_white_texture();
 
     // Frame steps (frame_render.cpp).

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/frame_stats.h"
 #include "shell/input_events.h"
 #include "shell/start_settings.h"
 
@@ -32,6 +33,8 @@ public:
 
     ScriptRuntime* runtime() { return runtime_.get(); }
     bool game_error() const { return game_error_; }
+    // A benchmark or screenshot run that could not do its job.
+    bool run_failed() const { return run_failed_; }
 
 private:
     void resumed();
@@ -41,6 +44,8 @@ private:
     // and answers the game time and step the game is given.
     std::pair<double, double> screenshot_decision(double t, double dt);
     void apply_pointer_lock();
+    // The frame's host lines; false when the host asked to exit.
+    bool bridge_step();
 
     // Input (player_input.cpp): window events become __input calls, resizes
     // reach the page, and QZ_PRESS presses fire in their frames.
@@ -57,11 +62,13 @@ private:
     Clock::time_point start_;
     Clock::time_point last_frame_;
     double refresh_hz_ = 60;
+    FrameStatistics stats_;
     double ratio_ = 1.0;
     uint32_t frame_counter_ = 0;
     bool redraw_requested_ = false;
     bool exit_requested_ = false;
     bool game_error_ = false;
+    bool run_failed_ = false;
     InputState input_;
 };
 

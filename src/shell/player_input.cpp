@@ -10,6 +10,7 @@
 #include "shell/canvas_size.h"
 #include "shell/player_app.h"
 #include "shell/scripted_presses.h"
+#include "shell/window_level.h"
 #include "shell/window_size.h"
 
 namespace qz {
@@ -61,7 +62,7 @@ void PlayerApp::resize_page(uint32_t width, uint32_t height) {
 }
 
 void PlayerApp::apply_window_level() {
-    if (window_) SDL_SetWindowAlwaysOnTop(window_, input_.focused || input_.pinned ? SDL_TRUE : SDL_FALSE);
+    set_window_on_top(window_, window_on_top(settings_.docked, input_.focused, input_.pinned));
 }
 
 void PlayerApp::run_scripted_presses(double t, double dt) {

@@ -52,7 +52,9 @@ constexpr CanvasCase canvas_cases[] = {
      "Rectangles without a shadow are filled without anti-aliasing, so edges at fractions of a pixel are hard "
      "where Chromium blends them."},
     {"paths", usual_mean, usual_differing, ""},
-    {"strokes", usual_mean, usual_differing, ""},
+    {"strokes", 2.5, 3.0,
+     "Strokes are anti-aliased by cairo's fast rasterizer (4 x 4 samples a pixel) for speed, so that a HUD of many "
+     "strokes draws in about Chromium's time: edge pixels of curves and round caps differ by a few levels."},
     {"miter_sharp", 8.0, 6.0,
      "The miter limit is always 4 (miterLimit is not sent): the sharp join is cut to a bevel where Chromium, with "
      "its default limit of 10, draws the long miter."},

@@ -1,6 +1,7 @@
 // A canvas game end to end: page canvases reach the screen as layers over
-// the scene, with their rectangles and opacity, shot by QZ_SHOT in a
-// 128 × 128 window (games/canvas_page.js).
+// the scene, with their rectangles and opacity, an image decoded from a
+// data URL draws into them and a broken one fires its error event; shot by
+// QZ_SHOT in a 128 × 128 window (games/canvas_page.js).
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,11 @@ TEST(CanvasShot, PageCanvasesShowTheirDrawingOverTheScene) {
         {"gradient bar, left", 2, 60, 2, 2, 2, 4},
         {"gradient bar, middle", 64, 60, 128, 128, 128, 4},
         {"arc", 96, 28, 255, 255, 0, 0},
-        {"drawn image", 20, 90, 0, 255, 0, 0},
+        {"drawn canvas", 20, 90, 0, 255, 0, 0},
+        {"decoded image, left pixel", 47, 75, 255, 0, 0, 0},
+        {"decoded image, transparent pixel", 57, 75, background[0], background[1], background[2], 0},
+        // Drawn once the broken image's error event came; under the veil.
+        {"mark of the broken image", 124, 124, 128, 0, 255, 2},
         // Half-opaque blue over the scene's background.
         {"veil", 100, 100, background[0] / 2, background[1] / 2, (background[2] + 255) / 2, 2},
     };

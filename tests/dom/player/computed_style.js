@@ -73,7 +73,7 @@
     border({ border: '1px solid red', borderWidth: 'thick' }), border({ border: '1px solid red', borderLeft: 'none' }, 3),
     border({ border: 'none', borderBottom: '3px double blue' }, 2), border({})].join('|'));
 
-  // Text widths: QZN.measure answers six pixels per character here.
+  // Text widths in the installed fonts: letter spacing adds 2px per code point.
   const plain = { fontStyle: 'normal', fontWeight: '400', fontSize: 16, fontFamily: 'serif', letterSpacing: 0 };
   const spaced = Object.assign({}, plain, { letterSpacing: '2px' });
   const before = measured.length;

@@ -32,6 +32,19 @@ var veilContext = veil.getContext('2d');
 veilContext.fillStyle = '#0000ff';
 veilContext.fillRect(0, 0, 64, 64);
 
+// A 2 × 1 PNG (red, transparent) from a data URL, drawn once it has loaded.
+var image = new Image();
+var imageLoaded = false;
+image.onload = function () { imageLoaded = true; };
+image.src = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAMAAADD/I+4AAAABlBMVEX/AAAA/wDSh+9xAAAAAnRSTlP/AOW3MEoAAAALSURBVHicY2BgBAAABAACv3o/SgAAAABJRU5ErkJggg==';
+
+// A broken PNG (a cut header): its error event marks the canvas, and the
+// game goes on.
+var broken = new Image();
+var brokenFailed = false;
+broken.onerror = function () { brokenFailed = true; };
+broken.src = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAAB';
+
 var context = main.getContext('2d');
 function frame() {
   context.clearRect(0, 0, 128, 128);
@@ -47,4 +60,13 @@ function frame() {
   context.fillStyle = 'rgb(255, 255, 0)';
   context.fill();
   context.drawImage(sprite, 8, 72, 32, 32);
+  if (brokenFailed) {
+    context.fillStyle = '#ff00ff';
+    context.fillRect(120, 120, 8, 8);
+  }
+  if (imageLoaded) {
+    context.imageSmoothingEnabled = false;
+    context.drawImage(image, 44, 72, 16, 8);
+    context.imageSmoothingEnabled = true;
+  }
 }
