@@ -5,13 +5,6 @@
 (function () {
   const P = globalThis.__layoutProbe;
   const measured = __qzTest.measured;
-  // Widths of 6 pixels a character, whatever fonts the machine has; the
-  // set-up's record of measured texts stays.
-  const record = QZN.measure;
-  QZN.measure = (font, text) => {
-    record(font, text);
-    return String(text).length * 6;
-  };
   const body = document.body;
   const holder = document.createElement('div');
   body.appendChild(holder);
