@@ -187,16 +187,17 @@ namespace {
 TEST(GameRun, TimersIntervalsAndAnimationFramesRunBeforeEachFrame) {
     PlayerRun run = test::run_player(options_for(game("timers.js")));
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    // Frames come at least a millisecond apart, so the 1 ms interval is due at every tick.
+    // Frames come at least a millisecond apart, so the 1 ms interval set in
+    // the first tick is due at every later tick.
     EXPECT_EQ(run.out,
               "[игра] timeout 0\n"
-              "[игра] interval 1\n"
               "[игра] animation frame\n"
               "[игра] frame 1\n"
-              "[игра] interval 2\n"  // rescheduled at the first tick, so queued first
+              "[игра] interval 1\n"  // queued in the first tick, before frame 1's timeout
               "[игра] timeout from frame 1\n"
               "[игра] next animation frame\n"
               "[игра] frame 2\n"
+              "[игра] interval 2\n"
               "[игра] frame 3\n"
               "[игра] frame 4\n");
 }
