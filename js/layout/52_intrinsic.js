@@ -155,14 +155,14 @@ function contentPrefW(el, avail) {
   const kids = inFlowKids(el);
   if (isFlex(display) && !/column/.test(el._st.flexDirection || '')) {
     const items = flexItemsOf(kids);
-    let sum = 0;
-    for (const kid of items) sum += prefW(kid, avail) + mx(kid, avail);
+    let sum = el._text && !BLANK_ONLY.test(el._text) ? textPrefW(el._text, el._c) : 0;
+    if (sum) items.push(null);
+    for (const kid of items) if (kid) sum += prefW(kid, avail) + mx(kid, avail);
     return sum + Math.max(0, items.length - 1) * mainGapOf(el, avail);
   }
   if (display === 'grid' || display === 'inline-grid') {
-    let widest = 0;
-    const items = kids.filter((kid) => kid.tagName !== '#TEXT');
-    for (const kid of items) widest = Math.max(widest, prefW(kid, avail));
+    let widest = el._text ? textPrefW(el._text, el._c) : 0;
+    for (const kid of flexItemsOf(kids)) widest = Math.max(widest, prefW(kid, avail));
     const n = gridCols(el, avail).length;
     return widest * n + Math.max(0, n - 1) * columnGapOf(el, avail);
   }

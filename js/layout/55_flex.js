@@ -28,17 +28,30 @@ function mainGapOf(el, ref) {
 
 const columnGapOf = mainGapOf;
 
-// A `span` for a text child of a flex container, laid out and painted
-// like an item; not in the tree.
-function anonymousBox(container, text) {
+// A `span` for a text child of a flex or grid container, laid out and
+// painted like an item; not in the tree.
+function anonymousBox(container, text, style) {
   const anon = G.document.createElement('span');
-  anon._text = text._text;
-  anon._c = Object.assign({}, text._c || container._c, { display: 'inline-block' });
+  anon._text = text;
+  anon._c = Object.assign({}, style || container._c, { display: 'inline-block' });
   anon._st = NO_DECLARATIONS;
   anon._anon = true;
   anon._anonOf = container;
   container._anons.push(anon);
   return anon;
+}
+
+// The items of a flex or grid container: its element children, and an
+// anonymous box for its own text and for each text child with more than
+// white space.
+function containerItems(el, kids) {
+  const items = [];
+  if (el._text && !BLANK_ONLY.test(el._text)) items.push(anonymousBox(el, el._text, el._c));
+  for (const kid of kids) {
+    if (kid.tagName !== '#TEXT') items.push(kid);
+    else if (!BLANK_ONLY.test(kid._text)) items.push(anonymousBox(el, kid._text, kid._c));
+  }
+  return items;
 }
 
 function numberOr(value, fallback) {
@@ -75,11 +88,7 @@ function flexLayout(el, kids, content) {
   const alignItems = isSet(s.alignItems) ? s.alignItems : 'stretch';
   const justify = isSet(s.justifyContent) ? s.justifyContent : 'flex-start';
   const [rowGap, columnGap] = gapsOf(el, content.w);
-  const items = [];
-  for (const kid of kids) {
-    if (kid.tagName !== '#TEXT') items.push(kid);
-    else if (!BLANK_ONLY.test(kid._text)) items.push(anonymousBox(el, kid));
-  }
+  const items = containerItems(el, kids);
   if (column) return flexColumn(el, items, content, alignItems, justify, rowGap);
   const records = items.map((item) => flexRecord(item, content));
   const lines = [];

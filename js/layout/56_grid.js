@@ -109,7 +109,7 @@ const GRID_START = new Set(['start', 'flex-start', 'flex-end', 'self-start', 'se
 
 function gridLayout(el, kids, content) {
   const s = el._st;
-  const items = kids.filter((kid) => kid.tagName !== '#TEXT');
+  const items = containerItems(el, kids);
   const defs = gridCols(el, content.w);
   const n = defs.length;
   const [rowGap, columnGap] = gapsOf(el, content.w);

@@ -79,6 +79,15 @@
     '<div style="width:40px;white-space:nowrap;text-overflow:ellipsis">\ud83d\ude00\ud83d\ude00\ud83d\ude00\ud83d\ude00\ud83d\ude00\ud83d\ude00\ud83d\ude00</div>');
   check('text with an ellipsis', ops(p.cmds, ['ftx']).map((c) => c[1]).join(' | '));
 
+  // The own text of flex and grid containers (textContent) is an item.
+  p = paintPage('<div id="f" style="display:flex;justify-content:center;width:200px"></div>' +
+    '<div id="g" style="display:grid;grid-template-columns:1fr 1fr;width:200px"><b>x</b></div>');
+  p.root.querySelector('#f').textContent = 'Score 10';
+  p.root.querySelector('#g').textContent = 'Wave';
+  const again = document.createElement('canvas');
+  __layoutPaint(again.getContext('2d'), document.body, 800, 600);
+  check('a flex or grid container\'s own text is laid out and painted', ops(again._cmds, ['ftx']).map((c) => c.slice(1, 3).join(',')).join(' | '));
+
   // Hit boxes through the UI layer.
   document.body.replaceChildren();
   document.body.innerHTML = '<div style="font: 16px/20px sans-serif; width: 800px; height: 600px">' +
