@@ -12,8 +12,12 @@
     const start = performance.now();
     const answer = c2d.call(QZN, id, w, h, text);
     rasterMs += performance.now() - start;
-    commands.set(id, text.length > 2 ? JSON.parse(text).length : 0);
+    commands.set(id, text);
     return answer;
+  };
+  const commandCount = (id) => {
+    const text = commands.get(id);
+    return text && text.length > 2 ? JSON.parse(text).length : 0;
   };
   // The UI layer is the last one listed.
   const uiLayerId = () => QZN.layers[1 + 6 * (QZN.layers[0] - 1)];
@@ -99,11 +103,19 @@
     QZN.log(`${what}: ${f.total.toFixed(2)} ms (layout ${f.layout.toFixed(2)}, paint ${paint.toFixed(2)}, raster ${f.raster.toFixed(2)})`);
   };
 
+  const rulesMs = [];
   const first = paintOnce();
-  const fullCommands = commands.get(uiLayerId());
+  const fullCommands = commandCount(uiLayerId());
   const full = rounds(15, () => { __domDirty = true; });
   const score = document.getElementById('score');
   const text = rounds(15, (i) => { score.textContent = 'Score ' + (i + 1) * 10; });
+  // A class change on the page's root element re-applies the style rules
+  // to its whole subtree before the paint.
+  const themed = rounds(15, (i) => {
+    const start = performance.now();
+    root.classList.toggle('night', i % 2 === 0);
+    rulesMs.push(performance.now() - start);
+  });
   // The minimap redraws alone: its rectangle is repainted in the UI canvas.
   const ctx = map.getContext('2d');
   const partial = [];
@@ -116,11 +128,13 @@
     __layers();
     partial.push(performance.now() - start);
   }
-  const partialCommands = commands.get(uiLayerId());
+  const partialCommands = commandCount(uiLayerId());
 
   QZN.log(`game UI of ${elements} elements at ${innerWidth}x${innerHeight}, ${fullCommands} commands a full paint`);
   line('first layout and paint (text widths measured)', first);
   line('full layout and paint of the unchanged page', full);
   line('after one text change', text);
+  line('after a class change on the root (style rules of the subtree applied again before)', themed);
+  QZN.log(`that class change itself (rules matched against the subtree): ${median(rulesMs).toFixed(2)} ms`);
   QZN.log(`one canvas inside the page repainted alone: ${median(partial).toFixed(2)} ms with its raster (${partialCommands} commands)`);
 })();
