@@ -144,8 +144,11 @@
   __domDirty = false;
   __resize(1000, 500, 2);
   check('a resize marks the page changed', __domDirty);
+  const sentBeforeResize = __qzTest.sent.length;
   __layers();
-  check('the UI layer at the new size', [layerList().slice(-6, -1).slice(1).join(','), document.getElementById('far').getBoundingClientRect().left].join(' '));
+  const uiSent = __qzTest.sent.slice(sentBeforeResize).filter((call) => call[0] === uiId);
+  check('the UI layer at the new size', [layerList().slice(-6, -1).slice(1).join(','), document.getElementById('far').getBoundingClientRect().left,
+    uiSent.map((call) => call[1] + 'x' + call[2]).join(' ')].join(' '));
   __resize(0, 0, 1);
   __layers();
   check('a window of no size lists no UI layer', QZN.layers[0]);
@@ -179,6 +182,19 @@
   __imgFor('data:image/png;base64,U255');
   __tick(4);
   check('the image cache drops the least recently used', [kept, dropped.join(','), __imgFor(firstUrl) !== null, made.length].join(' '));
+
+  // A page whose only element is hidden lists no UI layer; a dropped
+  // canvas is no picture.
+  document.body.innerHTML = '<div id="only" style="width:10px;height:10px"></div>';
+  __layers();
+  const withUi = QZN.layers[0];
+  document.getElementById('only').hidden = true;
+  __layers();
+  const dropped2 = document.createElement('canvas');
+  const ref = 'qzcanvas:' + dropped2._id;
+  const live = __imgFor(ref) === dropped2;
+  dropped2._drop();
+  check('a hidden page lists no UI layer; a dropped canvas is no picture', [withUi, QZN.layers[0], live, __imgFor(ref)].join(' '));
 
   // Inline elements have boxes of their own.
   document.body.innerHTML = '<p id="line" style="font: 16px/20px sans-serif; width:300px; margin:0">Press <span id="word">the big red</span> button</p>';
