@@ -196,6 +196,14 @@
   dropped2._drop();
   check('a hidden page lists no UI layer; a dropped canvas is no picture', [withUi, QZN.layers[0], live, __imgFor(ref)].join(' '));
 
+  // Every top-level element starts at the viewport's top-left corner.
+  document.body.innerHTML = '<div id="t1" style="height:30px"></div><div id="t2" style="height:30px;margin:5px"></div>';
+  __layers();
+  check('top-level elements are not stacked', ['t1', 't2'].map((id) => {
+    const b = document.getElementById(id).getBoundingClientRect();
+    return [b.left, b.top, b.width, b.height].join(',');
+  }).join(' '));
+
   // Inline elements have boxes of their own.
   document.body.innerHTML = '<p id="line" style="font: 16px/20px sans-serif; width:300px; margin:0">Press <span id="word">the big red</span> button</p>';
   __layers();
