@@ -1,18 +1,10 @@
-// Frame steps that belong to passes still to come: light clusters, screen
-// layers with the GPU heads-up display, bloom and ambient occlusion. Each
-// answers what the frame needs so that the frame reads as it will once the
-// pass exists.
+// Frame steps that belong to passes still to come: screen layers with the
+// GPU heads-up display. Each answers what the frame needs so that the frame
+// reads as it will once the pass exists.
 
 #include "gfx/renderer.h"
 
 namespace qz {
-
-// True once LAMPS, CLUSTERS and CL_IDX hold this frame's lamps; until the
-// clusters are built the shader lights with the header's nearest lamps.
-bool Renderer::build_light_clusters(std::span<const float> lamps) {
-    (void)lamps;
-    return false;
-}
 
 // Refreshes the listed canvases' layer textures and answers the layer ids
 // in drawing order.
@@ -28,15 +20,6 @@ std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> laye
 uint32_t Renderer::draw_screen_layers(gpu::RenderPass& pass, std::span<const uint32_t> layer_ids) {
     (void)pass;
     (void)layer_ids;
-    return 0;
-}
-
-// Without the bloom pass a frame with bloom strength is drawn like any other.
-bool Renderer::bloom_ready() const { return false; }
-
-uint32_t Renderer::encode_ambient_occlusion(std::span<const float> head, const gpu::TextureView& main_target) {
-    (void)head;
-    (void)main_target;
     return 0;
 }
 

@@ -208,6 +208,13 @@ Result<void> Renderer::build(bool vsync) {
         ui_pipeline_ = gpu::RenderPipeline(std::move(desc));
     }
 
+    auto bloom = BloomPass::create(surface_format_);
+    if (!bloom) return Error{bloom.error()};
+    bloom_ = std::move(bloom).value();
+    auto ssao = SsaoPass::create(surface_format_);
+    if (!ssao) return Error{ssao.error()};
+    ssao_ = std::move(ssao).value();
+
     // The full-window layer rectangle (-1, 1, 1, -1) and opacity 1.
     lo_buffer_ = gpu::Buffer({32, gpu::buffer_uniform | gpu::buffer_copy_dst, "lo"});
     constexpr std::array<float, 8> lo_values{-1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 0.0f, 0.0f, 0.0f};

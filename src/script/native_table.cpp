@@ -4,6 +4,7 @@
 #include "canvas/canvas_natives.h"
 #include "script/bridge_natives.h"
 #include "script/geometry_native.h"
+#include "script/render_target_native.h"
 #include "vox/vox_natives.h"
 
 namespace qz {
@@ -20,7 +21,7 @@ constexpr std::array<Native, native_names.size()> natives = {
     canvas_c2d_native,    // c2d
     pointer_lock_native,  // pointerLock
     quit_native,          // quit
-    not_available,        // renderTarget
+    render_target_native, // renderTarget
     send_native,          // send
     audio_native,         // audio
     audio_buf_native,     // audioBuf
