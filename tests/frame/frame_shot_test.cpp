@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,24 @@ TEST(FrameShot, TwentyLampsLightTheirQuadsThroughTheClusters) {
     // Each lamp reaches 0.8, less than the distance to its quad's corners.
     EXPECT_LT(at(*image, 20, 89).r, first.r - 100) << "corner of quad 15";
     expect_near(at(*image, 35, 35), background, 0, "between quads");
+}
+
+TEST(FrameShot, ClusterTimingPrintsALineEvery120Frames) {
+    // A screenshot run draws 42 frames: the line of the first one only.
+    test::TempDir dir;
+    test::PlayerOptions options;
+    options.args = {test::source_dir() + "/tests/frame/games/scenes.js", "--lib=" + test::source_dir() + "/lib",
+                    "--rect=0,0,128,128"};
+    options.env = {{"QZ_SHOT", dir.path() + "/shot.png"}, {"QZ_SETTINGS", "{\"mode\":\"lamps20\"}"},
+                   {"QZ_CLTIME", ""}};
+    options.unset_env = {"QZ_SHOT_AT", "QZ_THREE", "QZ_OFFSCREEN", "QZ_PRESS", "QZ_RSCALE"};
+    test::PlayerRun run = test::run_player(options);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    std::vector<std::string> lines;
+    for (const std::string& line : test::lines_of(run.err))
+        if (line.starts_with("кластеры:")) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex("кластеры: ламп 20 за [0-9]+\\.[0-9]{2} мс"))) << lines[0];
 }
 
 TEST(FrameShot, BloomMakesABrightQuadGlowPastItsEdges) {
