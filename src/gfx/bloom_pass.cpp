@@ -16,6 +16,10 @@ namespace {
 
 constexpr std::array<float, bloom_level_count> kernel_radii{3.0f, 5.0f, 7.0f, 9.0f, 11.0f};
 constexpr uint64_t uniform_bytes = sizeof(BloomUniform);
+// three.js's bloom composite (the release the player ships) scales the
+// glow by 3, "for backwards compatibility with previous alpha-based
+// intensity"; without it the glow is a third of the browser's.
+constexpr float three_bloom_gain = 3.0f;
 
 float slot(std::span<const float> head, size_t index) { return index < head.size() ? head[index] : 0.0f; }
 
@@ -88,8 +92,18 @@ std::array<BloomUniform, bloom_pass_count> bloom_uniforms(const BloomSettings& s
     }
     const std::array<float, bloom_level_count> w = bloom_level_weights(settings.radius);
     const auto& g = settings.grade;
-    uniforms[bloom_pass_count - 1] = {settings.strength, w[4], settings.tone_mapping, exposure, w[0], w[1],
-                                      w[2],              w[3], g[0],                  g[1],     g[2], g[3]};
+    uniforms[bloom_pass_count - 1] = {three_bloom_gain * settings.strength,
+                                      w[4],
+                                      settings.tone_mapping,
+                                      exposure,
+                                      w[0],
+                                      w[1],
+                                      w[2],
+                                      w[3],
+                                      g[0],
+                                      g[1],
+                                      g[2],
+                                      g[3]};
     return uniforms;
 }
 

@@ -54,7 +54,8 @@ std::array<float, bloom_level_count> bloom_level_weights(float radius);
 using BloomUniform = std::array<float, 12>;
 
 // The uniforms of the 12 passes in order: bright; horizontal and vertical
-// blur of levels 0 to 4; composite.
+// blur of levels 0 to 4; composite (whose strength is three.js's: three
+// times the setting).
 std::array<BloomUniform, bloom_pass_count> bloom_uniforms(const BloomSettings& settings, const BloomSizes& sizes);
 
 class BloomPass {

@@ -52,7 +52,7 @@ TEST(BloomUniforms, EachPassGetsItsThresholdKernelOrCompositeValues) {
     EXPECT_EQ(uniforms[10], (BloomUniform{0, 1.0f / 22, 11, 0}));
     EXPECT_EQ(uniforms[1][2], 3.0f);
     const BloomUniform& composite = uniforms[11];
-    EXPECT_FLOAT_EQ(composite[0], 0.7f);
+    EXPECT_FLOAT_EQ(composite[0], 2.1f);  // three.js's composite gain of 3
     EXPECT_FLOAT_EQ(composite[1], 1.0f);  // weight 4
     EXPECT_EQ(composite[2], 1.0f);
     EXPECT_EQ(composite[3], 1.0f);  // exposure

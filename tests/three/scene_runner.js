@@ -10,8 +10,10 @@
   document.body.appendChild(renderer.domElement);
   const built = __qzScenes[globalThis.__qzScene]();
   if (built.setup) built.setup(renderer);
+  const composer = built.compose ? built.compose(renderer) : null;
   renderer.setAnimationLoop(function () {
-    renderer.render(built.scene, built.camera);
+    if (composer) composer.render();
+    else renderer.render(built.scene, built.camera);
     QZN.head[311] = 0;
   });
 })();
