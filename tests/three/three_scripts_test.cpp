@@ -78,5 +78,17 @@ TEST(ThreeInPlayer, SceneWriterChecksHoldInThePlayersEngine) {
     EXPECT_NE(run.err.find("QZQUIT 7 ok"), std::string::npos) << run.err;
 }
 
+// render_target_checks.js draws into render targets in its first frame and
+// quits with code 7 when every check held.
+TEST(ThreeInPlayer, RenderTargetsDrawAndReadBackInThePlayer) {
+    const std::string root = test::source_dir();
+    test::PlayerOptions options;
+    options.args = {root + "/tests/three/render_target_checks.js", "--lib=" + root + "/lib"};
+    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE"};
+    const test::PlayerRun run = test::run_player(options);
+    EXPECT_EQ(run.exit_code, 7) << run.err;
+    EXPECT_NE(run.err.find("QZQUIT 7 ok"), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace qz
