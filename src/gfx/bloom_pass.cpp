@@ -1,13 +1,11 @@
 #include "gfx/bloom_pass.h"
 
 #include <algorithm>
-#include <string>
 #include <string_view>
 
 #include "gfx/binding_points.h"
+#include "gfx/fullscreen_pass.h"
 #include "gfx/scene_arrays.h"
-#include "gfx/scene_shaders.h"
-#include "gpu/render_pass.h"
 #include "qz_shaders.h"
 
 namespace qz {
@@ -23,32 +21,9 @@ constexpr float three_bloom_gain = 3.0f;
 
 float slot(std::span<const float> head, size_t index) { return index < head.size() ? head[index] : 0.0f; }
 
-Result<std::shared_ptr<const gpu::Program>> bloom_program(std::string_view entry) {
-    const std::string define = "#define " + std::string(entry) + "\n";
-    std::array<std::string_view, 1> vertex{shaders::fullscreen_vert_glsl};
-    std::array<std::string_view, 3> fragment{define, shaders::colour_glsl, shaders::bloom_frag_glsl};
-    return link_program(vertex, fragment, "bloom");
-}
-
-gpu::RenderPipeline pass_pipeline(std::shared_ptr<const gpu::Program> program, gpu::TextureFormat format) {
-    gpu::RenderPipelineDesc desc;
-    desc.program = std::move(program);
-    desc.color_format = format;
-    desc.label = "bloom";
-    return gpu::RenderPipeline(std::move(desc));
-}
-
 RenderTexture bloom_texture(std::array<uint32_t, 2> size, gpu::TextureFormat format) {
-    gpu::TextureDesc desc;
-    desc.width = size[0];
-    desc.height = size[1];
-    desc.format = format;
-    desc.usage = gpu::texture_binding | gpu::texture_render_attachment;
-    desc.label = "bloom";
-    RenderTexture texture;
-    texture.texture = gpu::Texture(desc);
-    texture.view = texture.texture.view();
-    return texture;
+    return create_labelled_texture(size[0], size[1], format, gpu::texture_binding | gpu::texture_render_attachment,
+                                   "bloom");
 }
 
 }  // namespace
@@ -108,12 +83,10 @@ std::array<BloomUniform, bloom_pass_count> bloom_uniforms(const BloomSettings& s
 }
 
 Result<BloomPass> BloomPass::create(gpu::TextureFormat surface_format) {
-    auto bright = bloom_program("BLOOM_BRIGHT");
-    if (!bright) return Error{bright.error()};
-    auto blur = bloom_program("BLOOM_BLUR");
-    if (!blur) return Error{blur.error()};
-    auto composite = bloom_program("BLOOM_COMPOSITE");
-    if (!composite) return Error{composite.error()};
+    const std::array<std::string_view, 2> texts{shaders::colour_glsl, shaders::bloom_frag_glsl};
+    const std::array<std::string_view, 3> entries{"BLOOM_BRIGHT", "BLOOM_BLUR", "BLOOM_COMPOSITE"};
+    auto programs = fullscreen_programs(texts, entries, "bloom");
+    if (!programs) return Error{programs.error()};
 
     BloomPass pass;
     gpu::SamplerDesc sampler;
@@ -121,9 +94,10 @@ Result<BloomPass> BloomPass::create(gpu::TextureFormat surface_format) {
     sampler.min_filter = gpu::FilterMode::linear;
     sampler.mipmap_filter = gpu::FilterMode::nearest;
     pass.sampler_ = gpu::Sampler(sampler);
-    pass.bright_pipeline_ = pass_pipeline(std::move(bright).value(), gpu::TextureFormat::Rgba16Float);
-    pass.blur_pipeline_ = pass_pipeline(std::move(blur).value(), gpu::TextureFormat::Rgba16Float);
-    pass.composite_pipeline_ = pass_pipeline(std::move(composite).value(), surface_format);
+    const gpu::TextureFormat levels = gpu::TextureFormat::Rgba16Float;
+    pass.bright_pipeline_ = fullscreen_pipeline(programs->at(0), levels, std::nullopt, "bloom");
+    pass.blur_pipeline_ = fullscreen_pipeline(programs->at(1), levels, std::nullopt, "bloom");
+    pass.composite_pipeline_ = fullscreen_pipeline(programs->at(2), surface_format, std::nullopt, "bloom");
     for (gpu::Buffer& buffer : pass.uniforms_)
         buffer = gpu::Buffer({uniform_bytes, gpu::buffer_uniform | gpu::buffer_copy_dst, "bloom"});
     return pass;
@@ -174,16 +148,10 @@ uint32_t BloomPass::encode(const gpu::TextureView& target, const BloomSettings& 
     };
     uint32_t calls = 0;
     for (uint32_t i = 0; i < bloom_pass_count; ++i) {
-        gpu::RenderPassDesc desc;
-        desc.label = "bloom";
-        desc.color = gpu::ColorAttachment{pass_target(i), std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store,
-                                          {0.0, 0.0, 0.0, 1.0}};
-        gpu::RenderPass pass(desc);
-        pass.set_pipeline(i == 0 ? bright_pipeline_ : i == bloom_pass_count - 1 ? composite_pipeline_ : blur_pipeline_);
-        pass.set_bind_group(bind_groups_[i]);
-        pass.draw(3, 1);
-        pass.end();
-        calls += pass.draw_calls();
+        const gpu::RenderPipeline& pipeline =
+            i == 0 ? bright_pipeline_ : (i == bloom_pass_count - 1 ? composite_pipeline_ : blur_pipeline_);
+        calls += draw_fullscreen("bloom", pass_target(i), gpu::LoadOp::clear, {0.0, 0.0, 0.0, 1.0}, pipeline,
+                                 bind_groups_[i]);
     }
     return calls;
 }

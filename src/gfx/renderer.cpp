@@ -222,16 +222,9 @@ Result<void> Renderer::build(bool vsync) {
     staging_ = std::make_unique<gpu::StagingArea>(staging_chunk_bytes);
 
     if (env_set("QZ_OFFSCREEN")) {
-        RenderTexture offscreen;
-        gpu::TextureDesc desc;
-        desc.width = surface_.config().width;
-        desc.height = surface_.config().height;
-        desc.format = surface_format_;
-        desc.usage = gpu::texture_render_attachment | gpu::texture_copy_src;
-        desc.label = "offscreen";
-        offscreen.texture = gpu::Texture(desc);
-        offscreen.view = offscreen.texture.view();
-        offscreen_target_ = std::move(offscreen);
+        offscreen_target_ = create_labelled_texture(surface_.config().width, surface_.config().height, surface_format_,
+                                                    gpu::texture_render_attachment | gpu::texture_copy_src,
+                                                    "offscreen");
     }
 
     upload_white_texture();

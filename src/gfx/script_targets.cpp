@@ -16,19 +16,6 @@ namespace {
 constexpr size_t max_kept_sizes = 4;
 constexpr uint64_t max_kept_texels = uint64_t{max_target_side} * max_target_side;
 
-RenderTexture resolve_image(uint32_t width, uint32_t height, gpu::TextureFormat format) {
-    gpu::TextureDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.format = format;
-    desc.usage = gpu::texture_render_attachment | gpu::texture_copy_src;
-    desc.label = "rt";
-    RenderTexture image;
-    image.texture = gpu::Texture(desc);
-    image.view = image.texture.view();
-    return image;
-}
-
 uint64_t texels(const TargetImages& images) { return uint64_t{images.width} * images.height; }
 
 }  // namespace
@@ -36,18 +23,9 @@ uint64_t texels(const TargetImages& images) { return uint64_t{images.width} * im
 uint32_t target_side(uint32_t side) { return std::clamp<uint32_t>(side, 1, max_target_side); }
 
 std::array<double, 4> target_clear_colour(std::array<float, 4> rgba) {
-    std::array<double, 4> colour{};
-    for (size_t k = 0; k < 4; ++k) {
-        // fmax first, so that NaN becomes 0.
-        double c = std::fmax(static_cast<double>(rgba[k]), 0.0);
-        if (k == 3) {
-            colour[k] = std::isnan(static_cast<double>(rgba[k])) ? 0.0 : static_cast<double>(rgba[k]);
-            continue;
-        }
-        c = std::fmin(c, 1.0);
-        colour[k] = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
-    }
-    return colour;
+    const double alpha = static_cast<double>(rgba[3]);
+    return {encoded_channel(static_cast<double>(rgba[0])), encoded_channel(static_cast<double>(rgba[1])),
+            encoded_channel(static_cast<double>(rgba[2])), std::isnan(alpha) ? 0.0 : alpha};
 }
 
 TargetImages& TargetCache::images(uint32_t width, uint32_t height, gpu::TextureFormat format,
@@ -65,7 +43,8 @@ TargetImages& TargetCache::images(uint32_t width, uint32_t height, gpu::TextureF
     made.height = height;
     made.colour = create_render_texture(width, height, format, sample_count);
     made.depth = create_render_texture(width, height, gpu::TextureFormat::Depth32Float, sample_count);
-    made.resolve = resolve_image(width, height, format);
+    made.resolve = create_labelled_texture(width, height, format,
+                                           gpu::texture_render_attachment | gpu::texture_copy_src, "rt");
     made.last_use = uses_;
 
     // Room for the new size: the least recently used go first.

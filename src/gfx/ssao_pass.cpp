@@ -1,47 +1,20 @@
 #include "gfx/ssao_pass.h"
 
 #include <algorithm>
-#include <string>
 #include <string_view>
 
 #include "gfx/binding_points.h"
+#include "gfx/fullscreen_pass.h"
 #include "gfx/scene_arrays.h"
-#include "gfx/scene_shaders.h"
-#include "gpu/render_pass.h"
 #include "qz_shaders.h"
 
 namespace qz {
 
 namespace {
 
-Result<std::shared_ptr<const gpu::Program>> ao_program(std::string_view entry) {
-    const std::string define = "#define " + std::string(entry) + "\n";
-    std::array<std::string_view, 1> vertex{shaders::fullscreen_vert_glsl};
-    std::array<std::string_view, 2> fragment{define, shaders::ao_frag_glsl};
-    return link_program(vertex, fragment, "ao");
-}
-
-gpu::RenderPipeline pass_pipeline(std::shared_ptr<const gpu::Program> program, gpu::TextureFormat format,
-                                  std::optional<gpu::BlendState> blend) {
-    gpu::RenderPipelineDesc desc;
-    desc.program = std::move(program);
-    desc.color_format = format;
-    desc.blend = blend;
-    desc.label = "ao";
-    return gpu::RenderPipeline(std::move(desc));
-}
-
 RenderTexture occlusion_texture(std::array<uint32_t, 2> size) {
-    gpu::TextureDesc desc;
-    desc.width = size[0];
-    desc.height = size[1];
-    desc.format = gpu::TextureFormat::R8Unorm;
-    desc.usage = gpu::texture_binding | gpu::texture_render_attachment;
-    desc.label = "ao";
-    RenderTexture texture;
-    texture.texture = gpu::Texture(desc);
-    texture.view = texture.texture.view();
-    return texture;
+    return create_labelled_texture(size[0], size[1], gpu::TextureFormat::R8Unorm,
+                                   gpu::texture_binding | gpu::texture_render_attachment, "ao");
 }
 
 }  // namespace
@@ -66,25 +39,23 @@ std::array<uint32_t, 2> ssao_target_size(uint32_t width, uint32_t height) {
 }
 
 Result<SsaoPass> SsaoPass::create(gpu::TextureFormat surface_format) {
-    auto occlusion = ao_program("AO_OCCLUSION");
-    if (!occlusion) return Error{occlusion.error()};
-    auto blur = ao_program("AO_BLUR");
-    if (!blur) return Error{blur.error()};
-    auto composite = ao_program("AO_COMPOSITE");
-    if (!composite) return Error{composite.error()};
+    const std::array<std::string_view, 1> texts{shaders::ao_frag_glsl};
+    const std::array<std::string_view, 3> entries{"AO_OCCLUSION", "AO_BLUR", "AO_COMPOSITE"};
+    auto programs = fullscreen_programs(texts, entries, "ao");
+    if (!programs) return Error{programs.error()};
 
     SsaoPass pass;
     gpu::SamplerDesc sampler;
     sampler.mag_filter = gpu::FilterMode::linear;
     sampler.min_filter = gpu::FilterMode::linear;
     pass.sampler_ = gpu::Sampler(sampler);
-    pass.occlusion_pipeline_ = pass_pipeline(std::move(occlusion).value(), gpu::TextureFormat::R8Unorm, std::nullopt);
-    pass.blur_pipeline_ = pass_pipeline(std::move(blur).value(), gpu::TextureFormat::R8Unorm, std::nullopt);
+    pass.occlusion_pipeline_ = fullscreen_pipeline(programs->at(0), gpu::TextureFormat::R8Unorm, std::nullopt, "ao");
+    pass.blur_pipeline_ = fullscreen_pipeline(programs->at(1), gpu::TextureFormat::R8Unorm, std::nullopt, "ao");
     // The frame's colour times the result; its alpha stays.
     gpu::BlendState multiply;
     multiply.color = {gpu::BlendFactor::zero, gpu::BlendFactor::src, gpu::BlendOperation::add};
     multiply.alpha = {gpu::BlendFactor::zero, gpu::BlendFactor::one, gpu::BlendOperation::add};
-    pass.composite_pipeline_ = pass_pipeline(std::move(composite).value(), surface_format, multiply);
+    pass.composite_pipeline_ = fullscreen_pipeline(programs->at(2), surface_format, multiply, "ao");
     pass.uniform_ = gpu::Buffer({sizeof(SsaoUniform), gpu::buffer_uniform | gpu::buffer_copy_dst, "ao"});
     return pass;
 }
@@ -121,18 +92,9 @@ uint32_t SsaoPass::encode(std::span<const float> head, const gpu::TextureView& t
                                     Step{target_b_.view, blur_pipeline_, gpu::LoadOp::clear},
                                     Step{target, composite_pipeline_, gpu::LoadOp::load}};
     uint32_t calls = 0;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        gpu::RenderPassDesc desc;
-        desc.label = "ao";
-        desc.color =
-            gpu::ColorAttachment{steps[i].view, std::nullopt, steps[i].load, gpu::StoreOp::store, {1.0, 1.0, 1.0, 1.0}};
-        gpu::RenderPass pass(desc);
-        pass.set_pipeline(steps[i].pipeline);
-        pass.set_bind_group(bind_groups_[i]);
-        pass.draw(3, 1);
-        pass.end();
-        calls += pass.draw_calls();
-    }
+    for (size_t i = 0; i < steps.size(); ++i)
+        calls += draw_fullscreen("ao", steps[i].view, steps[i].load, {1.0, 1.0, 1.0, 1.0}, steps[i].pipeline,
+                                 bind_groups_[i]);
     return calls;
 }
 
