@@ -3,11 +3,14 @@
 // player runs the game off screen (each frame waits for the GPU) with a
 // script appended that switches the passes; two runs that differ only in
 // their frame count cancel start-up out; rounds take the configurations in
-// turn and the median counts. On llvmpipe the GPU's work runs on all cores:
-// the figures need a machine that is otherwise idle. Run under a display
-// (xvfb-run) with a warm MESA_SHADER_CACHE_DIR.
+// turn and the median counts. Two figures per configuration: the wall time
+// per frame with llvmpipe on every core, which needs an otherwise idle
+// machine; and the process's CPU time per frame with llvmpipe on one
+// thread, the work itself, which a busy machine hardly changes. Run under
+// a display (xvfb-run) with a warm MESA_SHADER_CACHE_DIR.
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -36,9 +39,13 @@ std::string file_text(const std::string& path) {
     return text.str();
 }
 
-// Wall seconds of one run of the game for `frames` frames; negative when
-// the player failed.
-double run_frames(const std::string& game, int frames, const Passes& passes) {
+struct Cost {
+    double wall_s = -1;  // negative when the player failed
+    double cpu_s = 0;
+};
+
+// One run of the game for `frames` frames, llvmpipe on one thread or on all.
+Cost run_frames(const std::string& game, int frames, const Passes& passes, bool one_thread) {
     const std::string root = QZ_SOURCE_DIR;
     std::string player = root + "/build/qzrt";
     std::string lib = "--lib=" + root + "/lib";
@@ -48,9 +55,10 @@ double run_frames(const std::string& game, int frames, const Passes& passes) {
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.starts_with("QZ_")) continue;
+        if (entry.starts_with("QZ_") || entry.starts_with("LP_NUM_THREADS=")) continue;
         env_text.push_back(entry);
     }
+    if (one_thread) env_text.push_back("LP_NUM_THREADS=1");
     env_text.push_back("QZ_NOVSYNC=1");
     env_text.push_back("QZ_OFFSCREEN=1");
     env_text.push_back("QZ_SETTINGS={\"frames\":" + std::to_string(frames) + ",\"clusters\":" +
@@ -61,11 +69,14 @@ double run_frames(const std::string& game, int frames, const Passes& passes) {
     envp.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, player.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    if (posix_spawn(&pid, player.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return {};
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    auto seconds = [](timeval tv) { return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6; };
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 }  // namespace
@@ -77,7 +88,7 @@ int main() {
         std::ofstream out(game, std::ios::binary);
         out << file_text(root + "/game/three_bench.js") << "\n" << file_text(root + "/bench/games/passes_tail.js");
     }
-    constexpr int frames = 30;
+    constexpr int frames = 20;
     constexpr int rounds = 3;
     const std::vector<Passes> configurations = {
         {"all passes off (header lamps)", false, false, false},
@@ -86,28 +97,40 @@ int main() {
         {"ambient occlusion on", false, false, true},
         {"all on (the game as written)", true, true, true},
     };
-    run_frames(game, 2, configurations[0]);  // warms the shader cache
-    std::vector<std::vector<double>> frame_ms(configurations.size());
+    run_frames(game, 2, configurations[0], false);  // warms the shader cache
+    std::vector<std::vector<double>> wall_ms(configurations.size());
+    std::vector<std::vector<double>> cpu_ms(configurations.size());
+    // The work on one thread varies little: one run of fewer frames does.
     bool ok = true;
     for (int round = 0; round < rounds && ok; ++round) {
-        for (size_t i = 0; i < configurations.size(); ++i) {
-            const double base = run_frames(game, 2, configurations[i]);
-            const double many = run_frames(game, frames + 2, configurations[i]);
-            if (base < 0 || many < 0) {
-                std::fprintf(stderr, "%s: the player failed\n", configurations[i].name);
-                ok = false;
-                break;
+        for (size_t i = 0; i < configurations.size() && ok; ++i) {
+            for (bool one_thread : {false, true}) {
+                if (one_thread && round > 0) continue;
+                const int count = one_thread ? frames / 2 : frames;
+                const Cost base = run_frames(game, 2, configurations[i], one_thread);
+                const Cost many = run_frames(game, count + 2, configurations[i], one_thread);
+                if (base.wall_s < 0 || many.wall_s < 0) {
+                    std::fprintf(stderr, "%s: the player failed\n", configurations[i].name);
+                    ok = false;
+                    break;
+                }
+                if (one_thread)
+                    cpu_ms[i].push_back((many.cpu_s - base.cpu_s) * 1000 / count);
+                else
+                    wall_ms[i].push_back((many.wall_s - base.wall_s) * 1000 / count);
             }
-            frame_ms[i].push_back((many - base) * 1000 / frames);
         }
     }
-    for (size_t i = 0; ok && i < configurations.size(); ++i) {
-        std::vector<double> values = frame_ms[i];
+    auto median = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
-        std::printf("default game 1280x720, %-30s %7.1f ms per frame\n", configurations[i].name,
-                    values[values.size() / 2]);
-    }
-    if (ok) std::printf("(off screen; medians of %d runs of %d frames each)\n", rounds, frames);
+        return values[values.size() / 2];
+    };
+    for (size_t i = 0; ok && i < configurations.size(); ++i)
+        std::printf("default game 1280x720, %-30s %7.1f ms wall, %7.1f ms CPU on one thread per frame\n",
+                    configurations[i].name, median(wall_ms[i]), median(cpu_ms[i]));
+    if (ok)
+        std::printf("(off screen; wall: medians of %d runs of %d frames; CPU: one run of %d frames)\n", rounds,
+                    frames, frames / 2);
     std::filesystem::remove(game);
     return ok ? 0 : 1;
 }

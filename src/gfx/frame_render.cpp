@@ -106,6 +106,9 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
         finish = FrameFinish::upscale;
     }
 
+    // Shadow passes; the main pass into the main target; ambient occlusion
+    // multiplied into it (the depth is kept for it); then bloom or the
+    // upscale into the frame view.
     uint32_t frame_draw_calls = draw_shadow_cascades(batches, cascades, shadows_on);
     frame_draw_calls += draw_main_pass(head, batches, main_target, ssao_on);
     if (ssao_on) {
