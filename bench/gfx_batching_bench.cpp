@@ -56,7 +56,7 @@ public:
     std::optional<qz::CanvasTexturePixels> canvas_for_texture(uint32_t id) override {
         auto found = pixels_.find(id);
         if (found == pixels_.end()) return std::nullopt;
-        return qz::CanvasTexturePixels{{found->second, texture_side, texture_side}, 2, std::nullopt};
+        return qz::CanvasTexturePixels{{found->second, texture_side, texture_side}, 2};
     }
     std::optional<qz::TexturePixels> image_for_texture(uint32_t) override { return std::nullopt; }
 

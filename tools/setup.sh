@@ -2,7 +2,7 @@
 # Installs what the build and the tests need, and only what is missing:
 # Debian packages, V8 from Debian's libnode debs (unpacked into the build
 # folder, since libnode-dev cannot be installed beside the machine's Node.js),
-# and the npm packages of the three.js bundle.
+# and the npm packages of the three.js bundle and of the inspector tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 deps="$root/build/deps"
@@ -10,12 +10,14 @@ deps="$root/build/deps"
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libepoxy-dev libegl-dev libasound2-dev
-  xvfb xauth libgl1-mesa-dri libegl-mesa0
+  xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
+  fonts-liberation fonts-wqy-microhei fonts-noto-color-emoji
   libpng-dev libjpeg62-turbo-dev libwebp-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg
   libboost-dev libsimdjson-dev nlohmann-json3-dev libxxhash-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev curl
+  clang libclang-rt-14-dev
   libuv1 libicu72 libc-ares2 libnghttp2-14 libbrotli1 libssl3 zlib1g
 )
 
@@ -49,3 +51,4 @@ fi
 # The unversioned name for the linker.
 ln -sf libnode.so.108 "$deps/libnode/usr/lib/x86_64-linux-gnu/libnode.so"
 "$root/tools/build_three.sh"
+"$root/tools/install_inspect_client.sh"

@@ -87,37 +87,12 @@ function makeStyle(element) {
 }
 
 // ---------------------------------------------------------------------
-// Style rules: selectors of compound parts joined by descendant or child
-// combinators; later rules overwrite earlier ones name by name.
+// Style rules: each rule keeps its selector text and shares the
+// declaration record of its block; layout.js's selector engine (__matches)
+// decides which nodes a rule reaches. Later rules overwrite earlier ones
+// name by name, whatever the weight of their selectors.
 
 const RULES = [];
-
-function parseCompound(text, child) {
-  const part = { tag: null, cls: [], id: null, child };
-  const tokens = /([.#]?)([\w-]+)/g;
-  let m;
-  while ((m = tokens.exec(text))) {
-    if (m[1] === '.') part.cls.push(m[2]);
-    else if (m[1] === '#') part.id = m[2];
-    else part.tag = m[2].toUpperCase();
-  }
-  return part;
-}
-
-// `child` on a part: the part before it must match the parent itself.
-function parseChain(selector) {
-  const chain = [];
-  let child = false;
-  for (const token of selector.replace(/>/g, ' > ').trim().split(/\s+/)) {
-    if (token === '>') {
-      child = chain.length > 0;
-      continue;
-    }
-    chain.push(parseCompound(token, child));
-    child = false;
-  }
-  return chain;
-}
 
 function parseCss(text) {
   const rules = [];
@@ -132,48 +107,31 @@ function parseCss(text) {
     for (let selector of selectors.split(',')) {
       selector = selector.trim();
       if (!selector || selector.includes(':') || /^(html|body|canvas)$/i.test(selector)) continue;
-      const chain = parseChain(selector);
-      if (chain.length) rules.push({ chain, st });
+      rules.push({ selector, st });
     }
   }
   return rules;
 }
 
-function matchOne(node, part) {
-  if (!node || !node.classList) return false;
-  if (part.tag !== null && node.tagName !== part.tag) return false;
-  if (part.id !== null && node.id !== part.id) return false;
-  for (const name of part.cls) if (!node.classList._s[name]) return false;
-  return true;
-}
-
-// `node` matched chain[i]; do the parts before it match above it?
-function matchAbove(node, chain, i) {
-  if (i === 0) return true;
-  const part = chain[i - 1];
-  if (chain[i].child) {
-    const parent = node.parentNode;
-    return matchOne(parent, part) && matchAbove(parent, chain, i - 1);
-  }
-  for (let up = node.parentNode; up && up.classList; up = up.parentNode) {
-    if (matchOne(up, part) && matchAbove(up, chain, i - 1)) return true;
-  }
-  return false;
-}
-
-function matchChain(node, chain) {
-  const last = chain.length - 1;
-  return matchOne(node, chain[last]) && matchAbove(node, chain, last);
-}
-
+// The merged rule record of every node of the subtree. The subtree is
+// collected without recursion (deep trees cannot exhaust the stack), then
+// each rule is matched against all its nodes in turn, so that one
+// selector is used many times in a row; records still merge in rule order.
 function applyRules(root) {
   if (!RULES.length || !root) return;
-  let merged = null;
-  for (const rule of RULES) {
-    if (matchChain(root, rule.chain)) merged = Object.assign(merged || {}, rule.st);
+  const nodes = [];
+  const stack = [root];
+  while (stack.length) {
+    const node = stack.pop();
+    node._rs = null;
+    nodes.push(node);
+    for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k]);
   }
-  root._rs = merged;
-  for (const child of root.childNodes) applyRules(child);
+  for (const rule of RULES) {
+    for (const node of nodes) {
+      if (G.__matches(node, rule.selector)) node._rs = Object.assign(node._rs || {}, rule.st);
+    }
+  }
 }
 
 function cssAdd(text) {

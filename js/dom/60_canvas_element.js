@@ -2,7 +2,14 @@
 // Canvas element: commands are recorded per canvas and sent as one batch
 // per frame through QZN.c2d.
 
+// Canvas ids count from 1; image ids from 1,000,000 (native side). So that
+// the two never meet, canvas ids go on from 2^31 after 999,999.
 let nextCanvasId = 1;
+function takeCanvasId() {
+  const id = nextCanvasId++;
+  if (nextCanvasId === 1000000) nextCanvasId = 2147483648;
+  return id;
+}
 const cvAll = [];
 const uiCvDirty = [];
 
@@ -32,7 +39,7 @@ function logBatchChange(canvas, previousText, cmds) {
 class Canvas extends El {
   constructor() {
     super('canvas');
-    this._id = nextCanvasId++;
+    this._id = takeCanvasId();
     this._w = 300;
     this._h = 150;
     this._cmds = [];

@@ -51,7 +51,10 @@ function grad(description) {
   };
 }
 
+// Text widths by font and text, shared by all contexts; cleared whole past
+// 20,000 entries.
 const mcache = new Map();
+const MCACHE_LIMIT = 20000;
 
 function fontPixelSize(font) {
   const at = font.indexOf('px');
@@ -60,6 +63,23 @@ function fontPixelSize(font) {
   while (start > 0 && /[0-9.]/.test(font[start - 1])) start--;
   const size = parseFloat(font.slice(start, at));
   return Number.isNaN(size) ? 10 : size;
+}
+
+// Whether a font text holds a size the native font reader takes: a token
+// ending in px (before any "/") or pt that reads as a number. A font
+// without one is ignored, as browsers ignore a font they cannot parse.
+const FONT_NUMBER = /^[+-]?((\d+\.?\d*|\.\d+)([eE][+-]?\d+)?|inf|infinity|nan)$/i;
+function fontHasSize(font) {
+  for (const token of font.split(/\s+/)) {
+    if (token.endsWith('px')) {
+      let number = token.split('/')[0];
+      if (number.endsWith('px')) number = number.slice(0, -2);
+      if (FONT_NUMBER.test(number)) return true;
+    } else if (token.endsWith('pt') && FONT_NUMBER.test(token.slice(0, -2))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 function bytesToBase64(bytes) {
@@ -204,6 +224,7 @@ class Ctx2D {
     let width = mcache.get(key);
     if (width === undefined) {
       width = QZN.measure(font, text);
+      if (mcache.size >= MCACHE_LIMIT) mcache.clear();
       mcache.set(key, width);
     }
     const size = fontPixelSize(String(font));
@@ -242,6 +263,7 @@ for (const [name, , op] of RECORDED_STATE) {
     get() { return this._s[name]; },
     set(value) {
       if (value === this._s[name]) return;
+      if (name === 'font' && !fontHasSize(String(value))) return;
       this._s[name] = value;
       this._rec([op, styled ? styleValue(value) : value]);
     },

@@ -20,6 +20,7 @@ if (typeof G.btoa !== 'function') G.btoa = btoa;
 G.__flushCanvases = function () {
   for (let i = 0; i < cvAll.length; i++) cvAll[i]._flush();
 };
+G.__layers = listLayers;
 
 // The window.
 G.__win = win;
@@ -27,6 +28,7 @@ G.addEventListener = (type, fn, options) => win.addEventListener(type, fn, optio
 G.removeEventListener = (type, fn) => win.removeEventListener(type, fn);
 G.dispatchEvent = (event) => win.dispatchEvent(event);
 G.__resize = resize;
+G.__input = input;
 G.screen = screenInfo;
 G.location = locationInfo;
 G.history = { pushState() {}, replaceState() {} };

@@ -12,7 +12,7 @@ extern "C" {
 #include <cstring>
 #include <memory>
 
-#include "audio/base64_text.h"
+#include "base/base64.h"
 #include "base/number.h"
 
 namespace qz {

@@ -10,7 +10,9 @@ namespace qz {
 
 // Parses the text into the parser's document. Script writes whole numbers
 // up to 1e21 without an exponent, which simdjson refuses beyond 64 bits;
-// such a text is read again with those integers as decimals.
+// such a text is read again with those integers as decimals. A text with a
+// lone surrogate escape (half of a pair) is read again with U+FFFD in its
+// place.
 simdjson::error_code parse_script_json(simdjson::dom::parser& parser, std::string_view text,
                                        simdjson::dom::element& document);
 

@@ -102,6 +102,22 @@ std::string_view trim_white_space(std::string_view text) {
     return text.substr(start, end - start);
 }
 
+std::vector<std::string_view> split_at_white_space(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    size_t start = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        auto [code, len] = decode_at(text, i);
+        if (is_white_space(code)) {
+            if (i > start) pieces.push_back(text.substr(start, i - start));
+            start = i + len;
+        }
+        i += len;
+    }
+    if (start < text.size()) pieces.push_back(text.substr(start));
+    return pieces;
+}
+
 std::string number_text(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
@@ -110,6 +126,15 @@ std::string number_text(double value) {
     }
     std::array<char, 400> buffer{};
     auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    if (ec != std::errc{}) return "NaN";
+    return std::string(buffer.data(), end);
+}
+
+std::string fixed_text(double value, int decimals) {
+    if (!std::isfinite(value)) return number_text(value);
+    std::array<char, 400> buffer{};
+    auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
     if (ec != std::errc{}) return "NaN";
     return std::string(buffer.data(), end);
 }

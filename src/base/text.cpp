@@ -1,41 +1,74 @@
 #include "base/text.h"
 
 namespace qz {
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[i], or 0 when the
+// sequence there is ill-formed; `bad` is then the length of its maximal
+// subpart (the bytes one replacement character stands for).
+size_t utf8_sequence_at(std::string_view text, size_t i, size_t& bad) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) return 1;
+    size_t extra = 0;
+    unsigned char lower = 0x80, upper = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2;
+        if (lead == 0xE0) lower = 0xA0;  // overlong
+        if (lead == 0xED) upper = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3;
+        if (lead == 0xF0) lower = 0x90;  // overlong
+        if (lead == 0xF4) upper = 0x8F;  // past U+10FFFF
+    } else {
+        bad = 1;
+        return 0;
+    }
+    for (size_t k = 1; k <= extra; ++k) {
+        if (i + k >= text.size()) {
+            bad = k;
+            return 0;
+        }
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if (next < lower || next > upper) {
+            bad = k;
+            return 0;
+        }
+        lower = 0x80;
+        upper = 0xBF;
+    }
+    return extra + 1;
+}
+
+}  // namespace
 
 bool is_valid_utf8(std::string_view text) {
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        size_t extra = 0;
-        char32_t code = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= n) return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are invalid.
-        static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (code < smallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += extra + 1;
+    size_t bad = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = utf8_sequence_at(text, i, bad);
+        if (length == 0) return false;
+        i += length;
     }
     return true;
+}
+
+std::string replace_invalid_utf8(std::string_view text) {
+    if (is_valid_utf8(text)) return std::string(text);
+    std::string repaired;
+    repaired.reserve(text.size() + 16);
+    size_t bad = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = utf8_sequence_at(text, i, bad);
+        if (length > 0) {
+            repaired.append(text, i, length);
+            i += length;
+        } else {
+            repaired += "\xEF\xBF\xBD";
+            i += bad;
+        }
+    }
+    return repaired;
 }
 
 }  // namespace qz

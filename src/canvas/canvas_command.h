@@ -59,7 +59,6 @@ struct RoundRectPath { float x = 0, y = 0, w = 0, h = 0, radius = 0; };  // rr
 struct Clip {};                                                      // clip
 
 // Drawing ops.
-enum class FillRule : uint8_t { nonzero, evenodd };
 struct FillPath { FillRule rule = FillRule::nonzero; };   // f
 struct StrokePath {};                                     // s
 struct FillRect { float x = 0, y = 0, w = 0, h = 0; };    // fr

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "base/env.h"
+#include "canvas/canvas_images.h"
 #include "canvas/canvas_runner.h"
 #include "canvas/native_state.h"
+#include "canvas/text_measure.h"
 
 namespace qz {
 
@@ -30,9 +32,34 @@ NativeResult canvas_c2d_native(const NativeArgs& args) {
     return Undefined{};
 }
 
+NativeResult canvas_measure_native(const NativeArgs& args) {
+    return static_cast<double>(measure_text(native_state(), to_text(args[0]), to_text(args[1])));
+}
+
 NativeResult canvas_drop_native(const NativeArgs& args) {
     drop_canvas(native_state(), to_u32(args[0]));
     return Undefined{};
+}
+
+NativeResult canvas_image_native(const NativeArgs& args) {
+    const std::optional<LoadedImage> image = load_data_url_image(native_state(), to_text(args[0]));
+    if (!image) return Null{};
+    return std::vector<double>{static_cast<double>(image->id), static_cast<double>(image->width),
+                               static_cast<double>(image->height)};
+}
+
+NativeResult canvas_drop_image_native(const NativeArgs& args) {
+    drop_image(native_state(), to_u32(args[0]));
+    return Undefined{};
+}
+
+NativeResult canvas_get_native(const NativeArgs& args) {
+    return read_canvas_pixels(native_state(), to_u32(args[0]), to_i32(args[1]), to_i32(args[2]), to_u32(args[3]),
+                              to_u32(args[4]));
+}
+
+NativeResult canvas_png_native(const NativeArgs& args) {
+    return canvas_png_data_url(native_state(), to_u32(args[0])).value_or(std::string());
 }
 
 }  // namespace qz

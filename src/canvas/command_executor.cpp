@@ -4,9 +4,17 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <optional>
 
-#include "canvas/native_state.h"
 #include "bridge/bridge_value.h"
+#include "canvas/canvas_path.h"
+#include "canvas/canvas_raster.h"
+#include "canvas/draw_context.h"
+#include "canvas/image_ops.h"
+#include "canvas/native_state.h"
+#include "canvas/shape_ops.h"
+#include "canvas/text_ops.h"
 
 namespace qz {
 namespace {
@@ -20,17 +28,67 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
-// What one run holds besides the state: the path ops since the last `bp`
-// (points in user space; the transform current at f, s or clip applies).
+// What one run holds besides the state: the current path (points in user
+// space; the transform current at f, s or clip applies), its device form
+// for the last transform it was mapped under, and the raster of the target,
+// made on the first op that draws.
 struct Run {
+    NativeState& native;
+    uint32_t canvas_id;
+    uint32_t width;
+    uint32_t height;
+    Pixmap& target;
     DrawState& state;
     std::vector<DrawState>& saved;
     const ExecutionMode& mode;
-    std::vector<const CanvasCommand*> path;
+    PathBuilder path;
+    std::optional<DevicePath> mapped;
+    AffineTransform mapped_under;
+    bool mapped_valid = false;
+    std::optional<CanvasRaster> raster;
+
+    void path_changed() { mapped_valid = false; }
+
+    // The current path under the current transform; none when it cannot
+    // be finished.
+    const std::optional<DevicePath>& device_path() {
+        if (!mapped_valid || !(mapped_under == state.transform)) {
+            mapped = map_path(path, state.transform);
+            mapped_under = state.transform;
+            mapped_valid = true;
+        }
+        return mapped;
+    }
 };
+
+int32_t floor_i32(double value) { return saturate_i32(std::floor(value)); }
+int32_t ceil_i32(double value) { return saturate_i32(std::ceil(value)); }
+
+// Intersects the clip with the current path (non-zero, anti-aliased, under
+// the current transform); a path that cannot be finished leaves it as it is.
+void clip_to_path(Run& run) {
+    const std::optional<DevicePath>& path = run.device_path();
+    if (!path) return;
+    DrawState& state = run.state;
+    // A clip by the path already in force changes nothing: the chain stays
+    // as it is, so a clip repeated every frame under an unbalanced save
+    // costs no time and no memory.
+    if (!state.clip_paths || !(state.clip_paths->path == *path)) {
+        state.clip_paths = std::make_shared<const ClipPath>(ClipPath{*path, state.clip_paths});
+    }
+    PixelRect bounds{floor_i32(path->bounds.left) - 1, floor_i32(path->bounds.top) - 1,
+                     ceil_i32(path->bounds.right) + 1, ceil_i32(path->bounds.bottom) + 1};
+    if (state.clip_bounds) {
+        const PixelRect& old = *state.clip_bounds;
+        bounds = {std::max(old.x0, bounds.x0), std::max(old.y0, bounds.y0), std::min(old.x1, bounds.x1),
+                  std::min(old.y1, bounds.y1)};
+    }
+    state.clip_bounds = bounds;
+}
 
 void run_state_or_path_op(Run& run, const CanvasCommand& command) {
     DrawState& state = run.state;
+    PathBuilder& path = run.path;
     std::visit(
         Overloaded{
             [&](const SaveState&) { run.saved.push_back(clone_draw_state(state)); },
@@ -43,7 +101,8 @@ void run_state_or_path_op(Run& run, const CanvasCommand& command) {
                 state = default_draw_state();
                 state.transform = run.mode.base;
                 run.saved.clear();
-                run.path.clear();
+                path.clear();
+                run.path_changed();
             },
             [&](const SetTransform& op) { state.transform = concat(run.mode.base, op.matrix); },
             [&](const ApplyTransform& op) { state.transform = concat(state.transform, op.matrix); },
@@ -63,18 +122,79 @@ void run_state_or_path_op(Run& run, const CanvasCommand& command) {
             [&](const SetShadowOffsetY& op) { state.shadow_offset_y = op.offset; },
             [&](const SetImageSmoothing& op) { state.image_smoothing = op.enabled; },
             [&](const SetLineDash& op) { state.line_dash = op.dash; },
-            [&](const BeginPath&) { run.path.clear(); },
-            // Clip intersects with the current path; the clip mask and its
-            // bounds come with the path rasterizer.
-            [&](const Clip&) {},
-            [&](const auto&) { run.path.push_back(&command); },
+            [&](const BeginPath&) {
+                path.clear();
+                run.path_changed();
+            },
+            [&](const ClosePath&) {
+                path.close();
+                run.path_changed();
+            },
+            [&](const MoveTo& op) {
+                path.move_to(op.x, op.y);
+                run.path_changed();
+            },
+            [&](const LineTo& op) {
+                path.line_to(op.x, op.y);
+                run.path_changed();
+            },
+            [&](const QuadraticCurveTo& op) {
+                path.quad_to(op.cpx, op.cpy, op.x, op.y);
+                run.path_changed();
+            },
+            [&](const BezierCurveTo& op) {
+                path.cubic_to(op.c1x, op.c1y, op.c2x, op.c2y, op.x, op.y);
+                run.path_changed();
+            },
+            [&](const Arc& op) {
+                append_arc(path, op.x, op.y, op.radius, op.radius, 0, op.start, op.end, op.counterclockwise);
+                run.path_changed();
+            },
+            [&](const Ellipse& op) {
+                append_arc(path, op.x, op.y, op.radius_x, op.radius_y, op.rotation, op.start, op.end,
+                           op.counterclockwise);
+                run.path_changed();
+            },
+            [&](const RectPath& op) {
+                append_rect(path, op.x, op.y, op.w, op.h);
+                run.path_changed();
+            },
+            [&](const RoundRectPath& op) {
+                append_round_rect(path, op.x, op.y, op.w, op.h, op.radius);
+                run.path_changed();
+            },
+            [&](const Clip&) { clip_to_path(run); },
+            [&](const auto&) {},
         },
         command);
 }
 
-// Drawing ops reach the rasterizer here; until it is attached a drawing op
-// changes no pixels.
-void run_drawing_op(Run&, const CanvasCommand&, Pixmap&) {}
+void run_drawing_op(Run& run, const CanvasCommand& command) {
+    if (!run.raster) run.raster.emplace(run.target);
+    CanvasRaster& raster = *run.raster;
+    raster.use_clip(run.state);
+    DrawContext context{run.native, run.canvas_id, run.width, run.height, raster, run.state, run.mode.base};
+    std::visit(
+        Overloaded{
+            [&](const FillPath& op) {
+                if (const std::optional<DevicePath>& path = run.device_path()) fill_with_shadow(context, *path, op.rule);
+            },
+            [&](const StrokePath&) {
+                if (const std::optional<DevicePath>& path = run.device_path())
+                    stroke_with_style(context, run.path, *path);
+            },
+            [&](const FillRect& op) { fill_rect(context, op.x, op.y, op.w, op.h); },
+            [&](const StrokeRect& op) { stroke_rect(context, op.x, op.y, op.w, op.h); },
+            [&](const ClearRect& op) { clear_rect(context, op.x, op.y, op.w, op.h); },
+            [&](const DrawImage& op) { draw_image(context, op); },
+            [&](const FillText& op) { fill_text(context, op); },
+            [&](const StrokeText& op) { stroke_text(context, op); },
+            [&](const PutImageData& op) { put_image_data(context, op); },
+            [&](const auto&) {},
+        },
+        command);
+    raster.recover();
+}
 
 bool skipped_by_filter(const SkipFilter& filter, uint32_t drawing_index) {
     if (drawing_index >= filter.fingerprints.size()) return false;
@@ -86,9 +206,6 @@ bool skipped_by_filter(const SkipFilter& filter, uint32_t drawing_index) {
         dirty.x0 < box.x1 && dirty.y0 < box.y1 && box.x0 < dirty.x1 && box.y0 < dirty.y1;
     return !overlaps;
 }
-
-int32_t floor_i32(float value) { return saturate_i32(std::floor(static_cast<double>(value))); }
-int32_t ceil_i32(float value) { return saturate_i32(std::ceil(static_cast<double>(value))); }
 
 }  // namespace
 
@@ -111,12 +228,12 @@ PixelRect mapped_box(const AffineTransform& t, float x, float y, float w, float 
                      ceil_i32(bottom + margin)};
 }
 
-ExecutionResult execute_commands(NativeState& native, uint32_t /*canvas_id*/, Pixmap& target,
+ExecutionResult execute_commands(NativeState& native, uint32_t canvas_id, Pixmap& target,
                                  uint32_t width, uint32_t height, DrawState& state,
                                  std::vector<DrawState>& saved_states,
                                  const CanvasCommandBatch& commands, const ExecutionMode& mode) {
     ExecutionResult result;
-    Run run{state, saved_states, mode, {}};
+    Run run{native, canvas_id, width, height, target, state, saved_states, mode, {}, {}, {}, false, {}};
     std::array<double, std::variant_size_v<CanvasCommand>> op_ms{};
     std::array<bool, std::variant_size_v<CanvasCommand>> op_seen{};
     bool seen_drawing_op = false;
@@ -155,7 +272,7 @@ ExecutionResult execute_commands(NativeState& native, uint32_t /*canvas_id*/, Pi
             } else if (mode.skip && skipped_by_filter(*mode.skip, drawing_index)) {
                 ++result.drawing_ops_skipped;
             } else {
-                run_drawing_op(run, command, target);
+                run_drawing_op(run, command);
                 ++result.drawing_ops_run;
             }
             ++drawing_index;

@@ -6,8 +6,9 @@
 #include <simdjson.h>
 
 #include "base/json_read.h"
-#include "canvas/base64.h"
+#include "base/base64.h"
 #include "bridge/bridge_value.h"
+#include "canvas/css_font.h"
 
 namespace qz {
 
@@ -234,7 +235,12 @@ std::optional<CanvasCommand> parse_command(Op op, const Arguments& args) {
             return SetGlobalAlpha{std::isnan(alpha) ? 0.0f : std::fmin(std::fmax(alpha, 0.0f), 1.0f)};
         }
         case Op::gc: return SetComposite{composite_operation_from_name(args.maybe_text(0).value_or(""))};
-        case Op::ft: return SetFont{args.text(0)};
+        case Op::ft: {
+            // A font without a readable size keeps the previous one.
+            std::string font = args.text(0);
+            if (!parse_css_font(font).size_given) return std::nullopt;
+            return SetFont{std::move(font)};
+        }
         case Op::ta: return SetTextAlign{args.text(0)};
         case Op::tb: return SetTextBaseline{args.text(0)};
         case Op::sc: {

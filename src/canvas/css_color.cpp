@@ -115,7 +115,10 @@ std::optional<Color> parse_function(std::string_view text, size_t open) {
                      static_cast<float>(channels[2]), static_cast<float>(alpha)};
     }
     if (hsl) {
-        const double h = values[0] / 360.0, s = values[1], l = values[2];
+        // The hue wraps by whole turns.
+        double h = values[0] / 360.0;
+        h = std::isfinite(h) ? h - std::floor(h) : 0.0;
+        const double s = values[1], l = values[2];
         const double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
         const double p = 2 * l - q;
         return Color{static_cast<float>(hue_channel(p, q, h + 1.0 / 3)),

@@ -4,12 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "canvas/affine_transform.h"
+#include "canvas/canvas_path.h"
 #include "canvas/composite_operation.h"
 #include "canvas/css_color.h"
 
@@ -47,7 +49,16 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
-// Clip paths and the clip mask join this state with the path rasterizer.
+// The clip: device-space paths, each narrowing the one it was made inside.
+// A chain is immutable and shared, so saving a state costs one reference
+// whatever the clip, and a clip never holds pixels of any target size.
+struct ClipPath;
+using ClipChain = std::shared_ptr<const ClipPath>;
+struct ClipPath {
+    DevicePath path;  // filled with the non-zero rule, anti-aliased
+    ClipChain outer;  // the clip this one was made inside; none for the first
+};
+
 struct DrawState {
     std::string font = "10px sans-serif";
     std::string text_align = "start";
@@ -57,7 +68,8 @@ struct DrawState {
     DrawStyle stroke_style = Color{0, 0, 0, 1};
     AffineTransform transform;
     Color shadow_color{0, 0, 0, 0};
-    std::optional<PixelRect> clip_bounds;
+    ClipChain clip_paths;
+    std::optional<PixelRect> clip_bounds;  // bounds of every clip so far
     float line_width = 1.0f;
     float global_alpha = 1.0f;
     float shadow_blur = 0;
@@ -77,5 +89,12 @@ DrawState clone_draw_state(const DrawState& state);
 // A copy for redrawing a tile: transform = base × state transform, clips
 // emptied.
 DrawState draw_state_for_replay(const DrawState& state, const AffineTransform& base);
+
+// Fills and text draw a shadow when its colour shows and it is blurred or
+// offset.
+inline bool shadow_due(const DrawState& state) {
+    return state.shadow_color.a > 0 &&
+           (state.shadow_blur > 0 || state.shadow_offset_x != 0 || state.shadow_offset_y != 0);
+}
 
 }  // namespace qz

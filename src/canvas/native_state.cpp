@@ -1,16 +1,28 @@
 #include "canvas/native_state.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "base/env.h"
 
 namespace qz {
 
 thread_local std::unique_ptr<NativeState> NATIVE_STATE;
 
+NativeState::NativeState() = default;
+
 std::unique_ptr<NativeState> NativeState::make() {
+    const auto start = std::chrono::steady_clock::now();
     auto state = std::make_unique<NativeState>();
+    if (env_set("QZ_TIMING")) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::fprintf(stderr, "запуск: шрифты %.0f мс\n", ms);
+    }
     state->gpu_hud_allowed = !env_set("QZ_NOGPUHUD");
     return state;
 }
+
+uint64_t next_version_stamp(NativeState& native) { return ++native.version_counter; }
 
 NativeState& native_state() {
     if (!NATIVE_STATE) NATIVE_STATE = NativeState::make();

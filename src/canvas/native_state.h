@@ -1,32 +1,48 @@
 #pragma once
-// The main thread's canvas state that the canvas natives share: the drawing
-// state of every canvas between batches, the per-command timing and the
-// batch counters. Made on first use; touched by the main thread only.
+// The main thread's canvas state that the canvas natives share: the fonts,
+// the canvas and image tables, the text caches, the per-command timing and
+// the batch counters. Made on
+// first use; touched by the main thread only.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
-#include <vector>
 
-#include "canvas/draw_state.h"
+#include "canvas/canvas_table.h"
+#include "canvas/font_system.h"
+#include "canvas/table_texture_source.h"
+#include "canvas/text_measure.h"
+#include "canvas/text_sprite.h"
 #include "canvas/texture_source.h"
 
 namespace qz {
 
-// What a canvas keeps from one batch to the next: its size and its drawing
-// state with the save stack. A batch at another size starts afresh.
-struct CanvasDrawing {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    DrawState state;
-    std::vector<DrawState> saved_states;
+// Per canvas and size: the time its batches took.
+struct CanvasStats {
+    double ms = 0;
+    uint64_t batches = 0;
+    uint64_t partial = 0;
 };
+using CanvasStatsKey = std::tuple<uint32_t, uint32_t, uint32_t>;  // id, width, height
 
 struct NativeState {
-    std::unordered_map<uint32_t, CanvasDrawing> canvas_drawings;
+    NativeState();
+    NativeState(const NativeState&) = delete;
+    NativeState& operator=(const NativeState&) = delete;
+
+    // The system fonts, loaded with the state; their glyph images stay
+    // cached in the font system between texts.
+    FontSystem font_system;
+    CanvasTable canvas_table;
+    ImageTable image_table;
+    SpriteCache sprite_cache;
+    MeasureCache measure_cache;
     // Command name to total milliseconds spent in it.
     std::unordered_map<std::string, double> command_ms;
+    std::map<CanvasStatsKey, CanvasStats> canvas_stats;
     uint64_t version_counter = 1;
     double timed_ms = 0;
     uint64_t timed_batches = 0;
@@ -35,13 +51,17 @@ struct NativeState {
     uint64_t picture_count = 0;
     uint32_t next_image_id = 1'000'000;
     bool gpu_hud_allowed = true;
-    // The canvas and image tables as the renderer reads them; none until
-    // they exist (every texture id then draws as untextured).
-    TextureSource* texture_source = nullptr;
+    // What the renderer reads the tables through: the tables themselves,
+    // unless a test puts others in their place.
+    TableTextureSource table_source{*this};
+    TextureSource* texture_source = &table_source;
 
-    // Reads QZ_NOGPUHUD.
+    // Loads the fonts (timed for QZ_TIMING) and reads QZ_NOGPUHUD.
     static std::unique_ptr<NativeState> make();
 };
+
+// The next version stamp (the first is 2).
+uint64_t next_version_stamp(NativeState& native);
 
 extern thread_local std::unique_ptr<NativeState> NATIVE_STATE;
 

@@ -1,6 +1,12 @@
 #pragma once
-// A premultiplied RGBA8 bitmap, rows top to bottom, tightly packed.
+// A premultiplied 8-bit bitmap, rows top to bottom, tightly packed. The
+// bytes of a pixel are blue, green, red, alpha: cairo's ARGB32 as it lies
+// in memory on a little-endian machine, so cairo draws on canvases and
+// images in place. Scripts and screenshots see RGBA: the conversion happens
+// where pixels enter or leave (image decoding, put and get image data, PNG
+// export; the GPU uploads take BGRA rows).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,5 +21,11 @@ struct Pixmap {
         return Pixmap{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0)};
     }
 };
+
+// Byte offsets of the channels inside a pixel.
+inline constexpr int pixel_blue = 0;
+inline constexpr int pixel_green = 1;
+inline constexpr int pixel_red = 2;
+inline constexpr int pixel_alpha = 3;
 
 }  // namespace qz

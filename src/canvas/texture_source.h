@@ -9,23 +9,37 @@
 
 namespace qz {
 
-// Rows y0 to y1 (y1 exclusive) changed since the renderer last copied them.
-struct DirtyRows {
-    int32_t y0 = 0;
-    int32_t y1 = 0;
-};
+// The byte order of a pixel.
+enum class PixelOrder : uint8_t { rgba, bgra };
 
-// Premultiplied RGBA8 pixels, rows top to bottom, tightly packed.
+// Premultiplied 8-bit pixels, rows top to bottom, tightly packed.
 struct TexturePixels {
-    std::span<const uint8_t> rgba;
+    std::span<const uint8_t> bytes;
     uint32_t width = 0;
     uint32_t height = 0;
+    PixelOrder order = PixelOrder::rgba;
 };
 
 struct CanvasTexturePixels {
     TexturePixels pixels;
     uint64_t version = 0;  // changes with every change of the pixels
-    std::optional<DirtyRows> dirty;
+};
+
+// Rows y0 to y1 (y1 exclusive).
+struct DirtyRows {
+    int32_t y0 = 0;
+    int32_t y1 = 0;
+};
+
+struct LayerCanvasPixels {
+    TexturePixels pixels;
+    uint64_t version = 0;
+    // The rows a reader holding the version it asked with must copy; none
+    // when it needs nothing.
+    std::optional<DirtyRows> rows;
+    // The canvas's last batch was left to the GPU heads-up display: its
+    // pixels do not show it.
+    bool deferred = false;
 };
 
 class TextureSource {
@@ -38,6 +52,20 @@ public:
     virtual std::optional<CanvasTexturePixels> canvas_for_texture(uint32_t id) = 0;
     // The decoded image under id; none when no image has it.
     virtual std::optional<TexturePixels> image_for_texture(uint32_t id) = 0;
+
+    // Screen layers. Once a frame, before the layers are read: every
+    // canvas's count of frames since it was last a layer moves on.
+    virtual void age_layers() {}
+    // The canvas under id, marked as a screen layer of this frame, with the
+    // rows to copy for a reader holding `held_version` (none: it holds
+    // nothing yet, and copies every row). None when no canvas has the id.
+    virtual std::optional<LayerCanvasPixels> canvas_for_layer(uint32_t id, std::optional<uint64_t> held_version) {
+        (void)id;
+        (void)held_version;
+        return std::nullopt;
+    }
+    // The listed layers' changed rows have been taken.
+    virtual void layers_shown(std::span<const uint32_t> ids) { (void)ids; }
 };
 
 }  // namespace qz

@@ -269,12 +269,14 @@ uint32_t Renderer::draw_upscale(const gpu::TextureView& frame_view) {
     return pass.draw_calls();
 }
 
-void Renderer::write_screenshot(const std::string& path) const {
+void Renderer::write_screenshot(const std::string& path) {
     FramePixels pixels = read_frame_pixels();
     auto written = write_png_file(path, pixels.rgba, pixels.width, pixels.height);
     if (!written) {
-        // The request is consumed all the same, so a screenshot run still ends.
+        // The request is consumed all the same, so a screenshot run still
+        // ends, as a failure.
         std::cerr << "снимок: " << path << ": " << written.error() << std::endl;
+        screenshot_failed = true;
         return;
     }
     std::cout << screenshot_line(path, pixels.width, pixels.height) << std::endl;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "canvas/texture_source.h"
 #include "gfx/bloom_pass.h"
 #include "gfx/draw_batches.h"
 #include "gfx/frame_pixels.h"
@@ -21,6 +22,7 @@
 #include "gfx/render_targets.h"
 #include "gfx/scene_arrays.h"
 #include "gfx/scene_texture.h"
+#include "gfx/screen_layers.h"
 #include "gfx/script_targets.h"
 #include "gfx/ssao_pass.h"
 #include "gpu/bind_group.h"
@@ -95,14 +97,16 @@ public:
     // is nothing to draw), uploading a canvas that is new or changed and an
     // image that is new.
     uint32_t resolve_texture(uint32_t id, NativeState& state);
-    // Premultiplied RGBA8 rows top to bottom, with the mip chain. A texture
-    // over the device limit, or too few pixels, is refused with a line on
-    // standard error and nothing changes.
+    // Premultiplied 8-bit rows top to bottom in the given byte order, with
+    // the mip chain. A texture over the device limit, or too few pixels, is
+    // refused with a line on standard error and nothing changes.
     void upload_texture(uint32_t id, uint32_t width, uint32_t height, std::span<const uint8_t> rgba,
-                        uint64_t version);
-    // Forgets a released canvas's or image's textures; id 0 stays.
+                        uint64_t version, PixelOrder order = PixelOrder::rgba);
+    // Forgets a released canvas's or image's textures (scene and screen
+    // layer); id 0 stays.
     void drop_texture(uint32_t id);
     const SceneTexture* scene_texture(uint32_t id) const;
+    const LayerTexture* layer_texture(uint32_t id) const;
     const std::map<uint32_t, SceneTexture>& scene_textures() const { return textures_; }
 
     // Instances of the latest batching (40 floats each) and their GPU copy.
@@ -136,6 +140,8 @@ public:
     size_t kept_target_sizes() const { return target_cache_.size(); }
 
     std::optional<std::string> screenshot_request;
+    // Set when a taken screenshot could not be written.
+    bool screenshot_failed = false;
     bool targets_changed = true;
 
     // Statistics.
@@ -149,7 +155,7 @@ public:
 private:
     Renderer(std::unique_ptr<gpu::Device> device, gpu::Surface surface);
     Result<void> build(bool vsync);
-    void write_screenshot(const std::string& path) const;
+    void write_screenshot(const std::string& path);
     void upload_white_texture();
 
     // Frame steps (frame_render.cpp).
@@ -160,9 +166,11 @@ private:
     uint32_t draw_scene_batches(gpu::RenderPass& pass, std::span<const DrawBatch> batches) const;
     uint32_t draw_upscale(const gpu::TextureView& frame_view);
 
-    // Passes that later work fills in (frame_hooks.cpp).
+    // Screen layers (screen_layers.cpp): refreshes the listed canvases'
+    // textures and answers the layer ids in drawing order; then draws them.
     std::vector<uint32_t> update_screen_layers(std::span<const float> layers, NativeState& state, float pixel_ratio);
     uint32_t draw_screen_layers(gpu::RenderPass& pass, std::span<const uint32_t> layer_ids);
+    void refresh_layer_texture(LayerTexture& record, const LayerCanvasPixels& canvas, bool is_new);
 
     // First, so that it outlives every GL object below.
     std::unique_ptr<gpu::Device> device_;
@@ -198,6 +206,8 @@ private:
 
     GeometryStore geometries_;
     std::map<uint32_t, SceneTexture> textures_;
+    std::map<uint32_t, LayerTexture> layer_textures_;
+    bool layer_rows_copied_ = false;
 
     RenderTexture depth_target_;
     RenderTexture colour_target_;

@@ -25,12 +25,13 @@ uint32_t Renderer::resolve_texture(uint32_t id, NativeState& state) {
     if (source != nullptr) {
         if (auto canvas = source->canvas_for_texture(id)) {
             if (!stored || found->second.version != canvas->version)
-                upload_texture(id, canvas->pixels.width, canvas->pixels.height, canvas->pixels.rgba, canvas->version);
+                upload_texture(id, canvas->pixels.width, canvas->pixels.height, canvas->pixels.bytes, canvas->version,
+                               canvas->pixels.order);
             return id;
         }
         if (!stored) {
             if (auto image = source->image_for_texture(id)) {
-                upload_texture(id, image->width, image->height, image->rgba, 1);
+                upload_texture(id, image->width, image->height, image->bytes, 1, image->order);
                 return id;
             }
         }
@@ -39,7 +40,7 @@ uint32_t Renderer::resolve_texture(uint32_t id, NativeState& state) {
 }
 
 void Renderer::upload_texture(uint32_t id, uint32_t width, uint32_t height, std::span<const uint8_t> rgba,
-                              uint64_t version) {
+                              uint64_t version, PixelOrder order) {
     const uint32_t limit = device_->limits().max_texture_dimension_2d;
     if (width == 0 || height == 0 || width > limit || height > limit ||
         rgba.size() < size_t{width} * height * 4) {
@@ -47,14 +48,19 @@ void Renderer::upload_texture(uint32_t id, uint32_t width, uint32_t height, std:
                   << limit << ")" << std::endl;
         return;
     }
+    // Both orders are stored as RGBA; the format says how uploaded rows
+    // are laid out.
+    const gpu::TextureFormat format =
+        order == PixelOrder::bgra ? gpu::TextureFormat::Bgra8Unorm : gpu::TextureFormat::Rgba8Unorm;
     auto found = textures_.find(id);
-    if (found == textures_.end() || found->second.width != width || found->second.height != height) {
+    if (found == textures_.end() || found->second.width != width || found->second.height != height ||
+        found->second.texture.format() != format) {
         SceneTexture created;
         gpu::TextureDesc desc;
         desc.width = width;
         desc.height = height;
         desc.mip_levels = mip_level_count(width, height);
-        desc.format = gpu::TextureFormat::Rgba8Unorm;
+        desc.format = format;
         desc.usage = gpu::texture_copy_dst | gpu::texture_binding;
         desc.label = "tex";
         created.texture = gpu::Texture(desc);
@@ -82,6 +88,7 @@ void Renderer::drop_texture(uint32_t id) {
     // No canvas or image has id 0: the white texture stays for the run.
     if (id == 0) return;
     textures_.erase(id);
+    layer_textures_.erase(id);
 }
 
 const SceneTexture* Renderer::scene_texture(uint32_t id) const {

@@ -91,6 +91,14 @@ void Texture::write(std::span<const std::byte> bytes, uint32_t bytes_per_row, ui
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
+void Texture::clear_to_zero() {
+    if (!object_ || desc_.sample_count > 1) return;
+    const GlFormat format = gl_format(desc_.format);
+    for (uint32_t level = 0; level < desc_.mip_levels; ++level) {
+        glClearTexImage(name(), static_cast<GLint>(level), format.pixel_format, format.pixel_type, nullptr);
+    }
+}
+
 bool read_texture(const Texture& texture, std::span<std::byte> out) {
     const TextureDesc& desc = texture.desc();
     if (!texture || desc.sample_count > 1 || desc.array || is_depth_format(desc.format)) return false;

@@ -68,6 +68,10 @@ public:
     void write(std::span<const std::byte> bytes, uint32_t bytes_per_row, uint32_t x, uint32_t y,
                uint32_t width, uint32_t height, uint32_t mip_level = 0, uint32_t layer = 0);
 
+    // Every texel of every level and layer becomes zero (GL leaves new
+    // textures undefined).
+    void clear_to_zero();
+
 private:
     GlObject object_;
     TextureDesc desc_;

@@ -49,6 +49,7 @@ NativeResult drop_canvas_native(const NativeArgs& args) {
 }
 
 NativeResult drop_image_native(const NativeArgs& args) {
+    canvas_drop_image_native(args);
     queue_texture_release(to_u32(args[0]));
     return Undefined{};
 }

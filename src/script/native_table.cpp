@@ -27,9 +27,9 @@ constexpr std::array<Native, native_names.size()> natives = {
     audio_buf_native,     // audioBuf
     audio_time_native,    // audioTime
     audio_rate_native,    // audioRate
-    not_available,        // measure
-    not_available,        // image
-    not_available,        // c2dGet
+    canvas_measure_native, // measure
+    canvas_image_native,  // image
+    canvas_get_native,    // c2dGet
     geo_native,           // geo
     drop_geo_native,      // dropGeo
     vox_world_native,     // voxWorld
@@ -43,7 +43,7 @@ constexpr std::array<Native, native_names.size()> natives = {
     drop_canvas_native,   // dropCanvas: forgets the canvas, then queues its texture
     drop_image_native,    // dropImage
     audio_ended_native,   // audioEnded
-    not_available,        // c2dPng
+    canvas_png_native,    // c2dPng
 };
 
 }  // namespace

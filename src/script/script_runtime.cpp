@@ -10,6 +10,8 @@
 
 #include "base/env.h"
 #include "base/process.h"
+#include "inspect/inspect_config.h"
+#include "inspect/inspector_session.h"
 #include "script/native_table.h"
 #include "script/v8_values.h"
 
@@ -22,6 +24,8 @@ struct ScriptRuntime::Handles {
 };
 
 namespace {
+
+constexpr auto debugger_wait_limit = std::chrono::seconds(60);
 
 v8::Platform* engine_platform() {
     static std::unique_ptr<v8::Platform> platform;
@@ -137,6 +141,11 @@ ScriptRuntime::ScriptRuntime() : handles_(std::make_unique<Handles>()) {}
 
 ScriptRuntime::~ScriptRuntime() {
     if (isolate_ == nullptr) return;
+    if (inspector_) {
+        v8::Isolate::Scope isolate_scope(isolate_);
+        v8::HandleScope handle_scope(isolate_);
+        inspector_.reset();
+    }
     handles_->frame.Reset();
     handles_->context.Reset();
     isolate_->Dispose();
@@ -151,19 +160,23 @@ Result<std::unique_ptr<ScriptRuntime>> ScriptRuntime::create(const ScriptList& s
     params.array_buffer_allocator = runtime->handles_->allocator.get();
     v8::Isolate* isolate = v8::Isolate::New(params);
     runtime->isolate_ = isolate;
+    v8::Isolate::Scope isolate_scope(isolate);
 
-    // The inspector attaches here, before any script runs.
+    // The DevTools inspector attaches before the context exists.
+    if (auto config = inspect_config_from_env()) {
+        runtime->inspector_ = start_inspector(isolate, config->port, config->wait);
+    }
 
     runtime->draws_storage_ = shared_floats(draws_floats);
     runtime->head_storage_ = shared_floats(head_floats);
     runtime->layers_storage_ = shared_floats(layers_floats);
     runtime->lamps_storage_ = shared_floats(lamps_floats);
 
-    v8::Isolate::Scope isolate_scope(isolate);
     v8::HandleScope handle_scope(isolate);
     v8::Local<v8::Context> context = v8::Context::New(isolate);
     if (context.IsEmpty()) engine_failure("context");
     v8::Context::Scope context_scope(context);
+    if (runtime->inspector_) register_inspector_context(*runtime->inspector_, context);
 
     const std::shared_ptr<v8::BackingStore> stores[] = {runtime->draws_storage_, runtime->head_storage_,
                                                         runtime->layers_storage_, runtime->lamps_storage_};
@@ -172,6 +185,10 @@ Result<std::unique_ptr<ScriptRuntime>> ScriptRuntime::create(const ScriptList& s
     }
 
     v8::TryCatch try_catch(isolate);
+    // A debugger may attach and set its breakpoints before any script runs.
+    if (runtime->inspector_ && runtime->inspector_->waiting) {
+        wait_for_debugger(*runtime->inspector_, debugger_wait_limit);
+    }
     size_t last_page_script = scripts.size();
     for (size_t i = scripts.size(); i-- > 0;) {
         if (is_page_script_name(scripts[i].name)) {
@@ -207,7 +224,8 @@ Result<void> ScriptRuntime::run_frame(double t, double dt) {
     v8::Local<v8::Context> context = handles_->context.Get(isolate_);
     v8::Context::Scope context_scope(context);
 
-    // Waiting inspector messages are applied here, first.
+    // Waiting inspector messages are applied first.
+    if (inspector_) apply_waiting_inspector_messages(*inspector_);
     v8::Platform* platform = engine_platform();
     while (v8::platform::PumpMessageLoop(platform, isolate_, v8::platform::MessageLoopBehavior::kDoNotWait)) {
     }

@@ -20,6 +20,8 @@ class BackingStore;
 
 namespace qz {
 
+struct InspectorState;
+
 // One argument of a call into script.
 using ScriptArg = std::variant<double, std::string>;
 
@@ -59,6 +61,8 @@ public:
     HeapStatsMib heap_stats_mib() const;
 
     v8::Isolate* isolate() const { return isolate_; }
+    // The DevTools inspector's state; none unless QZ_INSPECT is set.
+    InspectorState* inspector() const { return inspector_.get(); }
 
 private:
     struct Handles;
@@ -66,6 +70,8 @@ private:
 
     v8::Isolate* isolate_ = nullptr;
     std::unique_ptr<Handles> handles_;
+    // Present when QZ_INSPECT configured the DevTools inspector.
+    std::shared_ptr<InspectorState> inspector_;
     std::shared_ptr<v8::BackingStore> draws_storage_;
     std::shared_ptr<v8::BackingStore> head_storage_;
     std::shared_ptr<v8::BackingStore> layers_storage_;

@@ -12,7 +12,8 @@ struct CanvasSize {
 };
 
 // Scale factor s and the window's inner size in physical pixels. QZ_DPR,
-// when it parses as a number below s, lowers the ratio and the canvas with it.
+// when it parses as a finite number above 0 and below s, lowers the ratio
+// and the canvas with it.
 CanvasSize canvas_size_for_window(double scale_factor, uint32_t width, uint32_t height);
 
 }  // namespace qz

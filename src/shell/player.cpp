@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
@@ -11,6 +12,7 @@
 #include "script/script_runtime.h"
 #include "shell/command_line.h"
 #include "shell/fatal_error.h"
+#include "shell/host_line_reader.h"
 #include "shell/player_app.h"
 #include "shell/script_list.h"
 
@@ -20,6 +22,9 @@ int run_player(const std::vector<std::string>& args) {
         if (!is_valid_utf8(arg)) fatal_error("argument is not valid Unicode");
     }
     set_process_arguments(args);
+    // A host that closed its end of a pipe must not end the player: writes
+    // to it fail and are ignored.
+    std::signal(SIGPIPE, SIG_IGN);
 
     // The inspector settings go to the environment before anything reads it.
     if (auto exported = inspector_export(args)) {
@@ -52,20 +57,26 @@ int run_player(const std::vector<std::string>& args) {
         if (numbers.size() == 4) settings.rect = std::array<double, 4>{numbers[0], numbers[1], numbers[2], numbers[3]};
     }
     settings.bridge = has_flag(args, "--bridge");
+    if (settings.bridge) {
+        settings.host_lines = make_host_line_queue();
+        if (!start_bridge_reader(settings.host_lines)) fatal_error("failed to spawn thread");
+    }
     settings.docked = has_flag(args, "--docked");
 
     // Run, flush localStorage, exit.
     bool game_error = false;
+    bool run_failed = false;
     {
         PlayerApp app(std::move(settings), now);
         app.run();
         if (ScriptRuntime* runtime = app.runtime()) runtime->call_global("__flushStore", {1.0});
         game_error = app.game_error();
+        run_failed = app.run_failed();
     }
     SDL_Quit();
-    if (game_error) {
+    if (game_error || run_failed) {
         std::cout << std::flush;
-        std::exit(2);
+        std::exit(game_error ? 2 : 1);
     }
     return 0;
 }

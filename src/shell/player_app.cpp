@@ -13,11 +13,15 @@
 #include "gfx/scene_arrays.h"
 #include "gpu/device.h"
 #include "bridge/bridge_value.h"
+#include "script/canvas_stats.h"
 #include "script/native_state.h"
 #include "script/script_runtime.h"
 #include "shell/canvas_size.h"
 #include "shell/command_line.h"
 #include "shell/fatal_error.h"
+#include "shell/frame_diagnostics.h"
+#include "shell/host_bridge.h"
+#include "shell/window_size.h"
 
 namespace qz {
 namespace {
@@ -42,20 +46,6 @@ std::string float_text(float value) {
     return ec == std::errc{} ? std::string(buffer, end) : std::string("NaN");
 }
 
-struct DrawableSize {
-    double scale = 1;
-    uint32_t width = 0;
-    uint32_t height = 0;
-};
-
-DrawableSize drawable_size(SDL_Window* window) {
-    int logical_w = 0, logical_h = 0, physical_w = 0, physical_h = 0;
-    SDL_GetWindowSize(window, &logical_w, &logical_h);
-    SDL_GL_GetDrawableSize(window, &physical_w, &physical_h);
-    const double scale = logical_w > 0 ? static_cast<double>(physical_w) / logical_w : 1.0;
-    return {scale, static_cast<uint32_t>(std::max(physical_w, 0)), static_cast<uint32_t>(std::max(physical_h, 0))};
-}
-
 void print_window_sizes(SDL_Window* window) {
     const DrawableSize size = drawable_size(window);
     SDL_DisplayMode mode;
@@ -67,6 +57,18 @@ void print_window_sizes(SDL_Window* window) {
               << " , экран " << screen << std::endl;
 }
 
+// QZ_SHOT_AT as a number, read at every use.
+std::optional<double> screenshot_at() {
+    if (auto text = env_value("QZ_SHOT_AT")) return parse_number(*text);
+    return std::nullopt;
+}
+
+// The frame time at which a screenshot is due: QZ_SHOT_AT, or at once.
+double screenshot_time() {
+    const double at = screenshot_at().value_or(0);
+    return std::isfinite(at) ? at : 0;
+}
+
 double display_refresh_hz(SDL_Window* window) {
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) != 0) return 60;
@@ -76,9 +78,15 @@ double display_refresh_hz(SDL_Window* window) {
 }  // namespace
 
 PlayerApp::PlayerApp(StartSettings settings, Clock::time_point now)
-    : settings_(std::move(settings)), shot_path_(settings_.shot_path), start_(now), last_frame_(now) {}
+    : settings_(std::move(settings)),
+      shot_path_(settings_.shot_path),
+      start_(now),
+      last_frame_(now),
+      stats_(settings_.bench_seconds, settings_.vsync) {}
 
 PlayerApp::~PlayerApp() {
+    // The reader thread stops at its next line.
+    if (settings_.host_lines) settings_.host_lines->close();
     // The script runtime goes first: its natives may point into the renderer.
     runtime_.reset();
     CURRENT_RENDERER = nullptr;
@@ -90,7 +98,8 @@ void PlayerApp::run() {
     resumed();
     while (!exit_requested_) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) window_event(event);
+        while (!exit_requested_ && SDL_PollEvent(&event)) window_event(event);
+        send_input(take_waiting_key(input_));
         if (exit_requested_) break;
         if (redraw_requested_) {
             redraw_requested_ = false;
@@ -168,26 +177,13 @@ void PlayerApp::resumed() {
 
     // Game time starts now, with the first frame.
     start_ = last_frame_ = Clock::now();
+    stats_.start(start_, refresh_hz_);
     redraw_requested_ = true;
-}
-
-void PlayerApp::window_event(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_QUIT:
-            exit_requested_ = true;
-            break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) exit_requested_ = true;
-            break;
-        default:
-            break;
-    }
 }
 
 std::pair<double, double> PlayerApp::screenshot_decision(double t, double dt) {
     if (!shot_path_) return {t, dt};
-    std::optional<double> shot_at;
-    if (auto text = env_value("QZ_SHOT_AT")) shot_at = parse_number(*text);
+    const std::optional<double> shot_at = screenshot_at();
     bool take = false;
     double game_t = t, game_dt = dt;
     if (shot_at) {
@@ -213,13 +209,24 @@ void PlayerApp::apply_pointer_lock() {
         // Relative mode locks the pointer; where it is refused, confine it.
         if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) SDL_SetWindowGrab(window_, SDL_TRUE);
         SDL_ShowCursor(SDL_DISABLE);
-        pointer_locked_ = true;
+        input_.pointer_locked = true;
     } else {
         SDL_SetRelativeMouseMode(SDL_FALSE);
         SDL_SetWindowGrab(window_, SDL_FALSE);
         SDL_ShowCursor(SDL_ENABLE);
-        pointer_locked_ = false;
+        input_.pointer_locked = false;
     }
+}
+
+bool PlayerApp::bridge_step() {
+    if (!settings_.host_lines) return true;
+    HostWindow target{.window = window_,
+                      .scale = drawable_size(window_).scale,
+                      .max_side = renderer_->device_limits().max_texture_dimension_2d,
+                      .docked = settings_.docked,
+                      .focused = input_.focused,
+                      .pinned = input_.pinned};
+    return handle_host_lines(*settings_.host_lines, target, *runtime_);
 }
 
 void PlayerApp::redraw() {
@@ -231,25 +238,37 @@ void PlayerApp::redraw() {
     const double dt = seconds_between(last_frame_, frame_start);
     last_frame_ = frame_start;
     const double t = seconds_between(start_, frame_start);
+    const Clock::time_point script_start = Clock::now();
+    run_scripted_presses(t, dt);
 
     // Screenshot decision, then the frame counter.
     const bool shot_pending = shot_path_.has_value();
     const auto [game_t, game_dt] = screenshot_decision(t, dt);
     ++frame_counter_;
 
+    // Host lines, in arrival order; QZEXIT ends the frame at once.
+    if (!bridge_step()) {
+        exit_requested_ = true;
+        return;
+    }
+
     // The game's frame.
+    const Clock::time_point game_frame_start = Clock::now();
     if (auto ran = runtime_->run_frame(game_t, std::min(game_dt, max_step)); !ran) {
         std::cerr << "ошибка игры: " << ran.error() << std::endl;
         game_error_ = true;
         exit_requested_ = true;
         return;
     }
+    write_game_frame_lines(frame_counter_, ms_between(game_frame_start, Clock::now()), t, game_t, game_dt, *runtime_,
+                           *renderer_);
 
     // A quit request ends the loop before anything is rendered.
     if (QUIT_REQUESTED) {
         exit_requested_ = true;
         return;
     }
+    const Clock::time_point script_end = Clock::now();
 
     // Pointer lock, geometry and released textures.
     apply_pointer_lock();
@@ -268,10 +287,44 @@ void PlayerApp::redraw() {
     // Render and present.
     const bool presented = render_current_frame(*renderer_, *runtime_, draw_count, head, layers, lamps,
                                                 static_cast<float>(ratio_));
+    const Clock::time_point render_end = Clock::now();
 
-    // A screenshot run ends once the shot is on disk and a later frame presented.
-    if (!shot_pending && presented && frame_counter_ >= 42 && !renderer_->screenshot_request &&
-        env_set("QZ_SHOT")) {
+    // A screenshot run ends once the shot is taken and a later frame
+    // presented; it fails when the shot could not be written, or when the
+    // window presents nothing for 30 s past the shot's time.
+    if (env_set("QZ_SHOT")) {
+        if (!shot_pending && presented && frame_counter_ >= 42 && !renderer_->screenshot_request) {
+            run_failed_ = renderer_->screenshot_failed;
+            exit_requested_ = true;
+            return;
+        }
+        if (!presented && t > screenshot_time() + 30) {
+            std::cerr << "окно закрыто — снимок не получился" << std::endl;
+            run_failed_ = exit_requested_ = true;
+            return;
+        }
+    }
+
+    // Statistics, adaptive resolution and the end of a benchmark.
+    const FrameSample sample{.frame_start = frame_start,
+                             .game_t = game_t,
+                             .game_dt = game_dt,
+                             .script_ms = ms_between(script_start, script_end),
+                             .render_ms = ms_between(script_end, render_end),
+                             .acquire_ms = renderer_->acquire_ms,
+                             .layer_uploads = renderer_->layer_uploads,
+                             .presented = presented,
+                             .shot_pending = shot_pending};
+    const FrameVerdict verdict = stats_.after_render(sample, std::cerr);
+    if (verdict.render_scale) renderer_->set_render_scale(*verdict.render_scale);
+    if (verdict.write_report) {
+        const BenchmarkReport report =
+            stats_.benchmark_report(renderer_->draw_calls, draw_count, renderer_->adapter_name());
+        std::cout << benchmark_report_line(report) << std::endl;
+        print_canvas_stats(renderer_->layer_upload_ms, renderer_->uploaded_texels, stats_.uploads_sum());
+    }
+    if (verdict.next != FrameVerdict::Next::frame) {
+        run_failed_ = verdict.next == FrameVerdict::Next::give_up;
         exit_requested_ = true;
         return;
     }

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "shell/frame_stats.h"
+#include "shell/input_events.h"
 #include "shell/start_settings.h"
 
 namespace qz {
@@ -31,6 +33,8 @@ public:
 
     ScriptRuntime* runtime() { return runtime_.get(); }
     bool game_error() const { return game_error_; }
+    // A benchmark or screenshot run that could not do its job.
+    bool run_failed() const { return run_failed_; }
 
 private:
     void resumed();
@@ -40,6 +44,15 @@ private:
     // and answers the game time and step the game is given.
     std::pair<double, double> screenshot_decision(double t, double dt);
     void apply_pointer_lock();
+    // The frame's host lines; false when the host asked to exit.
+    bool bridge_step();
+
+    // Input (player_input.cpp): window events become __input calls, resizes
+    // reach the page, and QZ_PRESS presses fire in their frames.
+    void send_input(const std::vector<InputCall>& calls);
+    void resize_page(uint32_t width, uint32_t height);
+    void apply_window_level();
+    void run_scripted_presses(double t, double dt);
 
     StartSettings settings_;
     SDL_Window* window_ = nullptr;
@@ -49,12 +62,14 @@ private:
     Clock::time_point start_;
     Clock::time_point last_frame_;
     double refresh_hz_ = 60;
+    FrameStatistics stats_;
     double ratio_ = 1.0;
     uint32_t frame_counter_ = 0;
     bool redraw_requested_ = false;
     bool exit_requested_ = false;
     bool game_error_ = false;
-    bool pointer_locked_ = false;
+    bool run_failed_ = false;
+    InputState input_;
 };
 
 }  // namespace qz

@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "audio/audio_natives.h"
-#include "audio/base64_text.h"
+#include "base/base64.h"
 
 namespace qz {
 namespace {

@@ -28,7 +28,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "audio/base64_text.h"
+#include "base/base64.h"
 #include "audio/offline_render.h"
 #include "support/paths.h"
 

@@ -55,6 +55,20 @@ TEST(NumberText, WholeNumbersAsDigitsAndOthersShortestPositional) {
     }
 }
 
+TEST(FixedText, ExactlyTheGivenDecimalsRoundedToTheNearest) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2.5, 2, "2.50"}, {59.96, 1, "60.0"}, {1.23456, 3, "1.235"}, {0.0004, 3, "0.000"},
+        {7, 0, "7"},      {84.4, 0, "84"},    {0.125, 2, "0.12"},    {1e20, 1, "100000000000000000000.0"},
+        {NAN, 2, "NaN"},  {-INFINITY, 1, "-inf"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fixed_text(c.value, c.decimals), c.text) << c.value;
+}
+
 TEST(TrimWhiteSpace, RemovesAsciiAndUnicodeBlanksAtBothEnds) {
     EXPECT_EQ(trim_white_space(" 12 "), "12");
     EXPECT_EQ(trim_white_space("\t\n12\r"), "12");

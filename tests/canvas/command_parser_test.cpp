@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         SkipCase{R"([["fr",1e308,-1e308,1e39,"x"],["cr",null,null]])", {"fr", "cr"}},
         SkipCase{R"([["clip"],["clipx"],["ftx","a",1,2],["ftxx"],["rst"]])", {"clip", "ftx", "rst"}},
         SkipCase{R"([["m",12345678901234567890123,1],["l",-9223372036854775809,2]])", {"m", "l"}},
-        SkipCase{R"([["ft","18446744073709552000"],["m",18446744073709552000,1e21]])", {"ft", "m"}}));
+        SkipCase{R"([["ft","18446744073709552000"],["m",18446744073709552000,1e21]])", {"m"}},
+        // A font without a readable size keeps the previous font.
+        SkipCase{R"([["ft","bold serif"],["ft",12],["ft","12/14px serif"]])", {"ft"}}));
 
 TEST(CommandParser, EveryOpNameParses) {
     std::string text = "[";
@@ -59,6 +61,7 @@ TEST(CommandParser, EveryOpNameParses) {
         text += "[\"" + std::string(name) + "\"";
         if (name == "fs" || name == "ss") text += ",\"red\"";
         if (name == "lw") text += ",2";
+        if (name == "ft") text += ",\"9px serif\"";
         text += "]";
     }
     text += "]";
@@ -90,7 +93,7 @@ TEST(CommandParser, HugeNumbersSaturateToSinglePrecision) {
 TEST(CommandParser, ArgumentsOfTheOtherKinds) {
     const auto batch = parse_command_batch(
         R"([["ga",7],["ga","0.5"],["ga",-1],["lc","ROUND"],["lc","square"],["lj","bevel"],)"
-        R"(["sm",0],["sm",false],["ft",3],["ld",[4,"x",2,null,1.5]],["ld",5],)"
+        R"(["sm",0],["sm",false],["ta",3],["ld",[4,"x",2,null,1.5]],["ld",5],)"
         R"(["a",1,2,-3,0,1,"yes"],["e",0,0,-1,2,0,0,1,true],["f","evenodd"],["f","EVENODD"],)"
         R"(["ftx",7,1,2,null],["stx","t",1,2,30],["sc","bad"],["gc","darken"],["gc",1]])");
     ASSERT_EQ(batch.size(), 20u);
@@ -102,7 +105,7 @@ TEST(CommandParser, ArgumentsOfTheOtherKinds) {
     EXPECT_EQ(std::get<SetLineJoin>(batch[5]).join, LineJoin::bevel);
     EXPECT_TRUE(std::get<SetImageSmoothing>(batch[6]).enabled);
     EXPECT_FALSE(std::get<SetImageSmoothing>(batch[7]).enabled);
-    EXPECT_EQ(std::get<SetFont>(batch[8]).font, "");
+    EXPECT_EQ(std::get<SetTextAlign>(batch[8]).align, "");
     EXPECT_EQ(std::get<SetLineDash>(batch[9]).dash, (std::vector<float>{4, 2, 1.5f}));
     EXPECT_TRUE(std::get<SetLineDash>(batch[10]).dash.empty());
     EXPECT_EQ(std::get<Arc>(batch[11]).radius, 0.0f);

@@ -47,6 +47,18 @@ INSTANTIATE_TEST_SUITE_P(
                     ColorCase{"dodgerblue", Color{byte(30), byte(144), 1, 1}},
                     ColorCase{"rebeccapurple", std::nullopt}, ColorCase{"", std::nullopt}));
 
+TEST(CssColorHue, HuesWrapByWholeTurns) {
+    const std::optional<Color> base = parse_css_color("hsl(80, 100%, 50%)");
+    ASSERT_TRUE(base);
+    for (const char* text : {"hsl(800, 100%, 50%)", "hsl(-280, 100%, 50%)", "hsl(440deg, 100%, 50%)"}) {
+        const std::optional<Color> wrapped = parse_css_color(text);
+        ASSERT_TRUE(wrapped) << text;
+        EXPECT_NEAR(wrapped->r, base->r, 1e-6) << text;
+        EXPECT_NEAR(wrapped->g, base->g, 1e-6) << text;
+        EXPECT_NEAR(wrapped->b, base->b, 1e-6) << text;
+    }
+}
+
 TEST(CompositeOperation, CompositeNamesAreExactAndUnknownOnesAreSourceOver) {
     EXPECT_EQ(composite_operation_from_name("lighter"), CompositeOperation::plus);
     EXPECT_EQ(composite_operation_from_name("copy"), CompositeOperation::source);

@@ -31,13 +31,21 @@ std::string read_text(const std::string& path) {
 
 nlohmann::json read_json(const std::string& path) { return nlohmann::json::parse(read_text(path)); }
 
+// The player's layout.js with the test probe joined into its scope, before
+// the end of its one function.
+std::string layout_with_probe() {
+    std::string layout(scripts::layout_js);
+    const size_t end = layout.rfind("})();");
+    if (end == std::string::npos) return layout;
+    return layout.insert(end, read_text(dom_dir() + "support/layout_probe.js"));
+}
+
 // The checks that the program reported, or an error text.
 nlohmann::json run_program(const std::string& program) {
     const ScriptList scripts = {
         {"prelude.js", std::string(scripts::prelude_js)},
         {"dom.js", std::string(scripts::dom_js)},
-        {"layout.js", std::string(scripts::layout_js)},
-        {"layout_stand_in.js", read_text(dom_dir() + "support/layout_stand_in.js")},
+        {"layout.js", layout_with_probe()},
         {"setup.js", read_text(dom_dir() + "support/setup.js")},
         {program, read_text(dom_dir() + program)},
     };
@@ -75,7 +83,8 @@ TEST_P(BrowserComparison, MatchesChromiumExceptWhereThePlayerDiffersOnPurpose) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, BrowserComparison,
                          testing::Values("tree", "insert_adjacent", "classlist_style", "events", "rules",
-                                         "query"),
+                                         "query", "declarations", "markup", "entities", "selectors",
+                                         "computed"),
                          [](const testing::TestParamInfo<const char*>& program) { return std::string(program.param); });
 
 class PlayerPrograms : public testing::TestWithParam<const char*> {};
@@ -91,7 +100,7 @@ TEST_P(PlayerPrograms, GiveTheExpectedResults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, PlayerPrograms,
-                         testing::Values("canvas_element", "canvas_dump", "placeholder", "dom_core"),
+                         testing::Values("canvas_element", "canvas_dump", "placeholder", "dom_core", "computed_style"),
                          [](const testing::TestParamInfo<const char*>& program) { return std::string(program.param); });
 
 TEST(CanvasSizeWrite, ResetsTheDrawingStateOnTheNativeSideToo) {
@@ -103,11 +112,11 @@ TEST(CanvasSizeWrite, ResetsTheDrawingStateOnTheNativeSideToo) {
     for (const nlohmann::json& call : ours["batches"]) {
         render_canvas(native, call[0].get<uint32_t>(), call[1].get<uint32_t>(), call[2].get<uint32_t>(),
                       call[3].get<std::string>());
-        after.push_back(native.canvas_drawings.at(call[0].get<uint32_t>()).state);
+        after.push_back(native.canvas_table.at(call[0].get<uint32_t>()).state);
     }
     EXPECT_EQ(std::get<Color>(after[0].fill_style), (Color{1, 0, 0, 1}));
     EXPECT_EQ(after[0].transform.tx, 7);
-    const CanvasDrawing& drawing = native.canvas_drawings.begin()->second;
+    const CanvasEntry& drawing = native.canvas_table.begin()->second;
     EXPECT_EQ(drawing.state, default_draw_state());
     EXPECT_TRUE(drawing.saved_states.empty());
 }

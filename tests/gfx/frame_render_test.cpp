@@ -43,7 +43,7 @@ class OneCanvas : public TextureSource {
 public:
     std::optional<CanvasTexturePixels> canvas_for_texture(uint32_t id) override {
         if (id != 5) return std::nullopt;
-        return CanvasTexturePixels{{rgba, 2, 2}, 2, std::nullopt};
+        return CanvasTexturePixels{{rgba, 2, 2}, 2};
     }
     std::optional<TexturePixels> image_for_texture(uint32_t) override { return std::nullopt; }
     std::vector<uint8_t> rgba{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};

@@ -37,7 +37,7 @@ public:
         if (found == canvases.end()) return std::nullopt;
         ++canvas_lookups[id];
         const Canvas& canvas = found->second;
-        return CanvasTexturePixels{{canvas.rgba, canvas.width, canvas.height}, canvas.version, std::nullopt};
+        return CanvasTexturePixels{{canvas.rgba, canvas.width, canvas.height}, canvas.version};
     }
     std::optional<TexturePixels> image_for_texture(uint32_t id) override {
         auto found = images.find(id);

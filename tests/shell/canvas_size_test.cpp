@@ -6,7 +6,7 @@
 namespace qz {
 namespace {
 
-TEST(CanvasSizeForWindow, PixelRatioOverrideOnlyLowersTheRatio) {
+TEST(CanvasSizeForWindow, PixelRatioOverrideOnlyLowersTheRatioToAPositiveValue) {
     struct Case {
         const char* dpr;  // null: unset
         double ratio;
@@ -16,7 +16,9 @@ TEST(CanvasSizeForWindow, PixelRatioOverrideOnlyLowersTheRatio) {
     const Case cases[] = {
         {nullptr, 1.5, 2181, 1376}, {"1", 1, 1454, 917}, {"2", 1.5, 2181, 1376},
         {"1.5", 1.5, 2181, 1376},   {"x", 1.5, 2181, 1376}, {" 1", 1.5, 2181, 1376},
-        {"0", 0, 0, 0},
+        // Only finite ratios above 0 count.
+        {"0", 1.5, 2181, 1376},     {"-1", 1.5, 2181, 1376}, {"nan", 1.5, 2181, 1376},
+        {"-inf", 1.5, 2181, 1376},
     };
     for (const Case& c : cases) {
         test::ScopedEnv dpr("QZ_DPR", c.dpr);

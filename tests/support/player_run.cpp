@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -18,6 +19,8 @@ extern char** environ;
 
 namespace qz::test {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 std::vector<std::string> child_environment(const PlayerOptions& options) {
     std::map<std::string, std::string> merged;
@@ -35,12 +38,37 @@ std::vector<std::string> child_environment(const PlayerOptions& options) {
     return flat;
 }
 
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+void close_fd(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+// Calls `visit` with each top-level X window and its title until it answers true.
+template <typename Visit>
+void for_each_titled_window(Display* display, Visit visit) {
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return;
+    bool done = false;
+    for (unsigned i = 0; i < count && !done; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            done = visit(children[i], std::string(name));
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+}
+
 }  // namespace
 
-PlayerRun run_player(const PlayerOptions& options) {
-    PlayerRun run;
+PlayerProcess::PlayerProcess(const PlayerOptions& options) {
+    // A player that exits while the test writes must not end the test.
+    signal(SIGPIPE, SIG_IGN);
     int out_pipe[2], err_pipe[2], in_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0 || pipe(in_pipe) != 0) return run;
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0 || pipe(in_pipe) != 0) return;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -65,59 +93,138 @@ PlayerRun run_player(const PlayerOptions& options) {
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
+    // The player starts with the default signal actions, as from a shell,
+    // not with the test's ignored SIGPIPE.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
+    in_fd_ = in_pipe[1];
+    out_fd_ = out_pipe[0];
+    err_fd_ = err_pipe[0];
     if (spawned != 0) {
-        close(in_pipe[1]);
-        close(out_pipe[0]);
-        close(err_pipe[0]);
-        return run;
+        close_fd(in_fd_);
+        close_fd(out_fd_);
+        close_fd(err_fd_);
+        return;
     }
-    if (!options.stdin_text.empty()) {
-        [[maybe_unused]] ssize_t written = write(in_pipe[1], options.stdin_text.data(), options.stdin_text.size());
-    }
-    close(in_pipe[1]);
+    pid_ = pid;
+    fcntl(in_fd_, F_SETFL, fcntl(in_fd_, F_GETFL) | O_NONBLOCK);
+}
 
-    const auto start = std::chrono::steady_clock::now();
-    bool acted = false;
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&run.out, &run.err};
-    int open_count = 2;
-    while (open_count > 0) {
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (elapsed > options.time_limit_seconds) {
-            run.timed_out = true;
-            kill(pid, SIGKILL);
+PlayerProcess::~PlayerProcess() {
+    close_fd(in_fd_);
+    close_fd(out_fd_);
+    close_fd(err_fd_);
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool PlayerProcess::collect(int timeout_ms, bool* input_writable) {
+    if (out_fd_ < 0 && err_fd_ < 0) return false;
+    pollfd fds[3] = {{out_fd_, POLLIN, 0}, {err_fd_, POLLIN, 0}, {input_writable ? in_fd_ : -1, POLLOUT, 0}};
+    if (poll(fds, 3, timeout_ms) <= 0) return true;
+    int* streams[2] = {&out_fd_, &err_fd_};
+    std::string* sinks[2] = {&run_.out, &run_.err};
+    for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char buffer[65536];
+        const ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
+        if (count > 0) {
+            sinks[i]->append(buffer, static_cast<size_t>(count));
+        } else {
+            close_fd(*streams[i]);
+        }
+    }
+    if (input_writable) *input_writable = (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
+    return out_fd_ >= 0 || err_fd_ >= 0;
+}
+
+bool PlayerProcess::send(std::string_view bytes, double seconds) {
+    const auto start = Clock::now();
+    while (!bytes.empty()) {
+        if (in_fd_ < 0 || seconds_since(start) > seconds) return false;
+        bool writable = false;
+        collect(50, &writable);
+        if (!writable) continue;
+        const ssize_t written = write(in_fd_, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<size_t>(written));
+        } else if (written < 0 && errno != EAGAIN && errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PlayerProcess::close_input() { close_fd(in_fd_); }
+
+void PlayerProcess::close_output() { close_fd(out_fd_); }
+
+bool PlayerProcess::wait_for_output(std::string_view text, double seconds) {
+    const auto start = Clock::now();
+    while (run_.out.find(text) == std::string::npos) {
+        if (seconds_since(start) > seconds || !collect(50)) return run_.out.find(text) != std::string::npos;
+    }
+    return true;
+}
+
+bool PlayerProcess::pump(double seconds) {
+    const auto start = Clock::now();
+    while (seconds_since(start) < seconds) {
+        if (!collect(10)) return false;
+    }
+    return true;
+}
+
+PlayerRun PlayerProcess::finish(double seconds) {
+    const auto start = Clock::now();
+    while (collect(50)) {
+        if (seconds_since(start) > seconds) {
+            run_.timed_out = true;
+            kill(pid_, SIGKILL);
             break;
         }
-        if (options.action && !acted && run.out.find(options.action_after_output) != std::string::npos) {
-            acted = options.action(pid);
-        }
-        if (poll(fds, 2, 50) <= 0) continue;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buffer[4096];
-            const ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
-            if (count > 0) {
-                sinks[i]->append(buffer, static_cast<size_t>(count));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open_count;
-            }
+    }
+    close_fd(in_fd_);
+    close_fd(out_fd_);
+    close_fd(err_fd_);
+    if (pid_ > 0) {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        run_.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return run_;
+}
+
+PlayerRun run_player(const PlayerOptions& options) {
+    const auto start = Clock::now();
+    PlayerProcess player(options);
+    if (!player.started()) return {};
+    if (!options.stdin_text.empty()) player.send(options.stdin_text, options.time_limit_seconds);
+    player.close_input();
+    if (options.action) {
+        while (seconds_since(start) < options.time_limit_seconds) {
+            if (player.out().find(options.action_after_output) != std::string::npos && options.action(player.pid()))
+                break;
+            if (!player.pump(0.05)) break;
         }
     }
-    for (auto& fd : fds) {
-        if (fd.fd >= 0) close(fd.fd);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return player.finish(std::max(0.0, options.time_limit_seconds - seconds_since(start)));
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -136,33 +243,44 @@ bool close_window_titled(const std::string& title) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return false;
     bool sent = false;
-    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
-        const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-        const Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
-        for (unsigned i = 0; i < count && !sent; ++i) {
-            char* name = nullptr;
-            if (XFetchName(display, children[i], &name) && name) {
-                if (title == name) {
-                    XEvent event{};
-                    event.xclient.type = ClientMessage;
-                    event.xclient.window = children[i];
-                    event.xclient.message_type = protocols;
-                    event.xclient.format = 32;
-                    event.xclient.data.l[0] = static_cast<long>(delete_window);
-                    event.xclient.data.l[1] = CurrentTime;
-                    XSendEvent(display, children[i], False, NoEventMask, &event);
-                    XFlush(display);
-                    sent = true;
-                }
-                XFree(name);
-            }
-        }
-        if (children) XFree(children);
-    }
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    for_each_titled_window(display, [&](Window window, const std::string& name) {
+        if (name != title) return false;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(delete_window);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+        sent = true;
+        return true;
+    });
     XCloseDisplay(display);
     return sent;
+}
+
+WindowState window_titled(const std::string& title) {
+    WindowState state;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return state;
+    for_each_titled_window(display, [&](Window window, const std::string& name) {
+        if (name != title) return false;
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, window, &attributes)) return false;
+        state.found = true;
+        state.mapped = attributes.map_state != IsUnmapped;
+        state.x = attributes.x;
+        state.y = attributes.y;
+        state.width = static_cast<unsigned>(attributes.width);
+        state.height = static_cast<unsigned>(attributes.height);
+        return true;
+    });
+    XCloseDisplay(display);
+    return state;
 }
 
 }  // namespace qz::test

@@ -1,8 +1,11 @@
 #pragma once
-// Runs the real player binary as a child process and collects what it did.
+// Runs the real player binary as a child process and collects what it did,
+// either in one go or step by step as a host holding its pipes would.
 
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qz::test {
@@ -23,7 +26,51 @@ struct PlayerOptions {
     // Called while the player runs, once its standard output holds
     // `action_after_output`, until it answers true.
     std::string action_after_output;
-    bool (*action)(int pid) = nullptr;
+    std::function<bool(int pid)> action;
+};
+
+// The player running with its three standard streams held by the test.
+// Output is collected whenever the test waits, writes or finishes, so the
+// player never blocks on a full pipe.
+class PlayerProcess {
+public:
+    // Spawns the player with the options' arguments and environment.
+    explicit PlayerProcess(const PlayerOptions& options);
+    ~PlayerProcess();  // kills the player if it still runs
+    PlayerProcess(const PlayerProcess&) = delete;
+    PlayerProcess& operator=(const PlayerProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    int pid() const { return pid_; }
+    const std::string& out() const { return run_.out; }
+    const std::string& err() const { return run_.err; }
+
+    // Writes all bytes to standard input; false when the pipe broke or the
+    // time ran out.
+    bool send(std::string_view bytes, double seconds = 30);
+    void close_input();
+    // Stops reading standard output, as a host that went away would.
+    void close_output();
+    // Collects output until standard output holds `text`; false at the time limit.
+    bool wait_for_output(std::string_view text, double seconds = 30);
+    // Collects output for up to `seconds`; false once the player closed
+    // both its output streams.
+    bool pump(double seconds);
+    // Collects output until the player closes its streams (killing it at
+    // the limit), then waits for its exit.
+    PlayerRun finish(double seconds = 60);
+
+private:
+    // Waits up to `timeout_ms` for output and appends what came, and tells
+    // whether standard input can take bytes; false once both output
+    // streams are closed.
+    bool collect(int timeout_ms, bool* input_writable = nullptr);
+
+    int pid_ = -1;
+    int in_fd_ = -1;
+    int out_fd_ = -1;
+    int err_fd_ = -1;
+    PlayerRun run_;
 };
 
 PlayerRun run_player(const PlayerOptions& options);
@@ -33,5 +80,16 @@ std::vector<std::string> lines_of(const std::string& text);
 
 // Asks the player's window to close, as a window manager's close button does.
 bool close_window_titled(const std::string& title);
+
+// The X window with this title, as the X server sees it.
+struct WindowState {
+    bool found = false;
+    bool mapped = false;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+};
+WindowState window_titled(const std::string& title);
 
 }  // namespace qz::test

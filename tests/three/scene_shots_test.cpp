@@ -93,6 +93,7 @@ constexpr SceneShot scene_shots[] = {
      "Lines are drawn as camera-facing quads about 1.5 pixels wide, where WebGL draws them 1 pixel wide, so they "
      "are brighter: brightness is not compared, only where the lines are and their hue."},
     {"transparency", Measure::colour, usual_mean, usual_differing, ""},
+    {"canvas_sprites", Measure::colour, usual_mean, usual_differing, ""},
 };
 
 struct ShotDifference {

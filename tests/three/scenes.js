@@ -272,6 +272,55 @@
       });
       return { scene, camera: camera(0, 0, 5) };
     },
+
+    // Sprites mapped with 2D canvas textures: a radial glow (as the default
+    // game's lamp glows) and a badge of a filled, stroked and clipped path.
+    canvas_sprites() {
+      const scene = new T.Scene();
+      scene.background = new T.Color(0x101830);
+      const glow = document.createElement('canvas');
+      glow.width = 64; glow.height = 64;
+      const g = glow.getContext('2d');
+      const grad = g.createRadialGradient(32, 32, 0, 32, 32, 32);
+      grad.addColorStop(0, 'rgba(255,255,255,1)');
+      grad.addColorStop(0.4, 'rgba(255,220,160,0.6)');
+      grad.addColorStop(1, 'rgba(255,180,80,0)');
+      g.fillStyle = grad;
+      g.fillRect(0, 0, 64, 64);
+      const badge = document.createElement('canvas');
+      badge.width = 64; badge.height = 64;
+      const b = badge.getContext('2d');
+      b.fillStyle = '#2060d0';
+      b.fillRect(0, 0, 64, 64);
+      b.beginPath();
+      b.arc(32, 32, 24, 0, Math.PI * 2);
+      b.lineWidth = 6;
+      b.strokeStyle = '#ffd040';
+      b.stroke();
+      b.save();
+      b.clip();
+      b.fillStyle = '#e03030';
+      b.beginPath();
+      b.moveTo(32, 4); b.lineTo(60, 60); b.lineTo(4, 60); b.closePath();
+      b.fill();
+      b.restore();
+      const glowMap = new T.CanvasTexture(glow);
+      glowMap.colorSpace = T.SRGBColorSpace;
+      const badgeMap = new T.CanvasTexture(badge);
+      badgeMap.colorSpace = T.SRGBColorSpace;
+      for (let i = 0; i < 3; i++) {
+        const s = new T.Sprite(new T.SpriteMaterial({ map: glowMap, color: [0xffffff, 0xff8040, 0x60c0ff][i],
+          blending: T.AdditiveBlending, depthWrite: false }));
+        s.position.set((i - 1) * 1.6, 0.9, 0);
+        s.scale.set(1.4, 1.4, 1);
+        scene.add(s);
+      }
+      const shown = new T.Sprite(new T.SpriteMaterial({ map: badgeMap }));
+      shown.position.set(0, -0.8, 0);
+      shown.scale.set(1.5, 1.5, 1);
+      scene.add(shown);
+      return { scene, camera: camera(0, 0, 5) };
+    },
   };
 
   globalThis.__qzScenes = scenes;

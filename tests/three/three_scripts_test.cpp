@@ -1,38 +1,17 @@
 // Runs the node tests of three_native.js (tests/three/*.test.js) against the
 // built three.js bundle, each file one case that must exit with status 0; and
 // runs the same kind of checks inside the player's own engine.
-#include <sys/wait.h>
-
-#include <array>
-#include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/node_tests.h"
 #include "support/paths.h"
 #include "support/player_run.h"
 
 namespace qz {
 namespace {
-
-struct CommandResult {
-    int status = -1;
-    std::string output;
-};
-
-CommandResult run_command(const std::string& command) {
-    CommandResult result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return result;
-    std::array<char, 4096> chunk{};
-    size_t n = 0;
-    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.output.append(chunk.data(), n);
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
 
 class ThreeNativeScript : public testing::TestWithParam<const char*> {};
 
@@ -41,24 +20,12 @@ TEST_P(ThreeNativeScript, NodeTestsPass) {
     const std::string bundle = root + "/lib/velmar/three-0.186.1-fx.js";
     ASSERT_TRUE(std::filesystem::exists(bundle)) << bundle << " is missing: run tools/build_three.sh";
     const std::string file = root + "/tests/three/" + GetParam();
-    const CommandResult result = run_command("node --test '" + file + "'");
+    const test::CommandResult result = test::run_node_tests(file);
     EXPECT_EQ(result.status, 0) << result.output;
 }
 
-// "scene_writer.test.js" -> "SceneWriter".
 std::string case_name(const testing::TestParamInfo<const char*>& info) {
-    const std::string file = info.param;
-    std::string name;
-    bool upper = true;
-    for (char c : file.substr(0, file.find('.'))) {
-        if (c == '_') {
-            upper = true;
-            continue;
-        }
-        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-        upper = false;
-    }
-    return name;
+    return test::node_test_case_name(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ThreeNativeScript,

@@ -166,6 +166,8 @@
   const t2 = ctx.measureText('Hi');
   check('measureText', [t1.width, t1.actualBoundingBoxAscent.toFixed(2), t1.fontBoundingBoxDescent.toFixed(2), t2.width, __qzTest.measured.filter((t) => t === 'Hi').length].join(','));
   ctx.font = 'italic serif';
+  check('a font without a size is ignored', ctx.font);
+  ctx.font = '9pt serif';
   check('measureText without a px size', ctx.measureText('x').actualBoundingBoxAscent.toFixed(2));
 
   const data = ctx.createImageData(2, 1);

@@ -7,7 +7,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { execFileSync } = require('child_process');
+const { chromiumResults } = require('../../support/chromium_results.js');
 
 const here = __dirname;
 const programs = process.argv.length > 2
@@ -33,16 +33,7 @@ for (const program of programs) {
   fs.writeFileSync(path.join(work, 'page.html'),
     '<!DOCTYPE html><html><head><script src="collector.js"></script>' +
     '<script src="program.js" defer></script></head><body></body></html>');
-  const dom = execFileSync('chromium', [
-    '--headless=new', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--no-first-run',
-    '--user-data-dir=' + path.join(work, 'profile'), '--virtual-time-budget=2000',
-    '--dump-dom', 'file://' + path.join(work, 'page.html'),
-  ], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
-  const match = /<pre id="qz-results">([\s\S]*?)<\/pre>/.exec(dom);
-  if (!match) throw new Error('no results from ' + program + ':\n' + dom);
-  const text = match[1].replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&nbsp;/g, '\u00a0').replace(/&amp;/g, '&');
-  const results = JSON.parse(text);
+  const results = chromiumResults(work, path.join(work, 'page.html'));
   const out = path.join(here, '../reference', path.basename(program, '.js') + '.json');
   fs.writeFileSync(out, JSON.stringify(results, null, 2) + '\n');
   fs.rmSync(work, { recursive: true, force: true });

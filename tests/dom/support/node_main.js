@@ -1,5 +1,6 @@
 // Runs a DOM test program in node the way the player runs it: dom.js and
-// layout.js with a stand-in QZN, then the test set-up and the program.
+// layout.js (with the test probe in its scope) over a stand-in QZN, then
+// the test set-up and the program.
 // Usage: node node_main.js program.js  (prints the program's results)
 'use strict';
 const fs = require('fs');
@@ -25,7 +26,9 @@ for (const name of ['Event', 'EventTarget', 'CustomEvent', 'DOMException']) dele
 
 const run = (file) => vm.runInThisContext(fs.readFileSync(file, 'utf8'), { filename: file });
 vm.runInThisContext(joinScript(path.join(root, 'js/dom')), { filename: 'dom.js' });
-run(path.join(root, 'js/layout.js'));
-run(path.join(__dirname, 'layout_stand_in.js'));
+const layout = joinScript(path.join(root, 'js/layout'));
+const end = layout.lastIndexOf('})();');
+const probe = fs.readFileSync(path.join(__dirname, 'layout_probe.js'), 'utf8');
+vm.runInThisContext(layout.slice(0, end) + probe + layout.slice(end), { filename: 'layout.js' });
 run(path.join(__dirname, 'setup.js'));
 run(path.resolve(process.argv[2]));

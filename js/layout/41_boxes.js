@@ -1,0 +1,53 @@
+// ---------------------------------------------------------------------
+// Box sides: margin and padding shorthands with their longhands, and
+// borders (width and colour per side; every border paints solid).
+
+const SIDE_NAMES = ['Top', 'Right', 'Bottom', 'Left'];
+const BORDER_STYLE = /\b(?:solid|dashed|dotted|double|groove|ridge|inset|outset)\b/;
+const PX_LENGTH = /(?:\d+\.?\d*|\.\d+)px/;
+
+function isSet(value) {
+  return value !== undefined && value !== null && value !== '';
+}
+
+function sideLength(part, ref, fs) {
+  return String(part).trim() === 'auto' ? 'auto' : px(part, ref, fs) || 0;
+}
+
+// Four sides (top, right, bottom, left) of a shorthand such as
+// "1px 2px 3px": numbers, or "auto".
+function box4(text, ref, fs) {
+  const parts = splitTop(text).slice(0, 4).map((part) => sideLength(part, ref, fs));
+  switch (parts.length) {
+    case 0: return [0, 0, 0, 0];
+    case 1: return [parts[0], parts[0], parts[0], parts[0]];
+    case 2: return [parts[0], parts[1], parts[0], parts[1]];
+    case 3: return [parts[0], parts[1], parts[2], parts[1]];
+    default: return parts;
+  }
+}
+
+// One side of `margin` or `padding`: the longhand (marginTop ...) when
+// set, else the shorthand's part.
+function side(st, base, index, ref, fs) {
+  const own = st[base + SIDE_NAMES[index]];
+  if (isSet(own)) return sideLength(own, ref, fs);
+  return box4(st[base], ref, fs)[index];
+}
+
+// The border of one side: { w: width in CSS pixels, c: colour text or
+// null }. The side's longhand (borderTop ...) wins over `border`;
+// `borderWidth` and `borderColor` apply to every side.
+function borderOf(st, index) {
+  const own = st['border' + SIDE_NAMES[index]];
+  const text = textOf(isSet(own) ? own : st.border).trim();
+  if (!text || text === 'none' || text === '0') return { w: 0, c: null };
+  let w = isSet(st.borderWidth) ? px(st.borderWidth, null, null) : null;
+  if (w === null) {
+    const length = PX_LENGTH.exec(text);
+    w = length ? parseFloat(length[0]) : 1;
+  }
+  let c = isSet(st.borderColor) ? String(st.borderColor) : '';
+  if (!c) c = text.replace(PX_LENGTH, '').replace(BORDER_STYLE, '').trim() || 'currentColor';
+  return { w, c };
+}

@@ -1,0 +1,76 @@
+// ---------------------------------------------------------------------
+// Fonts and text: the canvas font text of a computed style, line heights,
+// text transforms, and text widths measured through the 2D context of the
+// page paint, cached by font and text.
+
+function fontStr(c) {
+  return (c.fontStyle === 'italic' ? 'italic ' : '') + c.fontWeight + ' ' + c.fontSize + 'px ' + c.fontFamily;
+}
+
+// Line height in CSS pixels: normal is 1.25 times the font size; a
+// number, em or percentage is a multiple or share of the font size.
+function lineH(c) {
+  const fs = c.fontSize;
+  const value = c.lineHeight;
+  if (typeof value === 'number') return Number.isFinite(value) ? value * fs : 1.25 * fs;
+  const text = textOf(value).trim();
+  if (text === '' || text === 'normal') return 1.25 * fs;
+  const n = leadingNumber(text);
+  if (n === null) return 1.25 * fs;
+  if (text.endsWith('px')) return n;
+  if (text.endsWith('%')) return (n * fs) / 100;
+  return n * fs;
+}
+
+function tx(c, text) {
+  if (c.textTransform === 'uppercase') return text.toUpperCase();
+  if (c.textTransform === 'lowercase') return text.toLowerCase();
+  return text;
+}
+
+// Widths as measured, without letter spacing (which is added per call, so
+// styles that differ only in spacing share entries). Cleared whole past
+// 20,000 entries, as the canvas text caches are.
+const WIDTH_CACHE_LIMIT = 20000;
+const widthCache = new Map();
+let measureContext = null;
+
+// The 2D context that measures text for the current page layout.
+function measureWith(ctx) {
+  measureContext = ctx || null;
+}
+
+function measured(font, text) {
+  let width;
+  if (measureContext) {
+    measureContext.font = font;
+    const metrics = measureContext.measureText(text);
+    width = metrics ? metrics.width : undefined;
+  } else {
+    width = QZN.measure(font, text);
+  }
+  return typeof width === 'number' && Number.isFinite(width) ? width : 0;
+}
+
+function characterCount(text) {
+  let count = 0;
+  for (let i = 0; i < text.length; i++) {
+    const code = text.charCodeAt(i);
+    if (code < 0xdc00 || code > 0xdfff) count++;
+  }
+  return count;
+}
+
+// The width of a text in CSS pixels, letter spacing included.
+function tw(c, text) {
+  const font = fontStr(c);
+  const key = font + '\u0001' + text;
+  let width = widthCache.get(key);
+  if (width === undefined) {
+    width = measured(font, text);
+    if (widthCache.size >= WIDTH_CACHE_LIMIT) widthCache.clear();
+    widthCache.set(key, width);
+  }
+  const spacing = parseFloat(c.letterSpacing);
+  return Number.isFinite(spacing) && spacing !== 0 ? width + spacing * characterCount(text) : width;
+}

@@ -1,0 +1,113 @@
+// ---------------------------------------------------------------------
+// Computed styles: before each layout every node below the body gets
+// `_c`, its inherited text properties resolved and a display type, and
+// `_has3d` when it holds the 3D canvas.
+
+const INHERIT = [
+  'color', 'fontSize', 'fontWeight', 'fontFamily', 'fontStyle', 'lineHeight', 'textAlign', 'letterSpacing',
+  'textTransform', 'whiteSpace', 'visibility', 'cursor', 'textShadow', 'pointerEvents', 'wordBreak',
+  'fontVariantNumeric',
+];
+// Taken from the node's own declarations; fontSize has its own rule.
+const OWN = INHERIT.filter((name) => name !== 'fontSize');
+const ROOT_STYLE = {
+  color: '#000', fontSize: 16, fontWeight: '400', fontFamily: 'system-ui, sans-serif', lineHeight: null,
+  textAlign: 'left', letterSpacing: 0, textTransform: 'none', whiteSpace: 'normal', pointerEvents: 'auto',
+};
+
+const INLINE = new Set(['SPAN', 'B', 'STRONG', 'I', 'EM', 'A', 'LABEL', 'SMALL', 'CODE', 'KBD', 'SUB', 'SUP', 'U', 'S', 'MARK', 'ABBR']);
+const ATOMIC = new Set(['IMG', 'SVG', 'BUTTON', 'INPUT', 'SELECT', 'TEXTAREA', 'CANVAS', 'PROGRESS']);
+// Size (0: kept) and weight.
+const TAGFONT = {
+  H1: [32, '700'], H2: [24, '700'], H3: [19, '700'], H4: [16, '700'],
+  B: [0, '700'], STRONG: [0, '700'], TH: [0, '700'],
+};
+
+// italic | normal, weight, normal | small-caps, size in px, "/" line
+// height, family.
+const FONT_SHORTHAND = /^(?:(italic|normal)\s+)?(?:(normal|bold|bolder|lighter|\d{3})\s+)?(?:(?:normal|small-caps)\s+)?(\d*\.?\d+)px(?:\s*\/\s*(\S+))?\s+(\S.*)$/;
+
+function applyFont(c, font) {
+  const m = FONT_SHORTHAND.exec(String(font).trim());
+  if (!m) return;
+  if (m[1]) c.fontStyle = m[1];
+  if (m[2]) c.fontWeight = m[2];
+  c.fontSize = parseFloat(m[3]);
+  if (m[4]) c.lineHeight = m[4];
+  c.fontFamily = m[5];
+}
+
+// em and % refer to the parent's size, rem to 16; a value that reads as
+// no length (a keyword such as large) or a negative one keeps the size.
+function fontSizeOf(value, parentSize, current) {
+  const size = px(value, parentSize, parentSize);
+  return size === null || size < 0 ? current : size;
+}
+
+function displayOf(node, st) {
+  if (st && isSet(st.display)) return String(st.display).trim();
+  if (node._hidden) return 'none';
+  if (node.tagName === '#TEXT' || INLINE.has(node.tagName)) return 'inline';
+  if (ATOMIC.has(node.tagName)) return 'inline-block';
+  return 'block';
+}
+
+// One node's computed style from its parent's (none for the body).
+function comp(node, parent) {
+  const c = {};
+  for (const name of INHERIT) c[name] = parent ? parent[name] : undefined;
+  if (!parent) Object.assign(c, ROOT_STYLE);
+  const tag = node.tagName;
+  const tagFont = TAGFONT[tag];
+  if (tagFont) {
+    if (tagFont[0]) c.fontSize = tagFont[0];
+    c.fontWeight = tagFont[1];
+  }
+  if (tag === 'BUTTON') {
+    c.textAlign = 'center';
+    c.fontSize = 13.33;
+  }
+  // Text nodes have no declarations of their own.
+  const st = tag === '#TEXT' ? null : node.style;
+  if (st) {
+    if (isSet(st.font)) applyFont(c, st.font);
+    if (isSet(st.fontSize)) c.fontSize = fontSizeOf(st.fontSize, parent ? parent.fontSize : 16, c.fontSize);
+    for (const name of OWN) {
+      const value = st[name];
+      if (isSet(value) && value !== 'inherit') c[name] = value;
+    }
+  }
+  if (c.fontWeight === 'bold') c.fontWeight = '700';
+  else if (c.fontWeight === 'normal') c.fontWeight = '400';
+  else if (typeof c.fontWeight === 'number') c.fontWeight = String(c.fontWeight);
+  c.display = displayOf(node, st);
+  return c;
+}
+
+const FLEX_OR_GRID = /flex|grid/;
+
+// Computes `_c` and `_has3d` for the node and everything below it, in
+// document order without recursion, so deep trees cannot exhaust the
+// stack. An inline element child of a flex or grid container is laid out
+// as a block. Without a parent style the node is the body, whose display
+// is block.
+function computeAll(root, parentStyle) {
+  const stack = [root, parentStyle || null];
+  const holders3d = [];
+  while (stack.length) {
+    const parent = stack.pop();
+    const node = stack.pop();
+    const c = comp(node, parent);
+    if (parent && node.tagName !== '#TEXT' && c.display === 'inline' && FLEX_OR_GRID.test(parent.display)) {
+      c.display = 'block';
+    }
+    node._c = c;
+    node._has3d = false;
+    if (node._is3d) holders3d.push(node);
+    for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k], c);
+  }
+  for (const canvas of holders3d) {
+    for (let up = canvas; up && !up._has3d; up = up === root ? null : up.parentNode) up._has3d = true;
+  }
+  if (!parentStyle) root._c.display = 'block';
+}

@@ -1,0 +1,7 @@
+// ---------------------------------------------------------------------
+// Published names.
+
+G.__cssParse = cssParse;
+G.__htmlParse = htmlParse;
+G.__matches = matches;
+G.__queryAll = queryAll;

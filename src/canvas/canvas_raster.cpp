@@ -1,0 +1,279 @@
+#include "canvas/canvas_raster.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace qz {
+namespace {
+
+// cairo keeps coordinates in 24.8 fixed point, which wraps near 8.4
+// million; geometry beyond this is cut to the target's neighbourhood first.
+constexpr double coordinate_limit = 4194304.0;
+
+constexpr std::array<cairo_operator_t, 18> cairo_operators{
+    CAIRO_OPERATOR_OVER,       // source-over
+    CAIRO_OPERATOR_SOURCE,     // copy
+    CAIRO_OPERATOR_XOR,        // xor
+    CAIRO_OPERATOR_ADD,        // lighter
+    CAIRO_OPERATOR_MULTIPLY,   // multiply
+    CAIRO_OPERATOR_SCREEN,     // screen
+    CAIRO_OPERATOR_OVERLAY,    // overlay
+    CAIRO_OPERATOR_DARKEN,     // darken
+    CAIRO_OPERATOR_LIGHTEN,    // lighten
+    CAIRO_OPERATOR_DIFFERENCE, // difference
+    CAIRO_OPERATOR_HARD_LIGHT, // hard-light
+    CAIRO_OPERATOR_COLOR_DODGE,// color-dodge
+    CAIRO_OPERATOR_IN,         // source-in
+    CAIRO_OPERATOR_OUT,        // source-out
+    CAIRO_OPERATOR_ATOP,       // source-atop
+    CAIRO_OPERATOR_DEST_IN,    // destination-in
+    CAIRO_OPERATOR_DEST_OUT,   // destination-out
+    CAIRO_OPERATOR_DEST_OVER,  // destination-over
+};
+
+// Operators that cairo applies to the destination outside the shape too.
+bool unbounded(cairo_operator_t op) {
+    return op == CAIRO_OPERATOR_IN || op == CAIRO_OPERATOR_OUT || op == CAIRO_OPERATOR_DEST_IN ||
+           op == CAIRO_OPERATOR_DEST_ATOP;
+}
+
+// Curves are flattened to a quarter pixel, as browsers' rasterizers do;
+// cairo's default tenth of a pixel makes strokes half again as slow.
+constexpr double flattening_tolerance = 0.25;
+
+CairoContext make_context(cairo_surface_t* surface) {
+    CairoContext context(cairo_create(surface));
+    cairo_set_tolerance(context.get(), flattening_tolerance);
+    return context;
+}
+
+bool fits(const PathBounds& b) {
+    return b.left > -coordinate_limit && b.top > -coordinate_limit && b.right < coordinate_limit &&
+           b.bottom < coordinate_limit;
+}
+
+void emit(cairo_t* context, const DevicePath& path) {
+    size_t at = 0;
+    const std::vector<double>& c = path.coords;
+    for (PathVerb verb : path.verbs) {
+        switch (verb) {
+            case PathVerb::move: cairo_move_to(context, c[at], c[at + 1]); at += 2; break;
+            case PathVerb::line: cairo_line_to(context, c[at], c[at + 1]); at += 2; break;
+            case PathVerb::cubic:
+                cairo_curve_to(context, c[at], c[at + 1], c[at + 2], c[at + 3], c[at + 4], c[at + 5]);
+                at += 6;
+                break;
+            case PathVerb::close: cairo_close_path(context); break;
+            case PathVerb::quad: break;  // mapped paths hold no quadratics
+        }
+    }
+}
+
+cairo_line_cap_t cairo_cap(LineCap cap) {
+    switch (cap) {
+        case LineCap::round: return CAIRO_LINE_CAP_ROUND;
+        case LineCap::square: return CAIRO_LINE_CAP_SQUARE;
+        case LineCap::butt: break;
+    }
+    return CAIRO_LINE_CAP_BUTT;
+}
+
+cairo_line_join_t cairo_join(LineJoin join) {
+    switch (join) {
+        case LineJoin::round: return CAIRO_LINE_JOIN_ROUND;
+        case LineJoin::bevel: return CAIRO_LINE_JOIN_BEVEL;
+        case LineJoin::miter:
+        case LineJoin::miter_clip: break;
+    }
+    return CAIRO_LINE_JOIN_MITER;
+}
+
+}  // namespace
+
+cairo_operator_t cairo_operator_for(CompositeOperation operation) {
+    const auto index = static_cast<size_t>(operation);
+    return index < cairo_operators.size() ? cairo_operators[index] : CAIRO_OPERATOR_OVER;
+}
+
+bool invertible(const AffineTransform& t) {
+    const double det = double{t.sx} * t.sy - double{t.kx} * t.ky;
+    return std::isfinite(det) && det != 0 && std::isfinite(t.tx) && std::isfinite(t.ty) &&
+           std::fabs(det) > 1e-30;
+}
+
+cairo_matrix_t cairo_matrix_of(const AffineTransform& t) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.sx, t.ky, t.kx, t.sy, t.tx, t.ty);
+    return m;
+}
+
+CanvasRaster::CanvasRaster(Pixmap& target)
+    : target_(target),
+      surface_(cairo_image_surface_create_for_data(target.pixels.data(), CAIRO_FORMAT_ARGB32,
+                                                   static_cast<int>(target.width), static_cast<int>(target.height),
+                                                   static_cast<int>(target.width * 4))),
+      context_(make_context(surface_.get())) {}
+
+CanvasRaster::~CanvasRaster() {
+    context_.reset();
+    cairo_surface_flush(surface_.get());
+    cairo_surface_finish(surface_.get());
+}
+
+void CanvasRaster::flush() { cairo_surface_flush(surface_.get()); }
+
+void CanvasRaster::mark_dirty() { cairo_surface_mark_dirty(surface_.get()); }
+
+void CanvasRaster::use_clip(const DrawState& state) {
+    if (clip_applied_ && applied_clip_ == state.clip_paths) return;
+    cairo_t* cr = context_.get();
+    // One clip more than the one in force: only the new path is added.
+    if (clip_applied_ && state.clip_paths && state.clip_paths->outer == applied_clip_) {
+        cairo_new_path(cr);
+        append_path(cr, state.clip_paths->path, 2, true);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+        cairo_clip(cr);
+        applied_clip_ = state.clip_paths;
+        return;
+    }
+    cairo_reset_clip(cr);
+    // Outermost first; cairo intersects each with the clip so far.
+    std::vector<const ClipPath*> chain;
+    for (const ClipPath* clip = state.clip_paths.get(); clip != nullptr; clip = clip->outer.get()) {
+        chain.push_back(clip);
+    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        cairo_new_path(cr);
+        append_path(cr, (*it)->path, 2, true);
+        cairo_clip(cr);
+    }
+    cairo_new_path(cr);
+    applied_clip_ = state.clip_paths;
+    clip_applied_ = true;
+}
+
+void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBounds& keep, bool fill) {
+    if (fits(path.bounds)) {
+        emit(context, path);
+        return;
+    }
+    emit(context, clip_path_to_box(path, keep, fill));
+}
+
+void CanvasRaster::append_path(cairo_t* context, const DevicePath& path, double margin, bool fill) const {
+    const double reach = std::clamp(margin, 0.0, coordinate_limit / 4) + 16;
+    append_fitted_path(context, path, PathBounds{-reach, -reach, target_.width + reach, target_.height + reach}, fill);
+}
+
+void CanvasRaster::fill_shape(cairo_t* context, const DevicePath& path, FillRule rule, bool antialias) const {
+    cairo_new_path(context);
+    append_path(context, path, 2, true);
+    cairo_set_fill_rule(context, rule == FillRule::evenodd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_set_antialias(context, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_fill(context);
+}
+
+void CanvasRaster::stroke_shape(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
+                                const AffineTransform& transform) const {
+    const double scale = std::sqrt(std::fabs(double{transform.sx} * transform.sy - double{transform.kx} * transform.ky));
+    cairo_new_path(context);
+    append_path(context, path, stroke.width * 4 * std::max(scale, 1.0), false);
+    cairo_save(context);
+    const cairo_matrix_t matrix = cairo_matrix_of(transform);
+    cairo_transform(context, &matrix);
+    cairo_set_line_width(context, stroke.width);
+    cairo_set_line_cap(context, cairo_cap(stroke.cap));
+    cairo_set_line_join(context, cairo_join(stroke.join));
+    cairo_set_miter_limit(context, 4);
+    cairo_set_dash(context, stroke.dash.empty() ? nullptr : stroke.dash.data(), static_cast<int>(stroke.dash.size()),
+                   0);
+    // Four by four samples a pixel: strokes, the costliest shapes of a HUD,
+    // take half the time of cairo's finest coverage, with edges that differ
+    // from it by a few levels.
+    cairo_set_antialias(context, CAIRO_ANTIALIAS_FAST);
+    cairo_stroke(context);
+    cairo_restore(context);
+}
+
+void CanvasRaster::composite(CompositeOperation operation, const PathBounds& bounds,
+                             const std::function<void(cairo_t*)>& source, const std::function<void(cairo_t*, double)>& shape,
+                             double source_alpha) {
+    const cairo_operator_t op = cairo_operator_for(operation);
+    if (unbounded(op)) {
+        composite_outside_shape(op, bounds, source, shape, source_alpha);
+        return;
+    }
+    cairo_t* cr = context_.get();
+    cairo_save(cr);
+    cairo_set_operator(cr, op);
+    source(cr);
+    shape(cr, source_alpha);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+}
+
+// The operator applied over the shape's box on a copy of the target, then
+// brought back through the shape's coverage: result = coverage × op(source,
+// destination) + (1 − coverage) × destination, inside the clip.
+void CanvasRaster::composite_outside_shape(cairo_operator_t op, const PathBounds& bounds,
+                                           const std::function<void(cairo_t*)>& source,
+                                           const std::function<void(cairo_t*, double)>& shape,
+                                           double source_alpha) {
+    const double left = std::max(std::floor(bounds.left) - 1, 0.0);
+    const double top = std::max(std::floor(bounds.top) - 1, 0.0);
+    const double right = std::min(std::ceil(bounds.right) + 1, static_cast<double>(target_.width));
+    const double bottom = std::min(std::ceil(bounds.bottom) + 1, static_cast<double>(target_.height));
+    if (!(left < right) || !(top < bottom)) return;
+    const int x0 = static_cast<int>(left), y0 = static_cast<int>(top);
+    const int w = static_cast<int>(right) - x0, h = static_cast<int>(bottom) - y0;
+
+    flush();
+    CairoSurface result(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    CairoSurface coverage(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
+    if (cairo_surface_status(result.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_status(coverage.get()) != CAIRO_STATUS_SUCCESS) {
+        return;
+    }
+    {
+        uint8_t* rows = cairo_image_surface_get_data(result.get());
+        const int stride = cairo_image_surface_get_stride(result.get());
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(rows + static_cast<size_t>(y) * static_cast<size_t>(stride),
+                        target_.pixels.data() + ((static_cast<size_t>(y0 + y) * target_.width) + static_cast<size_t>(x0)) * 4,
+                        static_cast<size_t>(w) * 4);
+        }
+        cairo_surface_mark_dirty(result.get());
+        CairoContext context = make_context(result.get());
+        cairo_translate(context.get(), -x0, -y0);
+        cairo_set_operator(context.get(), op);
+        source(context.get());
+        cairo_paint_with_alpha(context.get(), source_alpha);
+    }
+    {
+        CairoContext context = make_context(coverage.get());
+        cairo_translate(context.get(), -x0, -y0);
+        cairo_set_source_rgba(context.get(), 0, 0, 0, 1);
+        shape(context.get(), 1);
+    }
+    cairo_t* cr = context_.get();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, result.get(), x0, y0);
+    cairo_mask_surface(cr, coverage.get(), x0, y0);
+    cairo_restore(cr);
+}
+
+void CanvasRaster::recover() {
+    if (cairo_status(context_.get()) == CAIRO_STATUS_SUCCESS) return;
+    context_ = make_context(surface_.get());
+    clip_applied_ = false;
+    applied_clip_.reset();
+}
+
+}  // namespace qz

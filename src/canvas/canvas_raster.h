@@ -1,0 +1,107 @@
+#pragma once
+// The cairo side of drawing one batch on one target pixmap. Drawing ops
+// hand it device-space paths and cairo sources; it keeps cairo's clip in
+// step with the drawing state's clip, applies composite operations as the
+// canvas defines them, keeps geometry inside cairo's coordinate range and
+// recovers from cairo's sticky errors, so that one bad op never stops the
+// ops after it.
+//
+// Text drawing builds on the same object: it draws into `context()` after
+// `use_clip`, through `composite`.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "canvas/affine_transform.h"
+#include "canvas/cairo_handles.h"
+#include "canvas/canvas_path.h"
+#include "canvas/composite_operation.h"
+#include "canvas/draw_state.h"
+#include "canvas/pixmap.h"
+
+namespace qz {
+
+// The cairo operator of a composite operation.
+cairo_operator_t cairo_operator_for(CompositeOperation operation);
+
+// Whether a transform maps the plane onto itself (finite, non-zero
+// determinant): cairo refuses any other as a matrix.
+bool invertible(const AffineTransform& transform);
+cairo_matrix_t cairo_matrix_of(const AffineTransform& transform);
+
+// A device path as cairo's current path (added to the context's user
+// space). Geometry beyond cairo's coordinate range is first cut to `keep`,
+// the box where the drawing can still show.
+void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBounds& keep, bool fill);
+
+// Stroke settings in user space, as the drawing state gives them.
+struct StrokeSettings {
+    double width = 1;
+    LineCap cap = LineCap::butt;
+    LineJoin join = LineJoin::miter;
+    std::vector<double> dash;  // empty: solid
+};
+
+class CanvasRaster {
+public:
+    // Draws on the pixmap's bytes in place (premultiplied BGRA).
+    explicit CanvasRaster(Pixmap& target);
+    ~CanvasRaster();
+    CanvasRaster(const CanvasRaster&) = delete;
+    CanvasRaster& operator=(const CanvasRaster&) = delete;
+
+    Pixmap& pixmap() { return target_; }
+    cairo_surface_t* surface() { return surface_.get(); }
+    // Identity matrix, no path; the clip of the last `use_clip`.
+    cairo_t* context() { return context_.get(); }
+
+    // Makes cairo's clip the state's clip (only when it changed).
+    void use_clip(const DrawState& state);
+
+    // Before the pixmap's bytes are read or written directly, and after
+    // they were written.
+    void flush();
+    void mark_dirty();
+
+    // Draws a shape with a composite operation. `source` sets the cairo
+    // source (device space: the context's user space when it runs);
+    // `shape` paints the shape's coverage with that source at the opacity
+    // it is given (fill, stroke, or clip and paint), at device coordinates;
+    // `source_alpha` is the source's own opacity (an image's global alpha). `bounds` is the device box
+    // the shape can touch. Operations that cairo applies outside the shape
+    // (source-in, source-out, destination-in) are made to act only where
+    // the shape is.
+    void composite(CompositeOperation operation, const PathBounds& bounds,
+                   const std::function<void(cairo_t*)>& source, const std::function<void(cairo_t*, double)>& shape,
+                   double source_alpha = 1);
+
+    // A device path as cairo's current path, cut to a box around the target
+    // first when it reaches beyond cairo's coordinate range. `margin` is how
+    // far outside the target the drawing can still show (half a stroke).
+    void append_path(cairo_t* context, const DevicePath& path, double margin, bool fill) const;
+
+    // The common shapes, for use inside `composite`'s shape.
+    void fill_shape(cairo_t* context, const DevicePath& path, FillRule rule, bool antialias) const;
+    void stroke_shape(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
+                      const AffineTransform& transform) const;
+
+    // After each op: a context that cairo put in an error state is made
+    // anew, so the next op draws.
+    void recover();
+
+private:
+    void composite_outside_shape(cairo_operator_t op, const PathBounds& bounds,
+                                 const std::function<void(cairo_t*)>& source,
+                                 const std::function<void(cairo_t*, double)>& shape, double source_alpha);
+
+    Pixmap& target_;
+    CairoSurface surface_;
+    CairoContext context_;
+    ClipChain applied_clip_;
+    bool clip_applied_ = false;
+};
+
+}  // namespace qz

@@ -1,0 +1,158 @@
+#include "canvas/shape_ops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "canvas/canvas_paint.h"
+
+namespace qz {
+namespace {
+
+// Device line widths are kept below this, so that one stroke stays cheap
+// and inside cairo's coordinate range.
+constexpr double max_device_line_width = 1 << 20;
+// Beyond this many dash segments a stroke is drawn solid.
+constexpr double max_dash_segments = 1e6;
+
+void fill_path_with(DrawContext& context, const DevicePath& path, FillRule rule, cairo_pattern_t* pattern,
+                    bool antialias) {
+    CanvasRaster& raster = context.raster;
+    raster.composite(
+        context.state.composite_operation, path.bounds, [&](cairo_t* cr) { cairo_set_source(cr, pattern); },
+        [&](cairo_t* cr, double) { raster.fill_shape(cr, path, rule, antialias); });
+}
+
+std::optional<DevicePath> rect_path(const AffineTransform& transform, float x, float y, float w, float h) {
+    PathBuilder builder;
+    append_rect(builder, x, y, w, h);
+    return map_path(builder, transform);
+}
+
+bool rect_accepted(float x, float y, float w, float h) {
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h) && w >= 0 && h >= 0;
+}
+
+// The larger singular value of the transform's linear part: how much it
+// stretches a length at most.
+double max_stretch(const AffineTransform& t) {
+    const double a = t.sx, b = t.ky, c = t.kx, d = t.sy;
+    const double sum = a * a + b * b + c * c + d * d;
+    const double det = a * d - b * c;
+    return std::sqrt(std::max(0.0, (sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2));
+}
+
+// The dash list a stroke uses: an odd count doubled; empty (solid) when
+// there are fewer than two values, a value is negative or not finite, they
+// sum to 0, or the path would need too many segments.
+std::vector<double> stroke_dash(const std::vector<float>& dash, double path_length) {
+    if (dash.size() < 2) return {};
+    std::vector<double> list(dash.begin(), dash.end());
+    if (list.size() % 2 == 1) list.insert(list.end(), dash.begin(), dash.end());
+    double sum = 0;
+    for (double value : list) {
+        if (!std::isfinite(value) || value < 0) return {};
+        sum += value;
+    }
+    if (!(sum > 0) || !std::isfinite(sum)) return {};
+    if (path_length / sum * static_cast<double>(list.size()) > max_dash_segments) return {};
+    return list;
+}
+
+}  // namespace
+
+void fill_with_shadow(DrawContext& context, const DevicePath& path, FillRule rule) {
+    const DrawState& state = context.state;
+    if (shadow_due(state)) {
+        const float alpha = state.shadow_blur > 0 ? state.global_alpha / 2 : state.global_alpha;
+        CairoPattern shadow = solid_pattern(state.shadow_color, alpha);
+        const DevicePath moved = offset_path(path, state.shadow_offset_x, state.shadow_offset_y);
+        fill_path_with(context, moved, rule, shadow.get(), true);
+    }
+    std::optional<CairoPattern> paint = make_paint(state.fill_style, state.global_alpha, state.transform);
+    if (paint) fill_path_with(context, path, rule, paint->get(), true);
+}
+
+void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const DevicePath& path) {
+    const DrawState& state = context.state;
+    if (!std::isfinite(state.line_width) || !(state.line_width > 0) || !invertible(state.transform)) return;
+    std::optional<CairoPattern> paint = make_paint(state.stroke_style, state.global_alpha, state.transform);
+    if (!paint) return;
+    StrokeSettings stroke;
+    const double stretch = max_stretch(state.transform);
+    stroke.width = std::min<double>(state.line_width, max_device_line_width / std::max(stretch, 1e-30));
+    stroke.cap = state.line_cap;
+    stroke.join = state.line_join;
+    stroke.dash = stroke_dash(state.line_dash, control_polygon_length(user_path));
+    PathBounds bounds = path.bounds;
+    const double reach = stroke.width * stretch * 2 + 2;  // half the width times the miter limit
+    bounds = {bounds.left - reach, bounds.top - reach, bounds.right + reach, bounds.bottom + reach};
+    CanvasRaster& raster = context.raster;
+    cairo_pattern_t* pattern = paint->get();
+    raster.composite(
+        state.composite_operation, bounds, [&](cairo_t* cr) { cairo_set_source(cr, pattern); },
+        [&](cairo_t* cr, double) { raster.stroke_shape(cr, path, stroke, state.transform); });
+}
+
+void fill_rect(DrawContext& context, float x, float y, float w, float h) {
+    if (!rect_accepted(x, y, w, h)) return;
+    const DrawState& state = context.state;
+    std::optional<DevicePath> path = rect_path(state.transform, x, y, w, h);
+    if (!path) return;
+    if (state.shadow_color.a > 0) {
+        fill_with_shadow(context, *path, FillRule::nonzero);
+        return;
+    }
+    std::optional<CairoPattern> paint = make_paint(state.fill_style, state.global_alpha, state.transform);
+    if (paint) fill_path_with(context, *path, FillRule::nonzero, paint->get(), false);
+}
+
+void stroke_rect(DrawContext& context, float x, float y, float w, float h) {
+    if (!rect_accepted(x, y, w, h)) return;
+    PathBuilder builder;
+    append_rect(builder, x, y, w, h);
+    std::optional<DevicePath> path = map_path(builder, context.state.transform);
+    if (path) stroke_with_style(context, builder, *path);
+}
+
+void clear_rect(DrawContext& context, float x, float y, float w, float h) {
+    if (!rect_accepted(x, y, w, h)) return;
+    const DrawState& state = context.state;
+    const AffineTransform& t = state.transform;
+    Pixmap& target = context.raster.pixmap();
+    if (std::fabs(t.kx) < 1e-6f && std::fabs(t.ky) < 1e-6f && !state.clip_paths) {
+        // Unskewed and unclipped: whole pixels become transparent black.
+        const double ax = double{t.tx} + double{t.sx} * x, bx = double{t.tx} + double{t.sx} * (double{x} + w);
+        const double ay = double{t.ty} + double{t.sy} * y, by = double{t.ty} + double{t.sy} * (double{y} + h);
+        const double x0 = std::max(std::round(std::min(ax, bx)), 0.0);
+        const double x1 = std::min(std::round(std::max(ax, bx)), static_cast<double>(target.width));
+        const double y0 = std::max(std::round(std::min(ay, by)), 0.0);
+        const double y1 = std::min(std::round(std::max(ay, by)), static_cast<double>(target.height));
+        if (!(x0 < x1) || !(y0 < y1)) return;
+        context.raster.flush();
+        const auto left = static_cast<size_t>(x0), right = static_cast<size_t>(x1);
+        const auto top = static_cast<size_t>(y0), bottom = static_cast<size_t>(y1);
+        uint8_t* pixels = target.pixels.data();
+        const size_t row_bytes = size_t{target.width} * 4;
+        if (left == 0 && right == target.width) {
+            std::memset(pixels + top * row_bytes, 0, (bottom - top) * row_bytes);
+        } else {
+            for (size_t row = top; row < bottom; ++row) {
+                std::memset(pixels + row * row_bytes + left * 4, 0, (right - left) * 4);
+            }
+        }
+        context.raster.mark_dirty();
+        return;
+    }
+    std::optional<DevicePath> path = rect_path(t, x, y, w, h);
+    if (!path) return;
+    cairo_t* cr = context.raster.context();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    context.raster.fill_shape(cr, *path, FillRule::nonzero, true);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+}
+
+}  // namespace qz

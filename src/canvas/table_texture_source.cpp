@@ -1,0 +1,57 @@
+#include "canvas/table_texture_source.h"
+
+#include "canvas/canvas_runner.h"
+#include "canvas/native_state.h"
+
+namespace qz {
+namespace {
+
+TexturePixels pixels_of(const Pixmap& pixmap) {
+    return TexturePixels{pixmap.pixels, pixmap.width, pixmap.height, PixelOrder::bgra};
+}
+
+}  // namespace
+
+std::optional<CanvasTexturePixels> TableTextureSource::canvas_for_texture(uint32_t id) {
+    auto found = native_.canvas_table.find(id);
+    if (found == native_.canvas_table.end()) return std::nullopt;
+    found->second.read_back = true;
+    if (found->second.hud_ops) {
+        rebuild_canvas(native_, id);
+        found = native_.canvas_table.find(id);
+    }
+    const CanvasEntry& entry = found->second;
+    return CanvasTexturePixels{pixels_of(entry.pixels), entry.version};
+}
+
+std::optional<TexturePixels> TableTextureSource::image_for_texture(uint32_t id) {
+    auto found = native_.image_table.find(id);
+    if (found == native_.image_table.end()) return std::nullopt;
+    return pixels_of(found->second);
+}
+
+void TableTextureSource::age_layers() {
+    for (auto& [id, entry] : native_.canvas_table) {
+        if (entry.layer_age > 0) --entry.layer_age;
+    }
+}
+
+std::optional<LayerCanvasPixels> TableTextureSource::canvas_for_layer(uint32_t id,
+                                                                      std::optional<uint64_t> held_version) {
+    auto found = native_.canvas_table.find(id);
+    if (found == native_.canvas_table.end()) return std::nullopt;
+    CanvasEntry& entry = found->second;
+    entry.layer_age = 3;
+    LayerCanvasPixels layer{pixels_of(entry.pixels), entry.version, std::nullopt, entry.hud_ops.has_value()};
+    if (std::optional<RowRange> rows = rows_to_copy(entry, held_version)) layer.rows = DirtyRows{rows->y0, rows->y1};
+    return layer;
+}
+
+void TableTextureSource::layers_shown(std::span<const uint32_t> ids) {
+    for (uint32_t id : ids) {
+        auto found = native_.canvas_table.find(id);
+        if (found != native_.canvas_table.end()) take_dirty(found->second);
+    }
+}
+
+}  // namespace qz

@@ -1,0 +1,16 @@
+#pragma once
+// Canvas text drawing: fillText and strokeText on the target. They draw
+// through `context.raster` (its cairo context has the state's clip in
+// force; `composite` applies the composite operation) under
+// `context.state` (transform, global alpha, font, alignment, shadow), and
+// blur shadow pictures with `box_blur` (shadow_blur.h).
+
+#include "canvas/canvas_command.h"
+#include "canvas/draw_context.h"
+
+namespace qz {
+
+void fill_text(DrawContext& context, const FillText& op);
+void stroke_text(DrawContext& context, const StrokeText& op);
+
+}  // namespace qz

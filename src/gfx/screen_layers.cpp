@@ -1,0 +1,168 @@
+// Screen layers: the canvases the page lists in `QZN.layers`, each drawn
+// from its GPU copy over the scene, refreshed by the rows that changed.
+
+#include "gfx/screen_layers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+
+#include "canvas/native_state.h"
+#include "gfx/binding_points.h"
+#include "gfx/renderer.h"
+
+namespace qz {
+namespace {
+
+constexpr size_t max_layers = 64;
+constexpr uint32_t row_pitch_alignment = 256;
+
+uint32_t saturating_u32(float value) {
+    if (!(value > 0)) return 0;
+    if (value >= 4294967295.0f) return UINT32_MAX;
+    return static_cast<uint32_t>(value);
+}
+
+double ms_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+std::vector<LayerEntry> read_layer_list(std::span<const float> layers) {
+    std::vector<LayerEntry> list;
+    if (layers.empty()) return list;
+    const size_t count = std::min<size_t>({saturating_u32(layers[0]), (layers.size() - 1) / 6, max_layers});
+    for (size_t k = 0; k < count; ++k) {
+        const float* slot = layers.data() + 1 + 6 * k;
+        LayerEntry entry{saturating_u32(slot[0]), slot[1], slot[2], slot[3], slot[4], slot[5]};
+        entry.opacity = std::isnan(entry.opacity) ? 0.0f : std::clamp(entry.opacity, 0.0f, 1.0f);
+        const bool has_area = entry.width > 0 && entry.height > 0 && std::isfinite(entry.left) &&
+                              std::isfinite(entry.top) && std::isfinite(entry.width) && std::isfinite(entry.height);
+        if (has_area) list.push_back(entry);
+    }
+    return list;
+}
+
+std::array<float, 8> layer_uniform(const LayerEntry& layer, float window_width, float window_height) {
+    const float w = window_width, h = window_height;
+    return {2 * layer.left / w - 1,
+            1 - 2 * layer.top / h,
+            2 * (layer.left + layer.width) / w - 1,
+            1 - 2 * (layer.top + layer.height) / h,
+            layer.opacity,
+            0,
+            0,
+            0};
+}
+
+std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> layers, NativeState& state,
+                                                     float pixel_ratio) {
+    layer_uploads = 0;
+    std::vector<uint32_t> ids;
+    TextureSource* source = state.texture_source;
+    if (source == nullptr) return ids;
+    const std::vector<LayerEntry> list = read_layer_list(layers);
+    const float ratio = pixel_ratio > 0 && std::isfinite(pixel_ratio) ? pixel_ratio : 1.0f;
+    const float window_width = static_cast<float>(surface_.config().width) / ratio;
+    const float window_height = static_cast<float>(surface_.config().height) / ratio;
+    const uint32_t limit = device_->limits().max_texture_dimension_2d;
+
+    source->age_layers();
+    for (const LayerEntry& layer : list) {
+        auto found = layer_textures_.find(layer.canvas_id);
+        std::optional<uint64_t> held;
+        if (found != layer_textures_.end()) held = found->second.stamp;
+        std::optional<LayerCanvasPixels> canvas = source->canvas_for_layer(layer.canvas_id, held);
+        if (!canvas) continue;
+        // A canvas left to the GPU heads-up display is drawn from its ops,
+        // not from this texture.
+        if (canvas->deferred) continue;
+        const uint32_t w = canvas->pixels.width, h = canvas->pixels.height;
+        if (w == 0 || h == 0 || w > limit || h > limit) continue;
+        bool is_new = false;
+        if (found == layer_textures_.end() || found->second.width != w || found->second.height != h) {
+            LayerTexture record;
+            gpu::TextureDesc desc;
+            desc.width = w;
+            desc.height = h;
+            desc.format = canvas->pixels.order == PixelOrder::bgra ? gpu::TextureFormat::Bgra8Unorm
+                                                                    : gpu::TextureFormat::Rgba8Unorm;
+            desc.usage = gpu::texture_copy_dst | gpu::texture_binding;
+            desc.label = "canvas";
+            record.texture = gpu::Texture(desc);
+            record.texture.clear_to_zero();
+            record.uniform = gpu::Buffer({32, gpu::buffer_uniform | gpu::buffer_copy_dst, nullptr});
+            record.bind_group.texture(ui_texture_unit, record.texture.view(), &ui_sampler_)
+                .uniform(ui_uniform_binding, record.uniform);
+            record.width = w;
+            record.height = h;
+            found = layer_textures_.insert_or_assign(layer.canvas_id, std::move(record)).first;
+            is_new = true;
+        }
+        LayerTexture& record = found->second;
+        if (record.stamp != canvas->version) refresh_layer_texture(record, *canvas, is_new);
+        const std::array<float, 8> uniform = layer_uniform(layer, window_width, window_height);
+        record.uniform.write(0, std::span<const float>(uniform));
+        ids.push_back(layer.canvas_id);
+    }
+    if (layer_rows_copied_) {
+        staging_->close();
+        staging_->reopen();
+        layer_rows_copied_ = false;
+    }
+    source->layers_shown(ids);
+    return ids;
+}
+
+void Renderer::refresh_layer_texture(LayerTexture& record, const LayerCanvasPixels& canvas, bool is_new) {
+    const auto start = std::chrono::steady_clock::now();
+    const uint32_t w = record.width, h = record.height;
+    int32_t y0 = 0, y1 = static_cast<int32_t>(h);
+    if (!is_new) {
+        y0 = canvas.rows ? std::clamp(canvas.rows->y0, 0, y1) : 0;
+        y1 = canvas.rows ? std::clamp(canvas.rows->y1, 0, y1) : 0;
+    }
+    if (y0 < y1 && canvas.pixels.bytes.size() >= size_t{w} * h * 4) {
+        const auto rows = static_cast<uint32_t>(y1 - y0);
+        const uint32_t pitch = (w * 4 + row_pitch_alignment - 1) / row_pitch_alignment * row_pitch_alignment;
+        std::optional<gpu::StagingRange> range = staging_->allocate(uint64_t{rows} * pitch, row_pitch_alignment);
+        if (!range) {
+            // The texture keeps its stamp, so the next frame tries again.
+            std::cerr << "staging" << std::endl;
+            return;
+        }
+        const size_t row_bytes = size_t{w} * 4;
+        for (uint32_t r = 0; r < rows; ++r) {
+            std::memcpy(range->bytes.data() + size_t{r} * pitch,
+                        canvas.pixels.bytes.data() + (size_t{static_cast<uint32_t>(y0)} + r) * row_bytes, row_bytes);
+        }
+        staging_->copy_to_texture(*range, pitch, record.texture, 0, static_cast<uint32_t>(y0), w, rows);
+        uploaded_texels += uint64_t{rows} * w;
+        layer_rows_copied_ = true;
+    }
+    record.stamp = canvas.version;
+    ++layer_uploads;
+    layer_upload_ms += ms_since(start);
+}
+
+uint32_t Renderer::draw_screen_layers(gpu::RenderPass& pass, std::span<const uint32_t> layer_ids) {
+    const uint32_t before = pass.draw_calls();
+    for (uint32_t id : layer_ids) {
+        auto found = layer_textures_.find(id);
+        if (found == layer_textures_.end()) continue;
+        pass.set_pipeline(ui_pipeline_);
+        pass.set_bind_group(found->second.bind_group);
+        pass.draw(4, 1);
+    }
+    return pass.draw_calls() - before;
+}
+
+const LayerTexture* Renderer::layer_texture(uint32_t id) const {
+    auto found = layer_textures_.find(id);
+    return found != layer_textures_.end() ? &found->second : nullptr;
+}
+
+}  // namespace qz

@@ -1,0 +1,42 @@
+#pragma once
+// Screen layers: the page's canvases drawn over the scene, each from a GPU
+// copy of its pixels that only the changed rows refresh.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "gpu/bind_group.h"
+#include "gpu/buffer.h"
+#include "gpu/texture.h"
+
+namespace qz {
+
+// One canvas shown as a screen layer.
+struct LayerTexture {
+    gpu::Texture texture;   // "canvas", the canvas's size, one level
+    gpu::Buffer uniform;    // the 32-byte `Layer` block: rect, extra
+    gpu::BindGroup bind_group;
+    uint64_t stamp = 0;     // the canvas version the texture holds
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// One entry of the layer list (`QZN.layers`), in CSS pixels.
+struct LayerEntry {
+    uint32_t canvas_id = 0;
+    float left = 0, top = 0, width = 0, height = 0;
+    float opacity = 1;  // clamped to 0..1
+};
+
+// The list's entries: the count in slot 0 (at most 64), then six floats
+// per layer. Layers without area are left out.
+std::vector<LayerEntry> read_layer_list(std::span<const float> layers);
+
+// The `Layer` uniform: the rect in normalised device coordinates (y up) for
+// a window of `window_width` × `window_height` CSS pixels, and the opacity.
+std::array<float, 8> layer_uniform(const LayerEntry& layer, float window_width, float window_height);
+
+}  // namespace qz

@@ -1,0 +1,180 @@
+#include "inspect/inspector_session.h"
+
+#include <iostream>
+#include <string>
+#include <variant>
+
+#include "inspect/discovery.h"
+#include "inspect/inspector_server.h"
+#include "inspect/protocol_text.h"
+
+namespace qz {
+
+namespace {
+
+constexpr auto pause_poll = std::chrono::milliseconds(100);
+constexpr auto wait_poll = std::chrono::milliseconds(50);
+
+v8_inspector::StringView string_view_of(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+v8_inspector::StringView string_view_of(const std::u16string& text) {
+    return {reinterpret_cast<const uint16_t*>(text.data()), text.size()};
+}
+
+std::string utf8_of(const v8_inspector::StringView& view) {
+    if (view.is8Bit()) return utf8_from_latin1({view.characters8(), view.length()});
+    return utf8_from_utf16({view.characters16(), view.length()});
+}
+
+}  // namespace
+
+// A session's answers go to the connection that the session belongs to;
+// releasing the channel releases that connection's sender, which ends its
+// writing.
+class SessionChannel : public v8_inspector::V8Inspector::Channel {
+public:
+    explicit SessionChannel(std::unique_ptr<FrontendSender> sender) : sender_(std::move(sender)) {}
+    void sendResponse(int, std::unique_ptr<v8_inspector::StringBuffer> message) override {
+        send_to_frontend(message->string());
+    }
+    void sendNotification(std::unique_ptr<v8_inspector::StringBuffer> message) override {
+        send_to_frontend(message->string());
+    }
+    void flushProtocolNotifications() override {}
+
+private:
+    // A text that the connection cannot take is dropped.
+    void send_to_frontend(const v8_inspector::StringView& message) {
+        if (sender_) sender_->send(utf8_of(message));
+    }
+
+    std::unique_ptr<FrontendSender> sender_;
+};
+
+class InspectorClient : public v8_inspector::V8InspectorClient {
+public:
+    explicit InspectorClient(InspectorState& state) : state_(state) {}
+
+    // The script stays stopped here while the front end looks around; the
+    // pause ends with its resume, when its connection goes, or when no
+    // connection can come any more.
+    void runMessageLoopOnPause(int) override {
+        state_.paused = true;
+        while (state_.paused && state_.session) {
+            auto received = state_.receiver->receive_for(pause_poll);
+            if (auto* message = std::get_if<InspectorMessage>(&received)) {
+                handle_inspector_message(state_, std::move(*message));
+            } else if (std::holds_alternative<InspectorChannel::Disconnected>(received)) {
+                break;
+            }
+        }
+        state_.paused = false;
+    }
+
+    void quitMessageLoopOnPause() override { state_.paused = false; }
+
+    void runIfWaitingForDebugger(int) override { state_.waiting = false; }
+
+    // Evaluations without a context id run in the game's context.
+    v8::Local<v8::Context> ensureDefaultContextInGroup(int) override {
+        if (state_.context.IsEmpty()) return {};
+        return state_.context.Get(state_.isolate);
+    }
+
+    // Wall-clock milliseconds, as the front end expects for its timestamps.
+    double currentTimeMS() override {
+        return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+
+private:
+    InspectorState& state_;
+};
+
+InspectorState::~InspectorState() {
+    // No connection sends anything from here on; the senders held here and
+    // in waiting messages are released while the server's queues still exist.
+    if (server) server->stop();
+    session.reset();
+    session_channel.reset();
+    if (receiver) receiver->close();
+    server.reset();
+    context.Reset();
+    inspector.reset();
+    client.reset();
+}
+
+std::shared_ptr<InspectorState> start_inspector(v8::Isolate* isolate, uint16_t port, bool wait) {
+    auto state = std::make_shared<InspectorState>();
+    state->isolate = isolate;
+    state->waiting = wait;
+    state->receiver = std::make_shared<InspectorChannel>();
+    state->client = std::make_unique<InspectorClient>(*state);
+    state->inspector = v8_inspector::V8Inspector::create(isolate, state->client.get());
+
+    state->server = InspectorServer::start(port, state->receiver, inspector_title());
+    if (state->server) {
+        // The host reads this line at once, also while start-up waits for a debugger.
+        std::cout << "QZINSPECT ws://127.0.0.1:" << state->server->port() << "/qzrt" << std::endl;
+    } else {
+        const auto last = static_cast<uint16_t>(port + inspector_port_tries - 1);
+        std::cerr << "отладка: нет свободного порта " << port << "…" << last << std::endl;
+    }
+    return state;
+}
+
+void register_inspector_context(InspectorState& state, v8::Local<v8::Context> context) {
+    if (!state.inspector) return;
+    state.context.Reset(state.isolate, context);
+    static constexpr std::string_view name = "Quzelle";
+    state.inspector->contextCreated(
+        v8_inspector::V8ContextInfo(context, inspector_context_group, string_view_of(name)));
+}
+
+void wait_for_debugger(InspectorState& state, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (state.waiting) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        auto received = state.receiver->receive_for(std::min(wait_poll, left + std::chrono::milliseconds(1)));
+        if (auto* message = std::get_if<InspectorMessage>(&received)) {
+            handle_inspector_message(state, std::move(*message));
+        } else if (std::holds_alternative<InspectorChannel::Disconnected>(received)) {
+            break;
+        }
+    }
+    state.waiting = false;
+}
+
+void handle_inspector_message(InspectorState& state, InspectorMessage message) {
+    if (auto* connected = std::get_if<InspectorConnected>(&message)) {
+        state.current_connection = connected->id;
+        auto channel = std::make_unique<SessionChannel>(std::move(connected->sender));
+        std::unique_ptr<v8_inspector::V8InspectorSession> session;
+        if (state.inspector) session = state.inspector->connect(inspector_context_group, channel.get(), {});
+        // The previous session goes before its channel, whose sender then
+        // ends the previous connection's writing.
+        std::swap(state.session, session);
+        std::swap(state.session_channel, channel);
+        session.reset();
+        channel.reset();
+    } else if (auto* disconnected = std::get_if<InspectorDisconnected>(&message)) {
+        if (disconnected->id != state.current_connection) return;
+        state.session.reset();
+        state.session_channel.reset();
+        state.paused = false;
+    } else if (auto* text = std::get_if<InspectorText>(&message)) {
+        if (text->id != state.current_connection) return;
+        if (state.session) state.session->dispatchProtocolMessage(string_view_of(utf16_from_utf8(text->text)));
+        if (text->text.find("\"Runtime.runIfWaitingForDebugger\"") != std::string::npos) state.waiting = false;
+    }
+}
+
+void apply_waiting_inspector_messages(InspectorState& state) {
+    while (auto message = state.receiver->try_receive()) handle_inspector_message(state, std::move(*message));
+}
+
+}  // namespace qz

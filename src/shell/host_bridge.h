@@ -1,0 +1,47 @@
+#pragma once
+// The host bridge's control lines, handled once per frame on the main
+// thread: exit, window rectangle, visibility and level; every other line
+// is a message to the game.
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "shell/host_line_reader.h"
+
+namespace qz {
+
+class ScriptRuntime;
+
+struct HostLine {
+    enum class Kind { exit, ignored, rect, hide, top, message };
+    Kind kind = Kind::message;
+    std::array<double, 4> rect{};  // x, y, width, height in logical pixels
+    bool on = false;               // hide the window / pin it on top
+};
+
+// What one line asks for. Prefixes are case-sensitive and include their
+// blank; a QZRECT without exactly four finite numbers is ignored.
+HostLine parse_host_line(std::string_view line);
+
+// What the host's lines act on.
+struct HostWindow {
+    SDL_Window* window = nullptr;
+    double scale = 1;           // physical pixels per logical pixel
+    uint32_t max_side = 16384;  // the GPU's largest texture side, in physical pixels
+    bool docked = false;
+    bool focused = true;
+    bool& pinned;               // set by QZTOP
+};
+
+// Moves the window's outer top-left corner to (x, y) and requests an inner
+// size of width × height, clamped to 1 .. the largest side.
+void place_window(const HostWindow& target, const std::array<double, 4>& rect);
+
+// Handles every line waiting in the queue, in arrival order. False when one
+// was QZEXIT: the loop is to end, and later lines are not handled.
+bool handle_host_lines(HostLineQueue& queue, HostWindow& target, ScriptRuntime& runtime);
+
+}  // namespace qz

@@ -1,0 +1,76 @@
+#pragma once
+// The host bridge's input side: the reader thread that turns the player's
+// standard input into text lines, and the bounded queue that carries them
+// to the main thread.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qz {
+
+inline constexpr size_t max_host_line_bytes = 1 << 20;
+
+// First in, first out; the reader waits while the queue is full, so a
+// flooding host cannot grow it past its bounds.
+class HostLineQueue {
+public:
+    HostLineQueue(size_t max_lines, size_t max_bytes) : max_lines_(max_lines), max_bytes_(max_bytes) {}
+
+    // Waits for room (a line is always let into an empty queue); false once
+    // the receiving end is closed.
+    bool push(std::string line);
+    // Every line waiting now, in arrival order, without waiting.
+    std::vector<std::string> take_all();
+    // The receiving end is gone: pushes fail from now on.
+    void close();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable room_;
+    std::deque<std::string> lines_;
+    size_t bytes_ = 0;
+    size_t max_lines_;
+    size_t max_bytes_;
+    bool closed_ = false;
+};
+
+// Cuts a byte stream into lines: the line feed and a carriage return before
+// it are removed, ill-formed UTF-8 becomes U+FFFD, and a line longer than
+// the limit is dropped whole.
+class HostLineSplitter {
+public:
+    explicit HostLineSplitter(size_t max_line_bytes = max_host_line_bytes) : max_line_bytes_(max_line_bytes) {}
+
+    // Appends the complete lines of this chunk to `lines`; answers how many
+    // over-long lines were dropped.
+    size_t feed(std::string_view bytes, std::vector<std::string>& lines);
+    // The end of input: a last line without a line feed counts too.
+    size_t finish(std::vector<std::string>& lines);
+
+private:
+    size_t end_line(std::vector<std::string>& lines);
+
+    std::string pending_;
+    size_t max_line_bytes_;
+    bool dropping_ = false;
+};
+
+// The queue's bounds in bridge mode.
+std::shared_ptr<HostLineQueue> make_host_line_queue();
+
+// The reader thread's body: reads the file descriptor line by line into the
+// queue until input ends, a read fails or the queue is closed, then sends
+// "QZEXIT", so that a host that closes the pipe ends the player.
+void bridge_stdin_reader(std::shared_ptr<HostLineQueue> queue, int fd);
+
+// Starts the reader on standard input; the thread is never joined. False
+// when the thread could not be started.
+bool start_bridge_reader(std::shared_ptr<HostLineQueue> queue);
+
+}  // namespace qz

@@ -1,0 +1,75 @@
+// The player's input between frames: window events through the pure
+// translation of input_events.h into __input calls, page resizes, the
+// window level of docked windows, and the scripted presses of QZ_PRESS.
+
+#include <iostream>
+
+#include "base/env.h"
+#include "gfx/renderer.h"
+#include "script/script_runtime.h"
+#include "shell/canvas_size.h"
+#include "shell/player_app.h"
+#include "shell/scripted_presses.h"
+#include "shell/window_level.h"
+#include "shell/window_size.h"
+
+namespace qz {
+
+void PlayerApp::window_event(const SDL_Event& event) {
+    WindowFacts facts;
+    facts.docked = settings_.docked;
+    if (window_) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        facts.width = width;
+        facts.height = height;
+    }
+    const InputOutcome outcome = translate_window_event(input_, event, facts);
+    send_input(outcome.calls);
+    if (outcome.stop) exit_requested_ = true;
+    if (window_ == nullptr) return;
+    switch (outcome.window) {
+        case WindowChange::resized: {
+            const DrawableSize size = drawable_size(window_);
+            resize_page(size.width, size.height);
+            break;
+        }
+        case WindowChange::minimized:
+            resize_page(0, 0);
+            break;
+        case WindowChange::level:
+            apply_window_level();
+            break;
+        case WindowChange::none:
+            break;
+    }
+}
+
+void PlayerApp::send_input(const std::vector<InputCall>& calls) {
+    // Once the run is ending (a stop key, a close request), the game hears nothing more.
+    if (!runtime_ || exit_requested_) return;
+    for (const InputCall& call : calls) runtime_->call_global("__input", input_arguments(call));
+}
+
+void PlayerApp::resize_page(uint32_t width, uint32_t height) {
+    if (env_set("QZ_SIZES")) std::cerr << "Resized " << width << "×" << height << std::endl;
+    const double scale = window_ ? drawable_size(window_).scale : ratio_;
+    const CanvasSize canvas = canvas_size_for_window(scale, width, height);
+    ratio_ = canvas.ratio;
+    // A minimised window keeps its surface.
+    if (renderer_ && canvas.width > 0 && canvas.height > 0) renderer_->resize(canvas.width, canvas.height);
+    if (runtime_) runtime_->call_global("__resize", {double(canvas.width), double(canvas.height), canvas.ratio});
+}
+
+void PlayerApp::apply_window_level() {
+    set_window_on_top(window_, window_on_top(settings_.docked, input_.focused, input_.pinned));
+}
+
+void PlayerApp::run_scripted_presses(double t, double dt) {
+    const auto text = env_value("QZ_PRESS");
+    if (!text) return;
+    // Scripted input leaves the shell's pointer, buttons and modifiers alone.
+    send_input(scripted_presses_in_frame(parse_scripted_presses(*text), t, dt));
+}
+
+}  // namespace qz

@@ -1,0 +1,203 @@
+// Pixels of every family of drawing ops, drawn through the runner on a
+// 40 × 40 canvas: each case is a batch and the premultiplied RGBA expected
+// at a few points.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "canvas/clip_mask.h"
+#include "canvas_pixels.h"
+
+namespace qz {
+namespace {
+
+using test::Rgba;
+
+struct Probe {
+    uint32_t x, y;
+    Rgba rgba;
+    int tolerance = 2;
+};
+
+struct RasterCase {
+    const char* name;
+    std::string batch;
+    std::vector<Probe> probes;
+};
+
+constexpr Rgba clear{0, 0, 0, 0};
+constexpr Rgba red{255, 0, 0, 255};
+constexpr Rgba blue{0, 0, 255, 255};
+constexpr Rgba lime{0, 255, 0, 255};
+
+class CanvasRaster : public testing::TestWithParam<RasterCase> {};
+
+TEST_P(CanvasRaster, DrawsThePixelsABrowserWould) {
+    const RasterCase& c = GetParam();
+    NativeState native;
+    render_canvas(native, 1, 40, 40, c.batch);
+    for (const Probe& probe : c.probes) {
+        const Rgba got = test::pixel_at(native, 1, probe.x, probe.y);
+        EXPECT_TRUE(test::near(got, probe.rgba, probe.tolerance))
+            << c.name << " at " << probe.x << "," << probe.y << ": " << test::text_of(got) << " want "
+            << test::text_of(probe.rgba);
+    }
+}
+
+const RasterCase raster_cases[] = {
+    // Rectangles and clears.
+    {"fill rect", R"j([["fs","red"],["fr",5,5,10,10]])j", {{5, 5, red}, {14, 14, red}, {15, 15, clear}, {4, 5, clear}}},
+    {"fill rect at half pixels has hard edges", R"j([["fs","red"],["fr",0.5,0.5,10,10]])j",
+     {{0, 0, red, 0}, {9, 9, red, 0}, {10, 10, clear, 0}}},
+    {"fill rect with a visible shadow is anti-aliased and shadowed",
+     R"j([["fs","red"],["sc","blue"],["sx",10],["sy",10],["fr",0.5,0.5,10,10]])j",
+     {{0, 5, {128, 0, 0, 128}, 3}, {15, 15, blue}, {21, 21, clear}}},
+    {"a shadow colour without blur or offset draws no shadow", R"j([["sc","blue"],["fs","red"],["fr",5,5,10,10]])j",
+     {{5, 5, red}, {16, 16, clear}}},
+    {"a blurred shadow is the shape at half alpha", R"j([["sc","blue"],["sb",10],["sy",20],["fs","red"],["fr",0,0,10,10]])j",
+     {{5, 5, red}, {5, 25, {0, 0, 128, 128}}, {5, 35, clear}}},
+    {"shadow colour alpha 0 draws no shadow", R"j([["sc","rgba(0,0,255,0)"],["sb",10],["sy",20],["fr",0,0,10,10]])j",
+     {{5, 25, clear}}},
+    {"clear rect under the identity", R"j([["fs","red"],["fr",0,0,40,40],["cr",10,10,10,10]])j",
+     {{10, 10, clear, 0}, {19, 19, clear, 0}, {20, 20, red, 0}, {9, 9, red, 0}}},
+    {"clear rect off the corner clears the visible quarter", R"j([["fs","red"],["fr",0,0,40,40],["cr",-10,-10,20,20]])j",
+     {{9, 9, clear, 0}, {10, 10, red, 0}}},
+    {"clear rect with a negative width clears nothing", R"j([["fs","red"],["fr",0,0,40,40],["cr",30,10,-20,10]])j",
+     {{15, 15, red, 0}}},
+    {"clear rect under a rotation has soft edges",
+     R"j([["fs","red"],["fr",0,0,40,40],["tf",0.7071,0.7071,-0.7071,0.7071,20,0],["cr",0,0,14.142,14.142]])j",
+     {{20, 10, clear}, {25, 4, red}, {25, 5, {128, 0, 0, 128}, 40}, {2, 2, red}}},
+    {"stroke rect", R"j([["ss","blue"],["lw",2],["sr",10,10,20,20]])j", {{10, 20, blue}, {20, 20, clear}, {20, 9, blue}}},
+    {"negative sizes draw nothing", R"j([["fs","red"],["fr",20,20,-5,5],["r",20,20,-5,5],["f","nonzero"]])j",
+     {{17, 22, clear}}},
+    // Paths.
+    {"a full circle", R"j([["fs","lime"],["bp"],["a",20,20,10,0,6.2831855,false],["f","nonzero"]])j",
+     {{20, 20, lime}, {20, 12, lime}, {11, 11, clear}, {29, 20, lime, 70}}},
+    {"a counter-clockwise full turn is empty", R"j([["fs","lime"],["bp"],["a",20,20,10,0,6.2831855,true],["f","nonzero"]])j",
+     {{20, 20, clear}}},
+    {"a clockwise arc to minus a quarter turn sweeps three quarters",
+     R"j([["fs","lime"],["m",20,20],["a",20,20,15,0,-1.5707964,false],["cp"],["f","nonzero"]])j",
+     {{15, 25, lime}, {25, 15, clear}, {15, 15, lime}}},
+    {"an ellipse", R"j([["fs","red"],["e",20,20,15,5,0,0,6.2831855,false],["f","nonzero"]])j",
+     {{32, 20, red}, {20, 28, clear}}},
+    {"even-odd leaves a pentagram's centre empty",
+     R"j([["fs","red"],["m",20,2],["l",30,36],["l",2,14],["l",38,14],["l",10,36],["cp"],["f","evenodd"]])j",
+     {{20, 20, clear}, {20, 6, red}}},
+    {"non-zero fills the pentagram's centre",
+     R"j([["fs","red"],["m",20,2],["l",30,36],["l",2,14],["l",38,14],["l",10,36],["cp"],["f","nonzero"]])j",
+     {{20, 20, red}}},
+    {"round rect radius is cut to half the smaller side", R"j([["fs","red"],["rr",0,0,40,20,100],["f","nonzero"]])j",
+     {{20, 10, red}, {1, 1, clear}, {20, 1, red}}},
+    {"round rect with a negative width is normalised", R"j([["fs","red"],["rr",30,0,-20,20,2],["f","nonzero"]])j",
+     {{15, 10, red}, {5, 10, clear}, {35, 10, clear}}},
+    {"a path filled in one batch needs its own path", R"j([["fs","red"],["r",0,0,40,40]])j", {{5, 5, clear}}},
+    {"the transform at stroke time maps the whole path",
+     R"j([["ss","red"],["lw",2],["m",0,10],["l",10,10],["x",2,0,0,2,0,0],["s"]])j",
+     {{15, 20, red}, {15, 10, clear}}},
+    {"quadratic and cubic curves", R"j([["fs","red"],["m",0,0],["q",40,0,40,40],["b",20,40,0,20,0,0],["f","nonzero"]])j",
+     {{25, 25, red}, {38, 2, clear}}},
+    {"line after a close starts at the subpath's start",
+     R"j([["ss","red"],["lw",2],["m",5,5],["l",35,5],["cp"],["l",5,35],["s"]])j", {{5, 20, red}}},
+    // Strokes.
+    {"dash of one value strokes solid", R"j([["ss","red"],["lw",2],["ld",[5]],["m",0,20],["l",40,20],["s"]])j",
+     {{2, 20, red}, {7, 20, red}, {12, 20, red}}},
+    {"dash [5,5]", R"j([["ss","red"],["lw",2],["ld",[5,5]],["m",0,20],["l",40,20],["s"]])j",
+     {{2, 20, red}, {7, 20, clear}, {12, 20, red}}},
+    {"an odd dash list is doubled", R"j([["ss","red"],["lw",2],["ld",[5,5,10]],["m",0,20],["l",40,20],["s"]])j",
+     {{2, 20, red}, {7, 20, clear}, {12, 20, red}, {22, 20, clear}, {27, 20, red}, {35, 20, clear}}},
+    {"a negative dash strokes solid", R"j([["ss","red"],["lw",2],["ld",[5,-1]],["m",0,20],["l",40,20],["s"]])j",
+     {{7, 20, red}}},
+    {"miter joins are cut at miter limit 4",
+     R"j([["ss","red"],["lw",4],["m",0,10],["l",30,14],["l",0,18],["s"]])j", {{28, 14, red}, {33, 14, clear}}},
+    {"round caps", R"j([["ss","red"],["lw",10],["lc","round"],["m",10,20],["l",30,20],["s"]])j",
+     {{7, 20, red}, {5, 15, clear}}},
+    {"square caps", R"j([["ss","red"],["lw",10],["lc","square"],["m",10,20],["l",30,20],["s"]])j",
+     {{6, 16, red}, {34, 24, red}}},
+    {"butt caps", R"j([["ss","red"],["lw",10],["m",10,20],["l",30,20],["s"]])j", {{8, 20, clear}, {10, 20, red}}},
+    // Colours, gradients, alpha, composites.
+    {"an unparsable colour keeps the previous fill", R"j([["fs","nonsense"],["fr",0,0,10,10]])j",
+     {{5, 5, {0, 0, 0, 255}}}},
+    {"global alpha times colour alpha", R"j([["ga",0.5],["fs","rgba(255,0,0,0.5)"],["fr",0,0,10,10]])j",
+     {{5, 5, {64, 0, 0, 64}}}},
+    {"a linear gradient", R"j([["fs",{"g":"l","x0":0,"y0":0,"x1":40,"y1":0,"stops":[[0,"red"],[1,"blue"]]}],["fr",0,0,40,40]])j",
+     {{0, 5, red, 6}, {39, 5, blue, 6}, {20, 5, {128, 0, 128, 255}, 6}}},
+    {"a degenerate linear gradient draws nothing",
+     R"j([["fs",{"g":"l","x0":5,"y0":5,"x1":5,"y1":5,"stops":[[0,"red"],[1,"blue"]]}],["fr",0,0,40,40]])j",
+     {{20, 20, clear, 0}}},
+    {"a gradient without stops draws nothing", R"j([["fs",{"g":"l","x0":0,"y0":0,"x1":40,"y1":0,"stops":[]}],["fr",0,0,40,40]])j",
+     {{20, 20, clear, 0}}},
+    {"a gradient with one stop fills its colour",
+     R"j([["fs",{"g":"l","x0":0,"y0":0,"x1":40,"y1":0,"stops":[[0.5,"lime"]]}],["fr",0,0,40,40]])j", {{2, 2, lime}}},
+    {"a radial gradient", R"j([["fs",{"g":"r","x0":20,"y0":20,"r0":0,"x1":20,"y1":20,"r1":20,"stops":[[0,"red"],[1,"blue"]]}],["fr",0,0,40,40]])j",
+     {{20, 20, red, 12}, {0, 0, blue, 2}}},
+    {"gradients follow the transform", R"j([["tf",1,0,0,1,20,0],["fs",{"g":"l","x0":0,"y0":0,"x1":20,"y1":0,"stops":[[0,"red"],[1,"blue"]]}],["fr",-20,0,40,40]])j",
+     {{10, 5, red, 2}, {39, 5, blue, 6}}},
+    {"destination-over draws under", R"j([["fs","red"],["fr",0,0,20,20],["gc","destination-over"],["fs","blue"],["fr",10,10,20,20]])j",
+     {{15, 15, red}, {25, 25, blue}}},
+    {"source-in acts only where the shape is",
+     R"j([["fs","red"],["fr",0,0,20,20],["gc","source-in"],["fs","blue"],["fr",10,10,20,20]])j",
+     {{5, 5, red}, {15, 15, blue}, {25, 25, clear}}},
+    {"destination-in acts only where the shape is",
+     R"j([["fs","red"],["fr",0,0,20,20],["gc","destination-in"],["fs","rgba(0,0,255,0.5)"],["fr",10,10,20,20]])j",
+     {{5, 5, red}, {15, 15, {128, 0, 0, 128}}, {25, 25, clear}}},
+    {"source-out acts only where the shape is",
+     R"j([["fs","red"],["fr",0,0,20,20],["gc","source-out"],["fs","blue"],["fr",10,10,20,20]])j",
+     {{5, 5, red}, {15, 15, clear}, {25, 25, blue}}},
+    {"copy replaces only where the shape is", R"j([["fs","red"],["fr",0,0,40,40],["gc","copy"],["fs","rgba(0,0,255,0.5)"],["fr",10,10,10,10]])j",
+     {{5, 5, red}, {15, 15, {0, 0, 128, 128}}}},
+    {"lighter adds", R"j([["fs","rgb(100,0,0)"],["fr",0,0,20,20],["gc","lighter"],["fs","rgb(100,50,0)"],["fr",0,0,20,20]])j",
+     {{5, 5, {200, 50, 0, 255}}}},
+    {"xor", R"j([["fs","red"],["fr",0,0,20,20],["gc","xor"],["fs","blue"],["fr",10,10,20,20]])j",
+     {{5, 5, red}, {15, 15, clear}, {25, 25, blue}}},
+    {"destination-atop composites as source-over",
+     R"j([["fs","red"],["fr",0,0,20,20],["gc","destination-atop"],["fs","blue"],["fr",10,10,20,20]])j",
+     {{15, 15, blue}, {25, 25, blue}}},
+    // Clips.
+    {"a clip restricts later drawing", R"j([["r",10,10,10,10],["clip"],["fs","red"],["fr",0,0,40,40]])j",
+     {{15, 15, red}, {5, 5, clear}, {25, 25, clear}}},
+    {"restore undoes a clip", R"j([["sv"],["r",10,10,10,10],["clip"],["fs","red"],["fr",0,0,40,40],["rs"],["fs","blue"],["fr",30,30,5,5]])j",
+     {{32, 32, blue}, {5, 5, clear}}},
+    {"clips intersect", R"j([["r",0,0,20,20],["clip"],["bp"],["r",10,10,20,20],["clip"],["fs","red"],["fr",0,0,40,40]])j",
+     {{15, 15, red}, {5, 5, clear}, {25, 25, clear}}},
+    {"an empty clip path leaves the clip", R"j([["bp"],["clip"],["fs","red"],["fr",0,0,40,40]])j", {{5, 5, red}}},
+    {"a round clip has soft edges", R"j([["a",20,20,10,0,6.2831855,false],["clip"],["fs","red"],["fr",0,0,40,40]])j",
+     {{20, 20, red}, {2, 2, clear}}},
+    {"clear rect inside a clip clears only the clipped part",
+     R"j([["fs","red"],["fr",0,0,40,40],["r",0,0,20,40],["clip"],["cr",0,0,40,40]])j", {{10, 10, clear}, {30, 10, red}}},
+    // Geometry and numbers beyond the rasterizer's range.
+    {"a huge rectangle fills what it covers", R"j([["fs","red"],["fr",-1e7,-1e7,3e7,3e7]])j", {{0, 0, red}, {39, 39, red}}},
+    {"a huge path fills what it covers", R"j([["fs","red"],["m",-9e6,-9e6],["l",9e6,-9e6],["l",9e6,9e6],["l",-9e6,9e6],["f","nonzero"]])j",
+     {{0, 0, red}, {39, 39, red}}},
+    {"a huge stroke keeps what it covers", R"j([["ss","red"],["lw",4],["m",-9e6,20],["l",9e6,20],["s"]])j",
+     {{0, 20, red}, {39, 20, red}, {20, 10, clear}}},
+    {"a singular transform skips the op and the next one draws",
+     R"j([["x",0,0,0,0,0,0],["fs","red"],["fr",0,0,40,40],["ss","red"],["s"],["tf",1,0,0,1,0,0],["fs","blue"],["fr",0,0,10,10]])j",
+     {{5, 5, blue}, {20, 20, clear}}},
+    {"an infinite line width is skipped", R"j([["ss","red"],["lw",1e39],["m",0,20],["l",40,20],["s"],["fs","blue"],["fr",0,0,5,5]])j",
+     {{2, 2, blue}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ops, CanvasRaster, testing::ValuesIn(raster_cases));
+
+TEST(ClipMask, IsTheProductOfTheClipPathsOverTheBox) {
+    NativeState native;
+    // Two clips: a rectangle from x 10 and a disc of radius 8 about (20, 20).
+    render_canvas(native, 1, 40, 40, R"j([["r",10,0,30,40],["clip"],["bp"],["a",20,20,8,0,6.2831855,false],["clip"]])j");
+    const ClipChain& clip = native.canvas_table.at(1).state.clip_paths;
+    ASSERT_TRUE(clip);
+    const auto mask = build_clip_mask(clip, PixelRect{8, 10, 32, 30});
+    ASSERT_TRUE(mask);
+    ASSERT_EQ(mask->size(), 24u * 20);
+    auto at = [&](int x, int y) { return (*mask)[static_cast<size_t>((y - 10) * 24 + (x - 8))]; };
+    EXPECT_EQ(at(20, 20), 255);
+    EXPECT_EQ(at(14, 20), 255);
+    EXPECT_EQ(at(9, 20), 0);   // left of the rectangle, inside the disc's box
+    EXPECT_EQ(at(30, 29), 0);  // outside the disc
+    EXPECT_FALSE(build_clip_mask(clip, PixelRect{5, 5, 5, 9}));
+    EXPECT_FALSE(build_clip_mask(nullptr, PixelRect{0, 0, 4, 4}));
+}
+
+}  // namespace
+}  // namespace qz

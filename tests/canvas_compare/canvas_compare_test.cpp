@@ -1,0 +1,184 @@
+// The 2D canvas cases of cases.js drawn by the player (the page script's
+// recorder, then the native raster) against the same cases drawn by
+// headless Chromium's software canvas, whose pixels are committed in
+// reference/ (make_references.js draws them again). Pixels are compared as
+// getImageData gives them: straight-alpha RGBA.
+//
+// Figures per case, over RGBA in 8-bit steps:
+// - mean: the mean absolute difference of all channels of all pixels;
+// - differing: the share of pixels with a channel more than 32 steps away
+//   from every pixel of the other image's 3 x 3 neighbourhood, so that an
+//   edge falling a pixel apart does not count and a wrong area does.
+// Every case stays within the usual limits, except where the player draws
+// differently from Chromium on purpose: each such case says what and why.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "base/base64.h"
+#include "canvas/canvas_images.h"
+#include "canvas/native_state.h"
+#include "qz_scripts.h"
+#include "script/script_runtime.h"
+#include "support/paths.h"
+#include "support/png_file.h"
+
+namespace qz {
+namespace {
+
+struct CanvasCase {
+    const char* name;
+    double max_mean;
+    double max_differing_percent;
+    const char* differs;  // what the player draws differently, and why; "" when nothing
+};
+
+// The two rasterizers cover anti-aliased edge pixels in slightly different
+// shares; a drawing of many edges comes to about one step.
+constexpr double usual_mean = 1.5;
+constexpr double usual_differing = 1.0;
+
+constexpr CanvasCase canvas_cases[] = {
+    {"rects", usual_mean, usual_differing, ""},
+    {"rects_fractional", 12.0, 12.0,
+     "Rectangles without a shadow are filled without anti-aliasing, so edges at fractions of a pixel are hard "
+     "where Chromium blends them."},
+    {"paths", usual_mean, usual_differing, ""},
+    {"strokes", 2.5, 3.0,
+     "Strokes are anti-aliased by cairo's fast rasterizer (4 x 4 samples a pixel) for speed, so that a HUD of many "
+     "strokes draws in about Chromium's time: edge pixels of curves and round caps differ by a few levels."},
+    {"miter_sharp", 8.0, 6.0,
+     "The miter limit is always 4 (miterLimit is not sent): the sharp join is cut to a bevel where Chromium, with "
+     "its default limit of 10, draws the long miter."},
+    {"gradients", usual_mean, usual_differing, ""},
+    {"transforms", 4.0, 5.0,
+     "As above, the rotated fillRect has hard edges: rectangles without a shadow are filled without "
+     "anti-aliasing under any transform."},
+    {"composites", usual_mean, usual_differing, ""},
+    {"composite_source_in", 60.0, 40.0,
+     "source-in acts only where the shape is; Chromium clears the rest of the canvas."},
+    {"clips", usual_mean, usual_differing, ""},
+    {"shadow_offset", usual_mean, usual_differing, ""},
+    {"shadow_blurred", 12.0, 30.0,
+     "A blurred shadow of a fill is the shape again at half the alpha, unblurred, offset by the shadow offsets; "
+     "Chromium blurs it."},
+    {"images", usual_mean, usual_differing, ""},
+};
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Draws every case in one runtime and answers the canvas id of each.
+std::map<std::string, uint32_t> draw_cases() {
+    static const std::map<std::string, uint32_t> ids = [] {
+        const std::string dir = test::source_dir() + "/tests/canvas_compare/";
+        const ScriptList scripts = {
+            {"prelude.js", std::string(scripts::prelude_js)},
+            {"dom.js", std::string(scripts::dom_js)},
+            {"cases.js", read_text(dir + "cases.js")},
+            {"draw.js",
+             "const ids = {};"
+             "for (const [name, c] of Object.entries(__canvasCases)) {"
+             "  const canvas = document.createElement('canvas');"
+             "  canvas.width = c.width; canvas.height = c.height;"
+             "  c.draw(canvas.getContext('2d'));"
+             "  canvas._flush();"
+             "  ids[name] = canvas._id;"
+             "}"
+             "QZN.log('QZCASES ' + JSON.stringify(ids));"},
+        };
+        testing::internal::CaptureStdout();
+        auto runtime = ScriptRuntime::create(scripts, 800, 600, 1.0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        std::map<std::string, uint32_t> found;
+        EXPECT_TRUE(runtime.ok()) << (runtime.ok() ? "" : runtime.error());
+        const size_t at = out.find("QZCASES ");
+        EXPECT_NE(at, std::string::npos) << out;
+        if (at == std::string::npos) return found;
+        const size_t end = out.find('\n', at);
+        const nlohmann::json listed = nlohmann::json::parse(out.substr(at + 8, end - at - 8));
+        for (auto entry = listed.begin(); entry != listed.end(); ++entry) found[entry.key()] = entry->get<uint32_t>();
+        return found;
+    }();
+    return ids;
+}
+
+struct Difference {
+    double mean = 0;
+    double differing_percent = 0;
+};
+
+bool near_neighbourhood(const uint8_t* p, const test::Image& other, uint32_t x, uint32_t y) {
+    for (uint32_t oy = y > 0 ? y - 1 : 0; oy <= std::min(y + 1, other.height - 1); ++oy) {
+        for (uint32_t ox = x > 0 ? x - 1 : 0; ox <= std::min(x + 1, other.width - 1); ++ox) {
+            const uint8_t* q = other.pixel(ox, oy);
+            bool close = true;
+            for (int k = 0; k < 4; ++k) close = close && std::abs(int{p[k]} - int{q[k]}) <= 32;
+            if (close) return true;
+        }
+    }
+    return false;
+}
+
+Difference compare(const test::Image& ours, const test::Image& theirs) {
+    Difference d;
+    double sum = 0;
+    size_t differing = 0;
+    for (uint32_t y = 0; y < ours.height; ++y) {
+        for (uint32_t x = 0; x < ours.width; ++x) {
+            const uint8_t* p = ours.pixel(x, y);
+            const uint8_t* q = theirs.pixel(x, y);
+            for (int k = 0; k < 4; ++k) sum += std::abs(int{p[k]} - int{q[k]});
+            if (!near_neighbourhood(p, theirs, x, y) || !near_neighbourhood(q, ours, x, y)) ++differing;
+        }
+    }
+    const double pixels = static_cast<double>(ours.width) * ours.height;
+    d.mean = sum / (pixels * 4);
+    d.differing_percent = 100.0 * static_cast<double>(differing) / pixels;
+    return d;
+}
+
+class CanvasCompare : public testing::TestWithParam<CanvasCase> {};
+
+TEST_P(CanvasCompare, PlayerPixelsMatchChromium) {
+    const CanvasCase& c = GetParam();
+    const auto ids = draw_cases();
+    ASSERT_TRUE(ids.contains(c.name)) << c.name;
+    const auto reference = test::read_png(test::source_dir() + "/tests/canvas_compare/reference/" + c.name + ".png");
+    ASSERT_TRUE(reference) << c.name;
+    test::Image ours;
+    ours.width = reference->width;
+    ours.height = reference->height;
+    ours.rgba = read_canvas_pixels(native_state(), ids.at(c.name), 0, 0, ours.width, ours.height);
+    const Difference d = compare(ours, *reference);
+    // QZ_CANVAS_SHOTS=folder keeps the player's pixels there, to look at.
+    if (const char* folder = std::getenv("QZ_CANVAS_SHOTS")) {
+        if (const auto url = canvas_png_data_url(native_state(), ids.at(c.name))) {
+            const auto bytes = decode_base64(url->substr(url->find(',') + 1));
+            std::ofstream(std::string(folder) + "/" + c.name + ".png", std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+        }
+    }
+    std::printf("%-22s mean %5.2f (limit %.1f), differing %5.2f%% (limit %.1f%%)\n", c.name, d.mean, c.max_mean,
+                d.differing_percent, c.max_differing_percent);
+    EXPECT_LE(d.mean, c.max_mean) << c.name << (c.differs[0] ? std::string(": ") + c.differs : "");
+    EXPECT_LE(d.differing_percent, c.max_differing_percent) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CanvasCompare, testing::ValuesIn(canvas_cases),
+                         [](const testing::TestParamInfo<CanvasCase>& shown) { return std::string(shown.param.name); });
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,160 @@
+// The player driven over its standard streams, as a host application
+// drives it: control lines, messages to the game, and the end of input.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "support/paths.h"
+#include "support/player_run.h"
+#include "support/temp_dir.h"
+
+namespace qz {
+namespace {
+
+using test::PlayerOptions;
+using test::PlayerProcess;
+using test::PlayerRun;
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// The game copied into a fresh folder, so that its store file is the test's own.
+struct BridgeGame {
+    test::TempDir dir;
+    std::string path = dir.path() + "/host_messages.js";
+    BridgeGame() { std::filesystem::copy_file(test::source_dir() + "/tests/games/host_messages.js", path); }
+    std::string store() const { return file_text(dir.path() + "/host_messages.store.json"); }
+
+    PlayerOptions options(const std::string& title) const {
+        PlayerOptions options;
+        options.args = {path, "--bridge", "--title=" + title, "--rect=0,0,200,150",
+                        "--lib=" + test::source_dir() + "/lib"};
+        options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE"};
+        return options;
+    }
+};
+
+// Waits until the X server shows the window in the wanted state.
+template <typename Wanted>
+test::WindowState wait_for_window(const std::string& title, Wanted wanted) {
+    test::WindowState state;
+    for (int i = 0; i < 100; ++i) {
+        state = test::window_titled(title);
+        if (state.found && wanted(state)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return state;
+}
+
+TEST(HostBridge, ControlLinesAndMessagesAsAHostSendsThem) {
+    const std::string title = "host-bridge-test";
+    BridgeGame game;
+    PlayerProcess player(game.options(title));
+    ASSERT_TRUE(player.started());
+    ASSERT_TRUE(player.wait_for_output("QZLOADED\n")) << player.err();
+    EXPECT_EQ(player.out().find("QZLOADED\n"), 0u);
+
+    // Messages and control lines; only the last message marks their end.
+    const struct {
+        std::string line;
+        const char* seen;  // what the game logs, or nothing
+    } lines[] = {
+        {"{\"n\":1}\r\n", "[игра] message {\"n\":1}\n"},
+        {"QZFS 1\n", nullptr},
+        {"QZHIDE\n", nullptr},   // no blank: a message, which is no JSON
+        {"QZEXIT \n", nullptr},  // a trailing blank: a message too
+        {"{\"text\":\"a\xff\xc3 b\"}\n", "[игра] message {\"text\":\"a\xEF\xBF\xBD\xEF\xBF\xBD b\"}\n"},
+        {"{\"big\":\"" + std::string(2 << 20, 'x') + "\"}\n", nullptr},
+        {"QZRECT 40, 50, 320, 240\n", nullptr},
+        {"QZRECT 1,2,3\n", nullptr},
+        {"QZRECT 1,2,inf,4\n", nullptr},
+        {"QZRECT nan,2,3,4\n", nullptr},
+        {"QZTOP 0\n", nullptr},
+        {"QZTOP  1 \n", nullptr},
+        {"{\"n\":2}\n", "[игра] message {\"n\":2}\n"},
+    };
+    std::string all;
+    for (const auto& entry : lines) all += entry.line;
+    ASSERT_TRUE(player.send(all));
+    ASSERT_TRUE(player.wait_for_output("{\"n\":2}")) << player.err();
+    for (const auto& entry : lines) {
+        if (entry.seen) {
+            EXPECT_EQ(count_of(player.out(), entry.seen), 1u) << entry.seen << player.out();
+        }
+    }
+    EXPECT_EQ(count_of(player.out(), "[игра] error: мост: SyntaxError"), 2u) << player.out();
+    EXPECT_EQ(player.out().find("big"), std::string::npos);
+    EXPECT_EQ(count_of(player.err(), "мост: строка длиннее 1 МБ пропущена\n"), 1u) << player.err();
+
+    // Only the well-formed rectangle moved the window.
+    test::WindowState window =
+        wait_for_window(title, [](const test::WindowState& s) { return s.width == 320 && s.height == 240; });
+    EXPECT_EQ(window.width, 320u);
+    EXPECT_EQ(window.height, 240u);
+    EXPECT_EQ(window.x, 40);
+    EXPECT_EQ(window.y, 50);
+
+    // Hidden with blanks around the 1, shown by any other value; messages
+    // still reach the game meanwhile.
+    ASSERT_TRUE(player.send("QZHIDE  1 \n{\"n\":3}\n"));
+    ASSERT_TRUE(player.wait_for_output("{\"n\":3}"));
+    EXPECT_FALSE(wait_for_window(title, [](const test::WindowState& s) { return !s.mapped; }).mapped);
+    ASSERT_TRUE(player.send("QZHIDE x\n{\"n\":4}\n"));
+    ASSERT_TRUE(player.wait_for_output("{\"n\":4}"));
+    EXPECT_TRUE(wait_for_window(title, [](const test::WindowState& s) { return s.mapped; }).mapped);
+
+    // A burst far faster than frames arrives whole and in order.
+    std::string burst;
+    for (int i = 0; i < 10000; ++i) burst += "{\"burst\":" + std::to_string(i) + "}\n";
+    ASSERT_TRUE(player.send(burst));
+    ASSERT_TRUE(player.wait_for_output("[игра] burst 10000 in order\n")) << player.out().substr(0, 2000);
+
+    // QZEXIT with a CR LF ending ends the run; what follows is not handled.
+    ASSERT_TRUE(player.send("QZEXIT\r\n{\"n\":5}\n"));
+    PlayerRun run = player.finish(30);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out.find("{\"n\":5}"), std::string::npos);
+    EXPECT_EQ(game.store(), R"({"seen":"1,2,3,4"})");
+}
+
+TEST(HostBridge, ClosingStandardInputEndsTheRunAfterTheStoreIsFlushed) {
+    BridgeGame game;
+    PlayerProcess player(game.options("host-bridge-close-test"));
+    ASSERT_TRUE(player.started());
+    ASSERT_TRUE(player.send("{\"n\":7}"));  // a last line without a line feed counts too
+    player.close_input();
+    PlayerRun run = player.finish(30);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "QZLOADED\n[игра] message {\"n\":7}\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(game.store(), R"({"seen":"7"})");
+}
+
+TEST(HostBridge, ABrokenStandardOutputDoesNotStopThePlayer) {
+    BridgeGame game;
+    PlayerProcess player(game.options("host-bridge-broken-output-test"));
+    ASSERT_TRUE(player.started());
+    ASSERT_TRUE(player.wait_for_output("QZLOADED\n"));
+    player.close_output();
+    ASSERT_TRUE(player.send("{\"n\":8}\n{\"n\":9}\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(player.send("QZEXIT\n"));
+    PlayerRun run = player.finish(30);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(game.store(), R"({"seen":"8,9"})");
+}
+
+}  // namespace
+}  // namespace qz

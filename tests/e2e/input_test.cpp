@@ -1,0 +1,164 @@
+// Input through the real player: scripted presses of QZ_PRESS, and real X
+// events sent with xdotool to the player's window on an X server of the
+// test's own. The game (tests/games/input_log.js) logs every key, button,
+// click and wheel event that reaches the window, and the page size.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/paths.h"
+#include "support/player_run.h"
+#include "support/private_display.h"
+
+namespace qz {
+namespace {
+
+using test::PlayerOptions;
+using test::PlayerRun;
+
+constexpr const char* title = "input-test-window";
+
+PlayerOptions input_game(const std::string& settings) {
+    PlayerOptions options;
+    options.args = {test::source_dir() + "/tests/games/input_log.js", "--lib=" + test::source_dir() + "/lib",
+                    std::string("--title=") + title, "--rect=0,0,320,200"};
+    options.env = {{"QZ_SETTINGS", settings}};
+    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_THREE", "QZ_PRESS", "QZ_DPR", "QZ_SIZES"};
+    options.time_limit_seconds = 30;
+    return options;
+}
+
+// The game's lines without the "[игра] " prefix, leaving out "ready".
+std::vector<std::string> game_lines(const PlayerRun& run) {
+    std::vector<std::string> lines;
+    for (const std::string& line : test::lines_of(run.out)) {
+        const std::string prefix = "[игра] ";
+        if (!line.starts_with(prefix)) continue;
+        const std::string rest = line.substr(prefix.size());
+        if (rest != "ready") lines.push_back(rest);
+    }
+    return lines;
+}
+
+std::vector<std::string> find_window() { return {"search", "--sync", "--name", std::string("^") + title + "$"}; }
+
+// Runs the player on its own X server; once the game is ready, xdotool
+// focuses its window and moves the pointer to (60, 40) in it, then runs the
+// given commands. They run without a window stack, so that keys and clicks
+// are real device events (XTEST), not events sent to a window.
+PlayerRun run_with_x_events(PlayerOptions options, const std::vector<std::string>& commands) {
+    test::PrivateDisplay display;
+    EXPECT_TRUE(display.ok()) << "Xvfb did not start";
+    if (!display.ok()) return {};
+    options.env["DISPLAY"] = display.name();
+    options.action_after_output = "ready";
+    options.action = [&](int) {
+        std::vector<std::string> focus = {"xdotool"};
+        for (const std::string& word : find_window()) focus.push_back(word);
+        for (const char* word : {"windowfocus", "--sync", "%1", "mousemove", "--window", "%1", "60", "40"}) {
+            focus.emplace_back(word);
+        }
+        std::vector<std::string> send = {"xdotool", "sleep", "0.2"};
+        send.insert(send.end(), commands.begin(), commands.end());
+        EXPECT_EQ(display.run(focus), 0) << "xdotool could not find the window";
+        EXPECT_EQ(display.run(send), 0) << "xdotool failed";
+        return true;
+    };
+    return test::run_player(options);
+}
+
+TEST(InputRun, ScriptedPressesReachTheGameAtTheirTimes) {
+    PlayerOptions options = input_game(R"({"until":1.6})");
+    options.env["QZ_PRESS"] = "KeyW@0.3-0.5,Space@0.7,bad,Click:100:50@1,Click:1:1@1-2,ArrowLeft@soon";
+    const PlayerRun run = test::run_player(options);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(game_lines(run), (std::vector<std::string>{
+                                   R"(keydown KeyW "w" )",
+                                   R"(keyup KeyW "w" )",
+                                   R"(keydown Space " " )",
+                                   R"(keyup Space " " )",
+                                   "pointerdown 0 1 100 50 canvas#screen",
+                                   "mousedown 0 1 100 50 canvas#screen",
+                                   "pointerup 0 0 100 50 canvas#screen",
+                                   "mouseup 0 0 100 50 canvas#screen",
+                                   "click 0 0 100 50 canvas#screen",
+                               }));
+}
+
+TEST(InputRun, RealKeysButtonsAndWheelGiveTheBrowsersEvents) {
+    const PlayerRun run = run_with_x_events(input_game("{}"), {
+                                                                  "key", "a", "shift+a",  // Shift gives "A"
+                                                                  "keydown", "b", "keydown", "b", "keyup", "b",
+                                                                  "key", "ctrl+l",  // passed on
+                                                                  "click", "3", "click", "1",
+                                                                  "click", "5",          // one notch down
+                                                                  "key", "ctrl+shift+l",  // the stop keys
+                                                              });
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(game_lines(run), (std::vector<std::string>{
+                                   R"(keydown KeyA "a" )",
+                                   R"(keyup KeyA "a" )",
+                                   R"(keydown ShiftLeft "Shift" S)",
+                                   R"(keydown KeyA "A" S)",
+                                   R"(keyup ShiftLeft "Shift" )",
+                                   R"(keyup KeyA "a" )",
+                                   R"(keydown KeyB "b" )",  // the second press is a repeat
+                                   R"(keyup KeyB "b" )",
+                                   R"(keydown ControlLeft "Control" C)",
+                                   R"(keydown KeyL "l" C)",
+                                   R"(keyup ControlLeft "Control" )",
+                                   R"(keyup KeyL "l" )",
+                                   "pointerdown 2 2 60 40 canvas#screen",
+                                   "mousedown 2 2 60 40 canvas#screen",
+                                   "pointerup 2 0 60 40 canvas#screen",
+                                   "mouseup 2 0 60 40 canvas#screen",
+                                   "pointerdown 0 1 60 40 canvas#screen",
+                                   "mousedown 0 1 60 40 canvas#screen",
+                                   "pointerup 0 0 60 40 canvas#screen",
+                                   "mouseup 0 0 60 40 canvas#screen",
+                                   "click 0 0 60 40 canvas#screen",
+                                   "wheel 0 40",
+                                   R"(keydown ControlLeft "Control" C)",
+                                   R"(keydown ShiftLeft "Shift" SC)",
+                               }));
+}
+
+TEST(InputRun, ClicksGoToThePointerLockHolderUntilEscape) {
+    const PlayerRun run =
+        run_with_x_events(input_game(R"({"lock":1})"), {"click", "1", "key", "Escape", "click", "1", "key", "super+q"});
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    // Locked, the cursor's moves are not the page's: the position stays 0, 0.
+    EXPECT_EQ(game_lines(run), (std::vector<std::string>{
+                                   "pointerdown 0 1 0 0 div#panel",
+                                   "mousedown 0 1 0 0 div#panel",
+                                   "pointerup 0 0 0 0 div#panel",
+                                   "mouseup 0 0 0 0 div#panel",
+                                   "click 0 0 0 0 div#panel",
+                                   R"(keyup Escape "Escape" )",
+                                   "pointerdown 0 1 0 0 canvas#screen",
+                                   "mousedown 0 1 0 0 canvas#screen",
+                                   "pointerup 0 0 0 0 canvas#screen",
+                                   "mouseup 0 0 0 0 canvas#screen",
+                                   "click 0 0 0 0 canvas#screen",
+                                   R"(keydown MetaLeft "Super" M)",
+                               }));
+}
+
+TEST(InputRun, ResizingTheWindowResizesThePageByTheNextFrame) {
+    PlayerOptions options = input_game(R"({"resizeQuits":1})");
+    options.env["QZ_SIZES"] = "";
+    std::vector<std::string> commands = find_window();
+    for (const char* word : {"windowsize", "%1", "400", "300"}) commands.emplace_back(word);
+    const PlayerRun run = run_with_x_events(options, commands);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(game_lines(run), (std::vector<std::string>{"resize 400 300 400 300", "frame sees 400 300"}));
+    EXPECT_NE(run.err.find("Resized 400×300\n"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace qz

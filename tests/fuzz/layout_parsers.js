@@ -1,0 +1,74 @@
+// Mutation fuzzing of the page's parsers in layout.js (style text, markup
+// with entities, selectors, lengths with calc) through the DOM calls a game
+// makes. Reads globalThis.__fuzz = { seconds, iterations, seed, seeds } and
+// writes one line "QZFUZZ {runs, failures}"; a failure is an exception that
+// reaches the caller, or one input that takes over a second.
+(function () {
+  'use strict';
+  const fuzz = globalThis.__fuzz;
+  let state = (fuzz.seed >>> 0) || 1;
+  function random(n) {
+    state ^= state << 13; state >>>= 0;
+    state ^= state >>> 17;
+    state ^= state << 5; state >>>= 0;
+    return state % n;
+  }
+
+  const pieces = ['<', '>', '</', '/>', '<!--', '-->', '"', "'", '=', '&', '&#', '&#x', ';', '{', '}', '(', ')', '[',
+    ']', ':', '::', ',', '*', '+', '~', '|', '^', '$', '\\', '/*', '*/', '!important', '@media', 'calc(', 'min(',
+    'max(', 'clamp(', 'var(', 'env(', ':not(', ':first-child', '#', '.', '%', 'px', 'em', 'rem', 'vw', 'vh', '-',
+    '1e308', '-0', 'NaN', '\u0000', '\ud800', '\udfff', '\ufeff', ' ', '\n', '\t', 'div', 'style', 'script', 'svg',
+    'class', 'id', 'width', 'font', 'inset', 'place-items', 'url(data:image/png;base64,;)', '0x', '9'.repeat(30)];
+
+  function mutate(text) {
+    const rounds = 1 + random(4);
+    for (let r = 0; r < rounds; r++) {
+      const at = random(text.length + 1);
+      switch (random(6)) {
+        case 0: text = text.slice(0, at) + pieces[random(pieces.length)] + text.slice(at); break;
+        case 1: text = text.slice(0, at) + text.slice(at + 1 + random(8)); break;
+        case 2: { const end = at + random(16); text = text.slice(0, end) + text.slice(at, end) + text.slice(end); break; }
+        case 3: text = text.slice(0, at) + fuzz.seeds[random(fuzz.seeds.length)] + text.slice(at); break;
+        case 4: text = text.slice(0, at) + pieces[random(pieces.length)].repeat(1 + random(200)) + text.slice(at); break;
+        default: text = text.slice(0, at) + String.fromCharCode(random(0x10000)) + text.slice(at + 1);
+      }
+      if (text.length > 100000) text = text.slice(0, 100000);
+    }
+    return text;
+  }
+
+  const holder = document.createElement('div');
+  document.body.appendChild(holder);
+  const actions = [
+    (text) => { holder.innerHTML = text; void holder.textContent; },
+    (text) => { holder.insertAdjacentHTML('beforeend', text); holder.innerHTML = ''; },
+    (text) => { holder.style.cssText = text; void getComputedStyle(holder).width; },
+    (text) => { holder.setAttribute('style', text); holder.style.setProperty('width', text); void holder.style.width; },
+    (text) => {
+      const sheet = document.createElement('style');
+      sheet.textContent = text;
+      document.head.appendChild(sheet);
+      void getComputedStyle(holder).color;
+      document.head.removeChild(sheet);
+    },
+    (text) => { document.querySelectorAll(text); holder.matches(text); holder.closest(text); },
+  ];
+
+  const started = Date.now();
+  const failures = [];
+  let runs = 0;
+  while (runs < fuzz.iterations && Date.now() - started < fuzz.seconds * 1000) {
+    const input = mutate(fuzz.seeds[random(fuzz.seeds.length)]);
+    const action = random(actions.length);
+    const before = Date.now();
+    try {
+      actions[action](input);
+    } catch (e) {
+      failures.push('action ' + action + ' ' + JSON.stringify(input.slice(0, 200)) + ': ' + e);
+    }
+    if (Date.now() - before > 1000) failures.push('action ' + action + ' slow: ' + JSON.stringify(input.slice(0, 200)));
+    runs++;
+    if (failures.length >= 5) break;
+  }
+  QZN.log('QZFUZZ ' + JSON.stringify({ runs: runs, failures: failures }));
+})();

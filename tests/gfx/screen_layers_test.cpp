@@ -1,0 +1,149 @@
+// Screen layers under Xvfb: the layer list, the layer rectangle, canvases
+// of the canvas table drawn over the frame with their opacity, and uploads
+// of only the rows that changed.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "../gpu/gl_window.h"
+#include "canvas/canvas_runner.h"
+#include "canvas/native_state.h"
+#include "gfx/renderer.h"
+
+namespace qz {
+namespace {
+
+std::vector<float> layer_list(std::vector<std::array<float, 6>> layers, std::optional<float> count = std::nullopt) {
+    std::vector<float> list(385, 0.0f);
+    list[0] = count.value_or(static_cast<float>(layers.size()));
+    for (size_t k = 0; k < layers.size(); ++k)
+        for (size_t i = 0; i < 6; ++i) list[1 + 6 * k + i] = layers[k][i];
+    return list;
+}
+
+TEST(LayerList, CountsAreCappedAndLayersWithoutAreaLeftOut) {
+    std::vector<std::array<float, 6>> many(64, {7, 0, 0, 10, 10, 1});
+    EXPECT_EQ(read_layer_list(layer_list(many, 70)).size(), 64u);
+    EXPECT_TRUE(read_layer_list(layer_list(many, NAN)).empty());
+    EXPECT_TRUE(read_layer_list(layer_list(many, -3)).empty());
+    const auto list = read_layer_list(layer_list({{1, 0, 0, 0, 10, 1}, {2, 0, 0, 10, 10, 4}, {3, 0, 0, 10, 10, -1}}));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].canvas_id, 2u);
+    EXPECT_EQ(list[0].opacity, 1.0f);
+    EXPECT_EQ(list[1].opacity, 0.0f);
+}
+
+TEST(LayerList, AWindowSizedLayerCoversClipSpace) {
+    const LayerEntry layer{1, 0, 0, 800, 600, 0.5f};
+    EXPECT_EQ(layer_uniform(layer, 800, 600), (std::array<float, 8>{-1, 1, 1, -1, 0.5f, 0, 0, 0}));
+}
+
+class ScreenLayers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("QZ_OFFSCREEN");
+        unsetenv("QZ_RSCALE");
+        auto created = Renderer::create(window_.get(), true);
+        ASSERT_TRUE(created.ok()) << created.error();
+        renderer_ = std::move(created).value();
+    }
+
+    // A frame with an empty scene (black) and the given layers.
+    FramePixels frame(const std::vector<float>& layers) {
+        std::vector<float> head(frame_header_floats, 0.0f);
+        EXPECT_TRUE(renderer_->render_frame(head, {}, layers, {}, native_, 1.0f));
+        return renderer_->read_frame_pixels();
+    }
+
+    static std::array<int, 3> at(const FramePixels& frame, uint32_t x, uint32_t y) {
+        const uint8_t* p = frame.rgba.data() + (size_t{y} * frame.width + x) * 4;
+        return {p[0], p[1], p[2]};
+    }
+
+    // The layer texture's pixels (BGRA) at a row.
+    std::array<int, 4> texel(uint32_t id, uint32_t x, uint32_t y) {
+        const LayerTexture* record = renderer_->layer_texture(id);
+        EXPECT_NE(record, nullptr);
+        if (record == nullptr) return {};
+        const std::vector<std::byte> bytes = gpu::read_texture(record->texture);
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + (size_t{y} * record->width + x) * 4;
+        return {p[2], p[1], p[0], p[3]};
+    }
+
+    test::GlWindow window_{64, 48};
+    std::unique_ptr<Renderer> renderer_;
+    NativeState native_;
+};
+
+TEST_F(ScreenLayers, CanvasesAreDrawnInTheirRectanglesWithTheirOpacity) {
+    render_canvas(native_, 1, 32, 24, R"([["fs","red"],["fr",0,0,32,24]])");
+    render_canvas(native_, 2, 8, 8, R"([["fs","lime"],["fr",0,0,8,8]])");
+    const FramePixels shot = frame(layer_list({{1, 0, 0, 32, 24, 1}, {2, 32, 24, 32, 24, 0.5f}, {99, 0, 0, 64, 48, 1}}));
+    EXPECT_EQ(at(shot, 5, 5), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(at(shot, 40, 5), (std::array<int, 3>{0, 0, 0}));
+    const auto half = at(shot, 50, 40);  // stretched from 8 × 8, at half opacity
+    EXPECT_EQ(half[0], 0);
+    EXPECT_NEAR(half[1], 128, 1);
+    EXPECT_EQ(renderer_->draw_calls, 2u);
+    EXPECT_EQ(renderer_->layer_uploads, 2u);
+    // Listed canvases had their rows taken; they count as layers for three frames.
+    EXPECT_FALSE(native_.canvas_table.at(1).dirty);
+    EXPECT_EQ(native_.canvas_table.at(1).layer_age, 3);
+    frame(layer_list({}));
+    frame(layer_list({}));
+    EXPECT_EQ(native_.canvas_table.at(1).layer_age, 1);
+}
+
+TEST_F(ScreenLayers, OnlyTheDirtyRowsAreCopiedAndAReaderThatMissedATakeCopiesAll) {
+    render_canvas(native_, 1, 16, 16, R"([["fs","red"],["fr",0,0,16,16]])");
+    const std::vector<float> list = layer_list({{1, 0, 0, 16, 16, 1}});
+    frame(list);
+    EXPECT_EQ(texel(1, 0, 12), (std::array<int, 4>{255, 0, 0, 255}));
+    // New pixels everywhere, but only rows 2 to 5 marked.
+    render_canvas(native_, 1, 16, 16, R"([["fs","blue"],["fr",0,0,16,16]])");
+    CanvasEntry& entry = native_.canvas_table.at(1);
+    entry.dirty = PixelRect{0, 2, 16, 6};
+    const uint64_t texels_before = renderer_->uploaded_texels;
+    frame(list);
+    EXPECT_EQ(renderer_->uploaded_texels - texels_before, 4u * 16);
+    EXPECT_EQ(texel(1, 0, 3), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(texel(1, 0, 12), (std::array<int, 4>{255, 0, 0, 255}));
+    // Rows taken by another reader in between: the layer copies everything.
+    render_canvas(native_, 1, 16, 16, R"([["fs","lime"],["fr",0,0,16,16]])");
+    take_dirty(native_.canvas_table.at(1));
+    native_.canvas_table.at(1).version = next_version_stamp(native_);
+    native_.canvas_table.at(1).dirty = PixelRect{0, 0, 16, 1};
+    frame(list);
+    EXPECT_EQ(texel(1, 0, 12), (std::array<int, 4>{0, 255, 0, 255}));
+}
+
+TEST_F(ScreenLayers, ACanvasListedTwiceIsRefreshedOnceAndDrawnTwice) {
+    render_canvas(native_, 1, 4, 4, R"([["fs","red"],["fr",0,0,4,4]])");
+    frame(layer_list({{1, 0, 0, 10, 10, 1}, {1, 20, 20, 10, 10, 1}}));
+    EXPECT_EQ(renderer_->layer_uploads, 1u);
+    EXPECT_EQ(renderer_->draw_calls, 2u);
+}
+
+TEST_F(ScreenLayers, ANewLayerTextureStartsTransparentAndDroppingForgetsIt) {
+    // An entry never drawn has version 0: its texture is made but not filled.
+    native_.canvas_table.insert_or_assign(3, make_canvas_entry(8, 8));
+    frame(layer_list({{3, 0, 0, 8, 8, 1}}));
+    EXPECT_EQ(texel(3, 4, 4), (std::array<int, 4>{0, 0, 0, 0}));
+    renderer_->drop_texture(3);
+    EXPECT_EQ(renderer_->layer_texture(3), nullptr);
+}
+
+TEST_F(ScreenLayers, NoLayersLeaveDirtyRectanglesAlone) {
+    render_canvas(native_, 1, 4, 4, R"([["fr",0,0,4,4]])");
+    frame(layer_list({}));
+    EXPECT_TRUE(native_.canvas_table.at(1).dirty);
+    EXPECT_EQ(renderer_->draw_calls, 0u);
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,150 @@
+// Who may open the WebSocket, and what happens when a second client comes.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const net = require('node:net');
+const { startPlayer } = require('./support/player.js');
+const { RawClient } = require('./support/protocol.js');
+
+// The status line that answers a hand-written upgrade request.
+function upgradeStatus(port, headers) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1');
+    let answer = '';
+    socket.setEncoding('utf8');
+    socket.on('data', (chunk) => {
+      answer += chunk;
+      if (answer.includes('\r\n')) {
+        socket.destroy();
+        resolve(answer.slice(0, answer.indexOf('\r\n')));
+      }
+    });
+    socket.on('error', reject);
+    socket.on('end', () => resolve(answer));
+    socket.write('GET /qzrt HTTP/1.1\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n' +
+      'Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n' +
+      headers.map((h) => `${h}\r\n`).join('') + '\r\n');
+  });
+}
+
+const evaluate = (expression) => ({ expression });
+
+test('WebSocket connections', { timeout: 90000 }, async (t) => {
+  const player = startPlayer('ticker.js');
+  t.after(() => player.stop());
+  const port = await player.inspectorPort();
+
+  await t.test('web pages and foreign hosts may not upgrade', async () => {
+    const local = `Host: 127.0.0.1:${port}`;
+    assert.equal(await upgradeStatus(port, [local]), 'HTTP/1.1 101 Switching Protocols');
+    assert.equal(await upgradeStatus(port, [local, 'Origin: devtools://devtools']), 'HTTP/1.1 101 Switching Protocols');
+    for (const refused of [
+      [local, 'Origin: http://evil.example'],
+      [local, 'Origin: https://evil.example'],
+      [local, `Origin: http://127.0.0.1:${port}`],
+      [local, 'Origin: null'],
+      ['Host: evil.example'],
+      [`Host: evil.example:${port}`, 'Origin: devtools://devtools'],
+    ]) {
+      assert.equal(await upgradeStatus(port, refused), 'HTTP/1.1 403 Forbidden', refused.join(', '));
+    }
+    await assert.rejects(RawClient.open(port, { origin: 'http://evil.example' }), /refused: 403/);
+  });
+
+  await t.test('a second client takes over and no answer crosses over', async () => {
+    const first = await RawClient.open(port);
+    first.send(1, 'Runtime.evaluate', evaluate('1+1'));
+    assert.equal((await first.answer(1)).result.result.value, 2);
+
+    const second = await RawClient.open(port);
+    second.send(2, 'Runtime.evaluate', evaluate('2+2'));
+    assert.equal((await second.answer(2)).result.result.value, 4);
+    first.send(3, 'Runtime.evaluate', evaluate('globalThis.fromFirst = 3'));
+    second.send(4, 'Runtime.evaluate', evaluate('typeof globalThis.fromFirst'));
+    assert.equal((await second.answer(4)).result.result.value, 'undefined');
+    assert.equal(await first.answer(3, 1000), undefined);
+
+    // The first client's late disconnect leaves the second one attached.
+    await first.close();
+    second.send(5, 'Runtime.evaluate', evaluate('5'));
+    assert.equal((await second.answer(5)).result.result.value, 5);
+    assert.deepEqual(first.received.map((m) => m.id), [1]);
+    assert.deepEqual(second.received.filter((m) => m.id !== undefined).map((m) => m.id), [2, 4, 5]);
+    await second.close();
+
+    // A third client gets a fresh session.
+    const third = await RawClient.open(port);
+    third.send(6, 'Runtime.evaluate', evaluate('6'));
+    assert.equal((await third.answer(6)).result.result.value, 6);
+    await third.close();
+  });
+
+  await t.test('pings are answered and binary messages are ignored', async () => {
+    const client = await RawClient.open(port);
+    const pong = new Promise((resolve) => client.socket.once('pong', (data) => resolve(data.toString())));
+    client.socket.ping('are you there');
+    assert.equal(await pong, 'are you there');
+    client.socket.send(Buffer.from(JSON.stringify({ id: 9, method: 'Runtime.evaluate', params: evaluate('9') })));
+    client.send(10, 'Runtime.evaluate', evaluate('10'));
+    assert.equal((await client.answer(10)).result.result.value, 10);
+    assert.equal(await client.answer(9, 500), undefined);
+    await client.close();
+  });
+
+  await t.test('large messages travel whole both ways', async () => {
+    const client = await RawClient.open(port);
+    client.send(7, 'Runtime.evaluate', evaluate(`"${'я'.repeat(300000)}".length`));
+    assert.equal((await client.answer(7)).result.result.value, 300000);
+    client.send(8, 'Runtime.evaluate', evaluate("'ж'.repeat(2000000)"));
+    assert.equal((await client.answer(8)).result.result.value, 'ж'.repeat(2000000));
+    await client.close();
+  });
+});
+
+// A WebSocket client written by hand that sends requests and never reads.
+function openDeafClient(port) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1');
+    socket.on('error', () => {});
+    socket.once('data', (chunk) => {
+      if (!chunk.toString('latin1').startsWith('HTTP/1.1 101')) reject(new Error(chunk.toString()));
+      socket.pause();
+      resolve(socket);
+    });
+    socket.on('connect', () => socket.write('GET /qzrt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\n' +
+      'Upgrade: websocket\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n'));
+  });
+}
+
+// One masked client text frame.
+function textFrame(text) {
+  const payload = Buffer.from(text);
+  const mask = Buffer.from([1, 2, 3, 4]);
+  const header = payload.length < 126 ? Buffer.from([0x81, 0x80 | payload.length])
+    : Buffer.from([0x81, 0x80 | 126, payload.length >> 8, payload.length & 0xff]);
+  return Buffer.concat([header, mask, payload.map((byte, i) => byte ^ mask[i % 4])]);
+}
+
+test('a client that stops reading is dropped and the game goes on', { timeout: 90000 }, async (t) => {
+  const player = startPlayer('ticker.js');
+  t.after(() => player.stop());
+  const port = await player.inspectorPort();
+  const deaf = await openDeafClient(port);
+  const closed = new Promise((resolve) => deaf.on('close', resolve));
+  for (let id = 1; id <= 48; ++id) {
+    deaf.write(textFrame(JSON.stringify({ id, method: 'Runtime.evaluate', params: { expression: "'x'.repeat(1 << 20)" } })));
+  }
+  // The game goes on; reading again shows that the rest of the answers was
+  // dropped with the connection.
+  const from = player.out.length;
+  await player.waitFor('[игра] frame', { from });
+  let received = 0;
+  deaf.on('data', (chunk) => { received += chunk.length; });
+  deaf.resume();
+  await closed;
+  assert.ok(received < 40 << 20, `${received} bytes`);
+  const client = await RawClient.open(port);
+  client.send(1, 'Runtime.evaluate', evaluate('1+2'));
+  assert.equal((await client.answer(1)).result.result.value, 3);
+  await client.close();
+});

@@ -1,0 +1,124 @@
+// DevTools discovery over HTTP, asked with curl and with raw sockets.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const net = require('node:net');
+const { startPlayer } = require('./support/player.js');
+
+function curl(port, path, headers = []) {
+  const args = ['-s', '-i', '--max-time', '10'];
+  for (const header of headers) args.push('-H', header);
+  args.push(`http://127.0.0.1:${port}${path}`);
+  return execFileSync('curl', args, { encoding: 'utf8' });
+}
+
+function jsonAnswer(body) {
+  return 'HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=UTF-8\r\n' +
+    `Content-Length: ${Buffer.byteLength(body)}\r\nConnection: close\r\n\r\n${body}`;
+}
+
+const notFound = 'HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n';
+
+// Sends the parts of a request with pauses between them and answers
+// everything the server wrote until it closed.
+function rawRequest(port, parts, pauseMs = 300) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1');
+    let answer = '';
+    socket.setEncoding('utf8');
+    socket.on('data', (chunk) => { answer += chunk; });
+    socket.on('end', () => resolve(answer));
+    socket.on('error', reject);
+    socket.on('connect', async () => {
+      for (const [i, part] of parts.entries()) {
+        if (i > 0) await new Promise((r) => setTimeout(r, pauseMs));
+        socket.write(part);
+      }
+    });
+  });
+}
+
+test('discovery answers', { timeout: 90000 }, async (t) => {
+  const player = startPlayer('ticker.js', { args: ['--inspect=0', '--title=Игра «кубы»'] });
+  t.after(() => player.stop());
+  const port = await player.inspectorPort();
+  const host = `127.0.0.1:${port}/qzrt`;
+  const list = '[{"description":"Quzelle game (qzrt)",' +
+    `"devtoolsFrontendUrl":"devtools://devtools/bundled/js_app.html?experiments=true&v8only=true&ws=${host}",` +
+    '"id":"qzrt","title":"Игра «кубы»","type":"node","url":"qzrt:///game.js",' +
+    `"webSocketDebuggerUrl":"ws://${host}"}]`;
+  const version = '{"Browser":"qzrt/Quzelle","Protocol-Version":"1.3"}';
+
+  await t.test('the list, with a non-ASCII title counted in bytes', () => {
+    for (const path of ['/json', '/json/list', '/json/list?for_tab']) {
+      assert.equal(curl(port, path), jsonAnswer(list), path);
+    }
+  });
+
+  await t.test('the version, also for a longer path', () => {
+    for (const path of ['/json/version', '/json/versionX']) {
+      assert.equal(curl(port, path), jsonAnswer(version), path);
+    }
+  });
+
+  await t.test('anything else is not found, paths compared as sent', () => {
+    for (const path of ['/', '/JSON', '/json/', '/qzrt', '/json/protocol']) {
+      assert.equal(curl(port, path), notFound, path);
+    }
+  });
+
+  await t.test('only local hosts are answered', () => {
+    assert.equal(curl(port, '/json', [`Host: localhost:${port}`]), jsonAnswer(list));
+    assert.equal(curl(port, '/json', [`Host: [::1]:${port}`]), jsonAnswer(list));
+    for (const foreign of ['evil.example', `evil.example:${port}`, `localhost.evil.example:${port}`]) {
+      const answer = curl(port, '/json', [`Host: ${foreign}`]);
+      assert.match(answer, /^HTTP\/1\.1 403 Forbidden\r\n/, foreign);
+      assert.ok(!answer.includes('webSocketDebuggerUrl'), foreign);
+    }
+  });
+
+  await t.test('a request split across packets is read whole', async () => {
+    const answer = await rawRequest(port, ['GET /json/li', 'st HTTP/1.1\r\nHost: 127.0.0.1\r\n', '\r\n']);
+    assert.equal(answer, jsonAnswer(list));
+  });
+
+  await t.test('an idle connection does not hold up discovery', async () => {
+    const idle = net.connect(port, '127.0.0.1');
+    const half = net.connect(port, '127.0.0.1');
+    await Promise.all([idle, half].map((s) => new Promise((r) => s.on('connect', r))));
+    half.write('GET /json HTTP/1.1\r\n');
+    const started = Date.now();
+    assert.equal(curl(port, '/json/version'), jsonAnswer(version));
+    assert.ok(Date.now() - started < 5000);
+    idle.destroy();
+    half.destroy();
+  });
+});
+
+test('running out of descriptors is reported and serving goes on', { timeout: 90000 }, async (t) => {
+  const player = startPlayer('ticker.js', { fdLimit: 64 });
+  t.after(() => player.stop());
+  const port = await player.inspectorPort();
+  const sockets = [];
+  t.after(() => sockets.forEach((s) => s.destroy()));
+  for (let i = 0; i < 100; ++i) {
+    const socket = net.connect(port, '127.0.0.1');
+    socket.on('error', () => {});
+    sockets.push(socket);
+  }
+  await player.waitFor('отладка: ошибка приёма соединения: ', { stream: 'err' });
+  sockets.forEach((s) => s.destroy());
+  for (let i = 0; i < 100; ++i) {
+    try {
+      assert.match(curl(port, '/json/version'), /^HTTP\/1\.1 200 OK\r\n/);
+      break;
+    } catch (e) {
+      if (i === 99) throw e;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  // Said once, with the system's words for the error.
+  assert.match(player.err, /^отладка: ошибка приёма соединения: [^\n]+\n$/);
+  await player.waitFor('[игра] frame 30');
+});

@@ -1,0 +1,112 @@
+// A DevTools-protocol client attached to a running game: evaluation, the
+// game's console, breakpoints, pausing and resuming.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { startPlayer } = require('./support/player.js');
+const { attach, sleep } = require('./support/protocol.js');
+
+// tick()'s first line in games/ticker.js, counted from 0.
+const tickLine = 5;
+
+// Stops at tick() once and answers the pause and the game's frame count.
+async function pauseInTick(client, url) {
+  // Listening first: the pause may come in the same packet as the answer.
+  const pausing = new Promise((resolve) => client.Debugger.paused(resolve));
+  const breakpoint = await client.Debugger.setBreakpointByUrl({ url, lineNumber: tickLine });
+  assert.equal(breakpoint.locations.length, 1);
+  const paused = await pausing;
+  await client.Debugger.removeBreakpoint({ breakpointId: breakpoint.breakpointId });
+  const frame = paused.callFrames[0];
+  const count = await client.Debugger.evaluateOnCallFrame({ callFrameId: frame.callFrameId, expression: 'count' });
+  return { paused, frame, count: count.result.value };
+}
+
+function nextFrameLine(count) {
+  return `[игра] frame ${Math.ceil((count + 1) / 30) * 30}\n`;
+}
+
+test('a client attaches to a running game', { timeout: 90000 }, async (t) => {
+  const player = startPlayer('ticker.js');
+  t.after(() => player.stop());
+  const port = await player.inspectorPort();
+  await player.waitFor('[игра] first frame');
+  const client = await attach(port);
+  t.after(() => client.close());
+
+  const scripts = [];
+  const consoleCalls = [];
+  client.Debugger.scriptParsed((script) => scripts.push(script));
+  client.Runtime.consoleAPICalled((call) => consoleCalls.push(call));
+  await client.Runtime.enable();
+  await client.Debugger.enable();
+
+  await t.test('evaluates in the game', async () => {
+    assert.deepEqual(await client.Runtime.evaluate({ expression: '1+2' }),
+      { result: { type: 'number', value: 3, description: '3' } });
+    const text = await client.Runtime.evaluate({ expression: '"кубы " + typeof frames + " \\u{1F600}"' });
+    assert.equal(text.result.value, 'кубы number \u{1F600}');
+  });
+
+  await t.test("sees the game's console.log", async () => {
+    for (let i = 0; i < 200 && !consoleCalls.some((c) => c.args[0].value === 'frame'); ++i) await sleep(50);
+    const call = consoleCalls.find((c) => c.args[0].value === 'frame');
+    assert.ok(call, JSON.stringify(consoleCalls));
+    assert.equal(call.type, 'log');
+    assert.equal(call.args[1].type, 'number');
+    assert.ok(consoleCalls.some((c) => c.args[0].value === 'first frame'));
+  });
+
+  await t.test('stops at a breakpoint set by the URL of the parsed script', async () => {
+    const game = scripts.find((s) => s.url.endsWith('/tests/inspect/games/ticker.js'));
+    assert.ok(game, scripts.map((s) => s.url).join('\n'));
+    const { paused, frame, count } = await pauseInTick(client, game.url);
+    assert.equal(frame.functionName, 'tick');
+    assert.equal(frame.location.scriptId, game.scriptId);
+    assert.equal(frame.location.lineNumber, tickLine);
+    assert.equal(paused.callFrames[1].functionName, 'frame');
+
+    // The game stands still while paused.
+    await sleep(1000);
+    const again = await client.Debugger.evaluateOnCallFrame({ callFrameId: frame.callFrameId, expression: 'frames' });
+    assert.equal(again.result.value, count);
+
+    const resumed = new Promise((resolve) => client.Debugger.resumed(resolve));
+    await client.Debugger.resume();
+    await resumed;
+    await player.waitFor(nextFrameLine(count));
+  });
+
+  await t.test("the front end's pause button stops the running game", async () => {
+    const paused = new Promise((resolve) => client.Debugger.paused(resolve));
+    await client.Debugger.pause();
+    const { callFrames } = await paused;
+    // Stopped in the player's scripts (their frames name them by id).
+    const parsed = new Map(scripts.map((script) => [script.scriptId, script.url]));
+    assert.ok(callFrames.length > 0);
+    for (const frame of callFrames) assert.match(parsed.get(frame.location.scriptId), /^qzrt:\/\/\//);
+    const resumed = new Promise((resolve) => client.Debugger.resumed(resolve));
+    await client.Debugger.resume();
+    await resumed;
+  });
+
+  await t.test('the player ends normally with a client attached', async () => {
+    assert.deepEqual(await player.stop(), { code: 0, signal: null });
+  });
+});
+
+test('disconnecting while paused lets the game go on', { timeout: 90000 }, async (t) => {
+  const player = startPlayer('ticker.js');
+  t.after(() => player.stop());
+  const port = await player.inspectorPort();
+  const client = await attach(port);
+  let url;
+  client.Debugger.scriptParsed((script) => { if (script.url.endsWith('ticker.js')) url = script.url; });
+  await client.Debugger.enable();
+  assert.ok(url);
+  const { count } = await pauseInTick(client, url);
+  await client.close();
+  await player.waitFor(nextFrameLine(count));
+  const exit = await player.stop();
+  assert.deepEqual(exit, { code: 0, signal: null });
+});

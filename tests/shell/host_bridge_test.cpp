@@ -1,0 +1,179 @@
+#include <SDL.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "shell/host_bridge.h"
+#include "shell/host_line_reader.h"
+#include "shell/window_level.h"
+
+namespace qz {
+namespace {
+
+using Kind = HostLine::Kind;
+
+TEST(HostLines, WhatEachLineAsksFor) {
+    struct Case {
+        const char* line;
+        Kind kind;
+        bool on = false;
+        std::array<double, 4> rect{};
+    };
+    const Case cases[] = {
+        {"QZEXIT", Kind::exit},
+        {"QZEXIT ", Kind::message},
+        {"qzexit", Kind::message},
+        {"QZEXITS", Kind::message},
+        {"QZFS 1", Kind::ignored},
+        {"QZFS", Kind::message},
+        {"QZRECT 10,20,800,600", Kind::rect, false, {10, 20, 800, 600}},
+        {"QZRECT 10, 20, 800, 600 ", Kind::rect, false, {10, 20, 800, 600}},
+        {"QZRECT 1,x,2,3,4", Kind::rect, false, {1, 2, 3, 4}},
+        {"QZRECT -5.5,0,1e3,2", Kind::rect, false, {-5.5, 0, 1000, 2}},
+        {"QZRECT 10,20,800", Kind::ignored},
+        {"QZRECT 1,2,3,4,5", Kind::ignored},
+        {"QZRECT 1,2,inf,4", Kind::ignored},
+        {"QZRECT nan,2,3,4", Kind::ignored},
+        {"QZRECT ", Kind::ignored},
+        {"QZRECT", Kind::message},
+        {"QZHIDE 1", Kind::hide, true},
+        {"QZHIDE   1  ", Kind::hide, true},
+        {"QZHIDE 0", Kind::hide, false},
+        {"QZHIDE x", Kind::hide, false},
+        {"QZHIDE 11", Kind::hide, false},
+        {"QZHIDE", Kind::message},
+        {"QZTOP 1", Kind::top, true},
+        {"QZTOP \t1 ", Kind::top, true},
+        {"QZTOP 0", Kind::top, false},
+        {"QZTOP ", Kind::top, false},
+        {"QZTOP", Kind::message},
+        {"{\"type\":\"hello\"}", Kind::message},
+        {"", Kind::message},
+    };
+    for (const Case& c : cases) {
+        const HostLine parsed = parse_host_line(c.line);
+        EXPECT_EQ(parsed.kind, c.kind) << '"' << c.line << '"';
+        EXPECT_EQ(parsed.on, c.on) << '"' << c.line << '"';
+        if (c.kind == Kind::rect) {
+            EXPECT_EQ(parsed.rect, c.rect) << c.line;
+        }
+    }
+}
+
+TEST(HostLines, OnlyADockedWindowStaysOnTopWithoutThePin) {
+    struct Case {
+        bool docked, focused, pinned, on_top;
+    };
+    const Case cases[] = {
+        {true, true, true, true},    {true, false, true, true},    {true, true, false, true},
+        {true, false, false, false}, {false, true, false, false}, {false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(window_on_top(c.docked, c.focused, c.pinned), c.on_top) << c.docked << c.focused << c.pinned;
+    }
+}
+
+TEST(HostLineSplitter, CutsLinesRepairsTextAndDropsOverlongLines) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> chunks;
+        std::vector<std::string> lines;
+        size_t dropped = 0;
+    };
+    const std::string limit(16, 'x');
+    const Case cases[] = {
+        {"line feeds and a last line without one", {"a\nb\n\nc"}, {"a", "b", "", "c"}},
+        {"carriage returns before line feeds only", {"a\r\nb\rc\r\n\r"}, {"a", "b\rc", ""}},
+        {"lines across chunks", {"ab", "c\r", "\nd", "e\n"}, {"abc", "de"}},
+        {"ill-formed UTF-8 replaced", {"a\xff" "b\xe2\x82\n\xed\xa0\x80\n"},
+         {"a\xEF\xBF\xBD" "b\xEF\xBF\xBD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}},
+        {"well-formed UTF-8 kept", {"мост €\n"}, {"мост €"}},
+        {"a line at the limit, with and without CR", {limit + "\n" + limit + "\r\n"}, {limit, limit}},
+        {"a longer line dropped whole", {"a\n" + limit + "y\nb\n"}, {"a", "b"}, 1},
+        {"a longer line across chunks", {limit, "yyyy", "yy\r", "\nb"}, {"b"}, 1},
+        {"a longer last line", {"a\n" + limit + "yy"}, {"a"}, 1},
+    };
+    for (const Case& c : cases) {
+        HostLineSplitter splitter(16);
+        std::vector<std::string> lines;
+        size_t dropped = 0;
+        for (const std::string& chunk : c.chunks) dropped += splitter.feed(chunk, lines);
+        dropped += splitter.finish(lines);
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(dropped, c.dropped) << c.name;
+    }
+}
+
+TEST(HostLineQueue, TheReaderWaitsWhileTheQueueIsFullAndStopsOnceItIsClosed) {
+    HostLineQueue queue(3, 1000);
+    std::atomic<int> pushed = 0;
+    std::thread reader([&] {
+        for (int i = 0; i < 5; ++i) {
+            if (!queue.push(std::to_string(i))) return;
+            ++pushed;
+        }
+    });
+    while (pushed < 3) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(pushed, 3);
+    EXPECT_EQ(queue.take_all(), (std::vector<std::string>{"0", "1", "2"}));
+    reader.join();
+    EXPECT_EQ(queue.take_all(), (std::vector<std::string>{"3", "4"}));
+    EXPECT_EQ(queue.take_all(), std::vector<std::string>{});
+
+    // A byte budget bounds it too, but a lone line always gets in.
+    HostLineQueue small(100, 4);
+    EXPECT_TRUE(small.push("0123456789"));
+    std::thread second([&] { EXPECT_FALSE(small.push("x")); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    small.close();
+    second.join();
+    EXPECT_FALSE(small.push("y"));
+}
+
+TEST(HostLineReader, SendsEveryLineThenExitAtTheEndOfInput) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const std::string input = "{\"a\":1}\r\nQZHIDE 1\nlast";
+    ASSERT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(fds[1]);
+    auto queue = std::make_shared<HostLineQueue>(10, 1000);
+    bridge_stdin_reader(queue, fds[0]);
+    close(fds[0]);
+    EXPECT_EQ(queue->take_all(), (std::vector<std::string>{"{\"a\":1}", "QZHIDE 1", "last", "QZEXIT"}));
+}
+
+TEST(HostWindowPlacement, SizesAreClampedToTheLargestTexture) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("placement", 0, 0, 100, 100, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    bool pinned = true;
+    const HostWindow target{.window = window, .scale = 1.0, .max_side = 300, .pinned = pinned};
+    struct Case {
+        std::array<double, 4> rect;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{10, 20, 200.4, 150.6}, 200, 151},
+        {{0, 0, 1e12, 1e300}, 300, 300},
+        {{0, 0, 0, -50}, 1, 1},
+        {{-1e30, 1e30, 64, 64}, 64, 64},
+    };
+    for (const Case& c : cases) {
+        place_window(target, c.rect);
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        EXPECT_EQ(width, c.width) << c.rect[2];
+        EXPECT_EQ(height, c.height) << c.rect[3];
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+}  // namespace qz
