@@ -12,9 +12,6 @@ namespace {
 
 using Native = NativeResult (*)(const NativeArgs&);
 
-// Natives whose module is not in this build yet answer undefined.
-NativeResult not_available(const NativeArgs&) { return Undefined{}; }
-
 // In the order of native_names.
 constexpr std::array<Native, native_names.size()> natives = {
     log_native,           // log
