@@ -9,21 +9,15 @@
 // thread, the work itself, which a busy machine hardly changes. Run under
 // a display (xvfb-run) with a warm MESA_SHADER_CACHE_DIR.
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "player_run.h"
 
 namespace {
 
@@ -39,44 +33,16 @@ std::string file_text(const std::string& path) {
     return text.str();
 }
 
-struct Cost {
-    double wall_s = -1;  // negative when the player failed
-    double cpu_s = 0;
-};
-
 // One run of the game for `frames` frames, llvmpipe on one thread or on all.
-Cost run_frames(const std::string& game, int frames, const Passes& passes, bool one_thread) {
+qz::bench::PlayerCost run_frames(const std::string& game, int frames, const Passes& passes, bool one_thread) {
     const std::string root = QZ_SOURCE_DIR;
-    std::string player = root + "/build/qzrt";
-    std::string lib = "--lib=" + root + "/lib";
-    std::string rect = "--rect=0,0,1280,720";
-    std::string game_path = game;
-    std::vector<char*> argv = {player.data(), game_path.data(), lib.data(), rect.data(), nullptr};
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.starts_with("QZ_") || entry.starts_with("LP_NUM_THREADS=")) continue;
-        env_text.push_back(entry);
-    }
-    if (one_thread) env_text.push_back("LP_NUM_THREADS=1");
-    env_text.push_back("QZ_NOVSYNC=1");
-    env_text.push_back("QZ_OFFSCREEN=1");
-    env_text.push_back("QZ_SETTINGS={\"frames\":" + std::to_string(frames) + ",\"clusters\":" +
-                       std::to_string(passes.clusters) + ",\"bloom\":" + std::to_string(passes.bloom) +
-                       ",\"ao\":" + std::to_string(passes.ao) + "}");
-    std::vector<char*> envp;
-    for (auto& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, player.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return {};
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-    auto seconds = [](timeval tv) { return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6; };
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+    std::vector<std::string> env = {
+        "QZ_NOVSYNC=1", "QZ_OFFSCREEN=1",
+        "QZ_SETTINGS={\"frames\":" + std::to_string(frames) + ",\"clusters\":" + std::to_string(passes.clusters) +
+            ",\"bloom\":" + std::to_string(passes.bloom) + ",\"ao\":" + std::to_string(passes.ao) + "}"};
+    if (one_thread) env.push_back("LP_NUM_THREADS=1");
+    return qz::bench::run_player({game, "--lib=" + root + "/lib", "--rect=0,0,1280,720"}, env,
+                                 {"QZ_", "LP_NUM_THREADS="});
 }
 
 }  // namespace
@@ -107,9 +73,9 @@ int main() {
             for (bool one_thread : {false, true}) {
                 if (one_thread && round > 0) continue;
                 const int count = one_thread ? frames / 2 : frames;
-                const Cost base = run_frames(game, 2, configurations[i], one_thread);
-                const Cost many = run_frames(game, count + 2, configurations[i], one_thread);
-                if (base.wall_s < 0 || many.wall_s < 0) {
+                const qz::bench::PlayerCost base = run_frames(game, 2, configurations[i], one_thread);
+                const qz::bench::PlayerCost many = run_frames(game, count + 2, configurations[i], one_thread);
+                if (!base.ok || !many.ok) {
                     std::fprintf(stderr, "%s: the player failed\n", configurations[i].name);
                     ok = false;
                     break;
