@@ -14,6 +14,9 @@ namespace {
 // Lists longer than this are not kept for the next call.
 constexpr size_t kept_mesh_vertices = 1 << 18;
 
+// Position (3 floats), texture coordinates (2), shade and light.
+constexpr size_t vertex_bytes = (3 + 2 + 1 + 1) * sizeof(float);
+
 }  // namespace
 
 VoxOverrides collect_vox_overrides(const std::vector<uint32_t>* cells, const std::vector<uint32_t>* ids,
@@ -83,7 +86,7 @@ VoxMeshOutput write_vox_mesh_output(const VoxMesh& mesh, const std::vector<float
     if (std::any_of(counts.begin(), counts.end(), [](uint64_t c) { return c > UINT32_MAX; })) return {};
 
     size_t total = counts.size() * 4 + counts[6] * 12;
-    for (size_t p = 0; p < 3; ++p) total += counts[2 * p] * 32 + counts[2 * p + 1] * 4;
+    for (size_t p = 0; p < 3; ++p) total += counts[2 * p] * vertex_bytes + counts[2 * p + 1] * 4;
     VoxMeshOutput bytes(total);
     uint8_t* out = bytes.data();
     for (uint64_t count : counts) {

@@ -29,7 +29,7 @@ TEST(VoxChunk, FixtureWorldGivesExactlyTheseBytes) {
     w.set(2, 0, 2, stone);
     w.set(4, 0, 2, flower);
     const std::vector<uint8_t> bytes = w.mesh_bytes(0, 0);
-    ASSERT_EQ(bytes.size(), 28u + 20 * 32 + 30 * 4 + 8 * 32 + 12 * 4 + 12);
+    ASSERT_EQ(bytes.size(), 28u + 20 * 28 + 30 * 4 + 8 * 28 + 12 * 4 + 12);
     const uint32_t header[7] = {20, 30, 8, 12, 0, 0, 1};
     EXPECT_EQ(std::memcmp(bytes.data(), header, sizeof header), 0);
     const MeshBytes mesh = test::read_mesh_bytes(bytes).value();
@@ -77,6 +77,10 @@ TEST(VoxChunk, FixtureWorldGivesExactlyTheseBytes) {
     }
     EXPECT_EQ(cross.indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
     EXPECT_EQ(mesh.points, (std::vector<float>{4.5f, 0.5f, 2.5f}));
+    // The points end the answer: a reader may take them from its end.
+    float last_point[3];
+    std::memcpy(last_point, bytes.data() + bytes.size() - sizeof last_point, sizeof last_point);
+    EXPECT_EQ(std::vector<float>(last_point, last_point + 3), mesh.points);
 }
 
 TEST(VoxChunk, MeshesUpToTwoLayersAboveTheHighestStoredCell) {
