@@ -24,6 +24,7 @@ test::PlayerOptions sine_game(std::map<std::string, std::string> env) {
     return options;
 }
 
+// The audio natives are always wired: a rate that is not a number is a fault.
 bool natives_missing(const test::PlayerRun& run) {
     return run.out.find("audio natives missing") != std::string::npos;
 }
@@ -33,7 +34,7 @@ TEST(SoundGame, ASineAtHalfGainReachesTheDeviceWithRms0354) {
     std::filesystem::remove(capture);
     const test::PlayerRun run =
         test::run_player(sine_game({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture}}));
-    if (natives_missing(run)) GTEST_SKIP() << "the player has no audio natives yet";
+    ASSERT_FALSE(natives_missing(run)) << "QZN.audioRate() answered no number";
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.out.find("[игра] time advanced"), std::string::npos) << run.out;
 
@@ -56,7 +57,7 @@ TEST(SoundGame, WithoutAnOutputDeviceStandardErrorHoldsOneLine) {
     // ALSA without a configuration has no device, whatever the machine has.
     const test::PlayerRun run = test::run_player(
         sine_game({{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", "/dev/null"}, {"QZ_SETTINGS", R"({"mode":"silent"})"}}));
-    if (natives_missing(run)) GTEST_SKIP() << "the player has no audio natives yet";
+    ASSERT_FALSE(natives_missing(run)) << "QZN.audioRate() answered no number";
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.err, "звук: нет устройства вывода\n");
     EXPECT_NE(run.out.find("[игра] rate 48000"), std::string::npos) << run.out;
@@ -66,7 +67,7 @@ TEST(SoundGame, WithoutAnOutputDeviceStandardErrorHoldsOneLine) {
 TEST(SoundGame, SwitchedOffAudioPrintsNothing) {
     const test::PlayerRun run =
         test::run_player(sine_game({{"QZ_NOAUDIO", ""}, {"QZ_SETTINGS", R"({"mode":"silent"})"}}));
-    if (natives_missing(run)) GTEST_SKIP() << "the player has no audio natives yet";
+    ASSERT_FALSE(natives_missing(run)) << "QZN.audioRate() answered no number";
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("[игра] rate 48000"), std::string::npos) << run.out;
