@@ -14,4 +14,7 @@ namespace qz {
 simdjson::error_code parse_script_json(simdjson::dom::parser& parser, std::string_view text,
                                        simdjson::dom::element& document);
 
+// Whether the whole text is one JSON object (white space around it allowed).
+bool is_json_object(std::string_view text);
+
 }  // namespace qz
