@@ -2,6 +2,7 @@
 // Reading the JSON texts that scripts hand over (command streams, the voxel
 // world description) with simdjson's DOM parser.
 
+#include <optional>
 #include <string_view>
 
 #include <simdjson.h>
@@ -14,7 +15,8 @@ namespace qz {
 simdjson::error_code parse_script_json(simdjson::dom::parser& parser, std::string_view text,
                                        simdjson::dom::element& document);
 
-// Whether the whole text is one JSON object (white space around it allowed).
-bool is_json_object(std::string_view text);
+// The type of the one JSON value that the whole text holds (white space
+// around it allowed); none when the text is not JSON.
+std::optional<simdjson::dom::element_type> json_value_type(std::string_view text);
 
 }  // namespace qz

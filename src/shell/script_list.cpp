@@ -119,7 +119,7 @@ std::optional<std::string> settings_script(const std::string& value) {
     }
     // The value is inserted into the script as written: anything but an
     // object literal would end the game at start with a syntax error.
-    if (!is_json_object(value)) {
+    if (json_value_type(value) != simdjson::dom::element_type::OBJECT) {
         std::cerr << "настройки: QZ_SETTINGS не объект JSON, пропущены" << std::endl;
         return std::nullopt;
     }
