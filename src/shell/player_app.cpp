@@ -18,6 +18,7 @@
 #include "shell/canvas_size.h"
 #include "shell/command_line.h"
 #include "shell/fatal_error.h"
+#include "shell/stop_signals.h"
 
 namespace qz {
 namespace {
@@ -88,7 +89,9 @@ PlayerApp::~PlayerApp() {
 
 void PlayerApp::run() {
     resumed();
+    stop_signals_reach_the_loop();
     while (!exit_requested_) {
+        if (stop_signal_received()) exit_requested_ = true;
         SDL_Event event;
         while (SDL_PollEvent(&event)) window_event(event);
         if (exit_requested_) break;

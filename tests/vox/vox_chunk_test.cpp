@@ -180,5 +180,45 @@ TEST(VoxChunk, CellsPastACappedBufferReadAsAir) {
     EXPECT_TRUE(test::find_quad(part, test::face_quad(0, 727, 134, 217)));
 }
 
+TEST(VoxChunk, AnAnswerPastTheLimitIsGivenUpAndAnsweredEmpty) {
+    // 16 x 16 x 4 glowing cross blocks: 8 vertices, 12 indices and a point each.
+    TestWorld w(16, 4);
+    w.block(flower, vox_cross | vox_emitter);
+    w.fill_layers(0, 4, flower);
+    const size_t cells = 16 * 16 * 4;
+    const size_t whole = 28 + cells * (8 * 28 + 12 * 4) + cells * 12;
+    struct Case {
+        size_t limit;
+        bool answered;
+    };
+    // The mesh alone, or the mesh with all but the last point, still fits
+    // below a limit that the points then pass.
+    const Case cases[] = {{whole, true}, {whole - 1, false}, {whole - cells * 12, false}, {28 + 200, false}};
+    for (const Case& c : cases) {
+        VoxMeshLimits limits;
+        limits.answer_bytes = c.limit;
+        testing::internal::CaptureStderr();
+        const std::vector<uint8_t> bytes = w.mesh_bytes(0, 0, nullptr, nullptr, nullptr, limits);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(bytes.size(), c.answered ? whole : 0u) << c.limit;
+        EXPECT_EQ(err, c.answered ? "" : "воксели: сетка чанка 0, 0 больше " + std::to_string(c.limit) +
+                                             " байт, ответ пуст\n");
+    }
+    // The limit stops the work too: the next call meshes from scratch.
+    EXPECT_EQ(w.mesh_bytes(0, 0).size(), whole);
+}
+
+TEST(VoxChunk, ABlockOfManyBoxesStopsWithinOneCell) {
+    TestWorld w(16, 1);
+    w.block(stone, 0);
+    w.tables.boxes[stone].assign(100000, VoxBox{0.1, 0.1, 0.1, 0.9, 0.9, 0.9});
+    w.set(3, 0, 3, stone);
+    VoxMeshLimits limits;
+    limits.answer_bytes = 1 << 20;
+    VoxMesh mesh;
+    EXPECT_FALSE(mesh_vox_chunk_into(mesh, w.world, w.tables, 0, 0, {}, limits));
+    for (const VoxSubMesh& part : mesh.parts) EXPECT_EQ(part.vertex_count(), 0u);
+}
+
 }  // namespace
 }  // namespace qz
