@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "audio/audio_node.h"
@@ -59,6 +60,8 @@ struct AudioGraph {
     // from node id to a slot of fixed storage (never reallocated, so that the
     // recursion may hold references into it).
     std::unordered_map<uint32_t, std::vector<uint32_t>> inputs;
+    std::unordered_set<uint32_t> fed;  // downstream of a source that plays
+    std::vector<uint32_t> fed_pending;
     std::unordered_map<uint32_t, size_t> render_cache;
     std::vector<Quantum> cache_outputs;
     std::vector<Quantum> cache_inputs;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <unordered_set>
 
 #include "audio/node_render.h"
 
@@ -21,21 +20,33 @@ void build_inputs(AudioGraph& graph) {
     std::erase_if(graph.inputs, [](const auto& entry) { return entry.second.empty(); });
 }
 
-// Nodes whose outputs reach the destination, found by walking the inputs
-// back from it.
-std::unordered_set<uint32_t> nodes_leading_to_destination(const AudioGraph& graph) {
-    std::unordered_set<uint32_t> reached{0};
-    std::vector<uint32_t> pending{0};
+// An ended source goes on feeding for this long, so that filters after it
+// ring out as they would in a browser.
+constexpr double feed_tail = 0.1;
+
+bool feeds_now(const AudioNode& node, double now) {
+    return is_source_kind(node.kind) && node.started && (!node.ended || now < node.ended_time + feed_tail);
+}
+
+// Nodes downstream of a source that plays (or just ended), found along the
+// outputs. Only these are rendered: the rest would render silence, and a
+// game's dead branches would take the render cache from its live ones.
+void find_fed_nodes(AudioGraph& graph, double now) {
+    graph.fed.clear();
+    std::vector<uint32_t>& pending = graph.fed_pending;
+    pending.clear();
+    for (const auto& [id, node] : graph.nodes) {
+        if (feeds_now(node, now) && graph.fed.insert(id).second) pending.push_back(id);
+    }
     while (!pending.empty()) {
         const uint32_t id = pending.back();
         pending.pop_back();
-        const auto found = graph.inputs.find(id);
-        if (found == graph.inputs.end()) continue;
-        for (const uint32_t input : found->second) {
-            if (reached.insert(input).second) pending.push_back(input);
+        const auto found = graph.nodes.find(id);
+        if (found == graph.nodes.end()) continue;
+        for (const uint32_t output : found->second.outputs) {
+            if (graph.fed.insert(output).second) pending.push_back(output);
         }
     }
-    return reached;
 }
 
 bool buffer_in_use(const AudioGraph& graph, uint32_t buffer_id) {
@@ -45,10 +56,9 @@ bool buffer_in_use(const AudioGraph& graph, uint32_t buffer_id) {
 }
 
 void collect(AudioGraph& graph, double now) {
-    const std::unordered_set<uint32_t> audible = nodes_leading_to_destination(graph);
     std::erase_if(graph.nodes, [&](const auto& entry) {
         const auto& [id, node] = entry;
-        return is_node_collectable(id, node, now, graph.inputs.contains(id), audible.contains(id));
+        return is_node_collectable(id, node, now, graph.inputs.contains(id));
     });
     for (auto& [id, node] : graph.nodes) {
         for (size_t i = 0; i < node.param_count; ++i) trim_automation_events(node.params[i], now);
@@ -98,6 +108,9 @@ void compute_output(AudioGraph& graph, uint32_t id, size_t slot, double now) {
     const auto found = graph.nodes.find(id);
     if (found == graph.nodes.end()) return;
     AudioNode& node = found->second;
+    // A filter that was not rendered in the quantum before has rung out.
+    if (node.continues_at != graph.frames_rendered) node.filter_state = {};
+    node.continues_at = graph.frames_rendered + quantum_frames;
     const Quantum& input = graph.cache_inputs[slot];
     Quantum& output = graph.cache_outputs[slot];
     const QuantumClock clock{now, graph.sample_rate};
@@ -127,9 +140,9 @@ void render_node(AudioGraph& graph, uint32_t id, double now) {
             const uint32_t source = feeding->second[step.next_input];
             if (!step.source_entered) {
                 graph.render_stack[depth].source_entered = true;
-                if (enter_node(graph, source)) continue;
+                if (graph.fed.contains(source) && enter_node(graph, source)) continue;
             }
-            // The source is rendered (or refused): add what it has.
+            // The source is rendered (or refused, or not fed): add what it has.
             graph.render_stack[depth].source_entered = false;
             graph.render_stack[depth].next_input += 1;
             const auto cached = graph.render_cache.find(source);
@@ -147,6 +160,7 @@ void render_node(AudioGraph& graph, uint32_t id, double now) {
 void render_quantum(AudioGraph& graph, std::span<float, quantum_frames * 2> out) {
     const double now = graph.now();
     build_inputs(graph);
+    find_fed_nodes(graph, now);
     graph.render_cache.clear();
     render_node(graph, 0, now);
 
@@ -179,19 +193,16 @@ void render_quantum(AudioGraph& graph, std::span<float, quantum_frames * 2> out)
     }
 }
 
-bool is_node_collectable(uint32_t id, const AudioNode& node, double now, bool fed, bool audible) {
+bool is_node_collectable(uint32_t id, const AudioNode& node, double now, bool fed) {
     if (id == 0) return false;
     if (node.ended && node.ended_time < now - 0.5) return true;
-    const bool processing = node.kind == NodeKind::gain || node.kind == NodeKind::biquad ||
-                            node.kind == NodeKind::spanner || node.kind == NodeKind::panner;
-    // A processing node that still reaches the destination may be fed again
-    // (a master bus whose sources ended) as long as the script holds it.
-    if (!node.started && processing && node.had_input && !fed && node.created < now - 1.0 &&
-        (!audible || node.released)) {
-        return true;
-    }
-    if (node.outputs.empty() && !fed && node.created < now - 30.0) return true;
-    return false;
+    // A node the script still holds may be fed again at any time (a master
+    // bus after a silent pause), so it stays.
+    if (!node.released) return false;
+    // Nothing can connect to a node the script let go of: once nothing feeds
+    // it and it is not a source still to play, it is silent for good.
+    const bool source_to_play = is_source_kind(node.kind) && node.started && !node.ended;
+    return !fed && !source_to_play;
 }
 
 }  // namespace qz

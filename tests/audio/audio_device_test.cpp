@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <iterator>
 #include <thread>
 
+#include "audio/audio_device.h"
 #include "audio/audio_engine.h"
 #include "native_calls.h"
 #include "audio/audio_natives.h"
@@ -60,6 +63,31 @@ TEST(AudioDevice, ASineAtHalfGainReachesTheDeviceWithRms0354) {
     }
     EXPECT_NEAR(std::sqrt(left / count), 0.5 / std::sqrt(2.0), 0.002);
     EXPECT_NEAR(std::sqrt(right / count), 0.5 / std::sqrt(2.0), 0.002);
+}
+
+TEST(AudioDevice, TheDeviceIsFedInBuffersOfAtMost1024Frames) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    const DeviceQuery query = query_default_output();
+    ASSERT_TRUE(query.found);
+    std::atomic<size_t> largest{0}, calls{0};
+    const int channels = query.config.channels;
+    StreamOpening opening = open_default_output(query.config, [&](std::span<float> samples) {
+        largest = std::max(largest.load(), samples.size() / static_cast<size_t>(channels));
+        calls += 1;
+        std::fill(samples.begin(), samples.end(), 0.0f);
+    });
+    ASSERT_TRUE(opening.stream) << opening.error;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (calls < 4 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    opening.stream.reset();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    EXPECT_GE(calls, 4u);
+    EXPECT_LE(largest, 1024u);
+    EXPECT_GT(largest, 0u);
 }
 
 TEST(AudioDevice, WithoutAnyOutputDeviceOneLineIsPrinted) {
