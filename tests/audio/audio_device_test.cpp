@@ -16,6 +16,7 @@
 #include "audio/audio_device.h"
 #include "audio/audio_engine.h"
 #include "native_calls.h"
+#include "support/temp_dir.h"
 #include "audio/audio_natives.h"
 
 namespace qz {
@@ -25,8 +26,8 @@ using test::call;
 using test::on_fresh_thread;
 
 TEST(AudioDevice, ASineAtHalfGainReachesTheDeviceWithRms0354) {
-    const std::string capture = std::filesystem::temp_directory_path() / "qz_audio_capture.f32";
-    std::filesystem::remove(capture);
+    const test::TempDir dir;
+    const std::string capture = dir.path() + "/capture.f32";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
     double rate = 0;
@@ -45,7 +46,6 @@ TEST(AudioDevice, ASineAtHalfGainReachesTheDeviceWithRms0354) {
 
     std::ifstream in(capture, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    std::filesystem::remove(capture);
     const size_t frames = bytes.size() / 8;
     ASSERT_GT(frames, 8192u) << "captured " << bytes.size() << " bytes";
     const auto* samples = reinterpret_cast<const float*>(bytes.data());

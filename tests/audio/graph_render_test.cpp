@@ -162,21 +162,23 @@ TEST(GraphRender, BranchesWithoutAPlayingSourceTakeNoRenderCacheEntry) {
     renderer.apply(R"([["sp",5000,0]])");
     renderer.render(1);
     EXPECT_TRUE(renderer.graph().nodes.at(5000).ended);
-    renderer.render(48000 / 10 / 128 + 1);  // past the filters' ringing time
+    renderer.render(1);
     EXPECT_EQ(renderer.graph().render_cache.size(), 1u);
 }
 
 TEST(GraphRender, AFilterRingsOutAfterItsSourceEndsAndStartsAfreshLater) {
     OfflineRenderer renderer(48000);
     renderer.apply(R"([["n",1,"osc"],["o",1,"type","square"],["n",2,"biquad"],["p",2,"frequency","set",200,0,0],
-        ["p",2,"Q","set",20,0,0],["c",1,2],["c",2,0],["st",1,0,0],["sp",1,0.01]])");
-    renderer.render(4);  // the oscillator stops within the fourth quantum
+        ["p",2,"Q","set",20,0,0],["n",3,"gain"],["c",1,2],["c",2,3],["c",3,0],["st",1,0,0],["sp",1,0.01]])");
+    renderer.render(5);  // silent from 10 ms on, ended at the quantum after
+    EXPECT_TRUE(renderer.graph().nodes.at(1).ended);
     const std::vector<float> tail = renderer.render(1);
-    EXPECT_NE(tail[0], 0.0f) << "the resonance rings on after the source";
+    EXPECT_NE(tail[0], 0.0f) << "the resonance rings on after the source, through the gain after it";
+    EXPECT_EQ(renderer.graph().render_cache.count(1), 0u) << "the ended source itself is not rendered";
     renderer.render(48000 / 128);  // a second later: long past the ringing time
-    EXPECT_EQ(renderer.graph().render_cache.count(2), 0u);
-    EXPECT_NE(renderer.graph().nodes.at(2).filter_state, (std::array<float, 4>{})) << "left as it was";
-    renderer.apply(R"([["n",3,"osc"],["c",3,2],["st",3,0,0],["p",3,"frequency","set",0,0,0]])");
+    EXPECT_EQ(renderer.graph().render_cache.size(), 1u) << "only the destination";
+    // What little the filter held when it stopped is gone when it is fed again.
+    renderer.apply(R"([["n",4,"osc"],["c",4,2],["st",4,0,0],["p",4,"frequency","set",0,0,0]])");
     const std::vector<float> again = renderer.render(1);
     EXPECT_EQ(again[0], 0.0f) << "a silent source through a filter that has rung out";
 }
