@@ -25,31 +25,23 @@ double ms_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::string encode_base64(const std::vector<uint8_t>& bytes) {
-    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// Two hexadecimal digits per byte: text that reaches the script unchanged.
+std::string hex_text(const std::vector<uint8_t>& bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
     std::string text;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t b0 = bytes[i];
-        const uint32_t b1 = i + 1 < bytes.size() ? bytes[i + 1] : 0;
-        const uint32_t b2 = i + 2 < bytes.size() ? bytes[i + 2] : 0;
-        const uint32_t bits = b0 << 16 | b1 << 8 | b2;
-        text += letters[bits >> 18 & 63];
-        text += letters[bits >> 12 & 63];
-        text += i + 1 < bytes.size() ? letters[bits >> 6 & 63] : '=';
-        text += i + 2 < bytes.size() ? letters[bits & 63] : '=';
-    }
+    text.reserve(bytes.size() * 2);
+    for (const uint8_t byte : bytes) text += {digits[byte >> 4], digits[byte & 15]};
     return text;
 }
 
-// The script side: the file arrives as Base64 once, outside the timing;
-// decode() is one decodeAudioData call.
+// The script side: the file arrives as hexadecimal text once, outside the
+// timing; decode() is one decodeAudioData call.
 constexpr const char* bench_script = R"(
 var fileBytes = null;
 var context = new AudioContext();
 function load(text) {
-  var binary = atob(text);
-  fileBytes = new Uint8Array(binary.length);
-  for (var i = 0; i < binary.length; i++) fileBytes[i] = binary.charCodeAt(i);
+  fileBytes = new Uint8Array(text.length / 2);
+  for (var i = 0; i < fileBytes.length; i++) fileBytes[i] = parseInt(text.substr(2 * i, 2), 16);
 }
 function decode() {
   context.decodeAudioData(fileBytes.buffer, function (buffer) {
@@ -97,7 +89,7 @@ int main() {
         }
         std::ifstream in(file, std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-        (*runtime)->call_global("load", {encode_base64(bytes)});
+        (*runtime)->call_global("load", {hex_text(bytes)});
 
         constexpr int rounds = 5;
         double script_ms = 1e30, native_ms = 1e30;

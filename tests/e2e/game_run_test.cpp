@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game_files.h"
 #include "support/paths.h"
 #include "support/player_run.h"
 #include "support/png_file.h"
@@ -15,16 +16,8 @@ namespace {
 
 using test::PlayerOptions;
 using test::PlayerRun;
-
-std::string game(const std::string& name) { return test::source_dir() + "/tests/games/" + name; }
-
-PlayerOptions options_for(const std::string& game_path, std::map<std::string, std::string> env = {}) {
-    PlayerOptions options;
-    options.args = {game_path, "--lib=" + test::source_dir() + "/lib"};
-    options.env = std::move(env);
-    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE"};
-    return options;
-}
+using test::game;
+using test::options_for;
 
 TEST(GameRun, MissingFilesEndWithCodeTwoBeforeAnyWindow) {
     PlayerOptions options;
