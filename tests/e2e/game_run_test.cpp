@@ -167,16 +167,17 @@ namespace {
 TEST(GameRun, TimersIntervalsAndAnimationFramesRunBeforeEachFrame) {
     PlayerRun run = test::run_player(options_for(game("timers.js")));
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    // Frames come at least a millisecond apart, so the 1 ms interval is due at every tick.
+    // Frames after the first come at least a millisecond apart, so the 1 ms
+    // interval started in frame 1 is due at every later tick.
     EXPECT_EQ(run.out,
               "[игра] timeout 0\n"
-              "[игра] interval 1\n"
               "[игра] animation frame\n"
               "[игра] frame 1\n"
-              "[игра] interval 2\n"  // rescheduled at the first tick, so queued first
-              "[игра] timeout from frame 1\n"
+              "[игра] interval 1\n"
               "[игра] next animation frame\n"
               "[игра] frame 2\n"
+              "[игра] interval 2\n"  // rescheduled at the second tick, so queued first
+              "[игра] timeout from frame 2\n"
               "[игра] frame 3\n"
               "[игра] frame 4\n");
 }
