@@ -23,13 +23,12 @@ bool still_rings(const AudioNode& node) {
                        [](float s) { return std::fabs(s) >= ringing_floor; });
 }
 
-// The nodes downstream of a source that plays in this quantum or a filter
-// that still rings,
-// found along the outputs, and who feeds whom among them. Only these are
-// rendered: the rest would render silence, and a game's dead branches would
-// take the render cache from its live ones. The walk starts from the
-// started sources and ringing filters alone, so its cost follows the sound
-// that plays, not the nodes that wait to be collected.
+// The nodes downstream of a source that plays in this quantum or of a filter
+// that still rings, found along the outputs, and who feeds whom among them.
+// Only these are rendered: the rest would render silence, and a game's dead
+// branches would take the render cache from its live ones. The walk starts
+// from the started sources and ringing filters alone, so its cost follows
+// the sound that plays, not the nodes that wait to be collected.
 void find_fed_nodes(AudioGraph& graph, double now) {
     // A source scheduled past this quantum has nothing to give yet.
     const double quantum_end = now + static_cast<double>(quantum_frames) / graph.sample_rate;
