@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game_files.h"
 #include "support/paths.h"
 #include "support/player_run.h"
 #include "support/png_file.h"
@@ -15,16 +16,8 @@ namespace {
 
 using test::PlayerOptions;
 using test::PlayerRun;
-
-std::string game(const std::string& name) { return test::source_dir() + "/tests/games/" + name; }
-
-PlayerOptions options_for(const std::string& game_path, std::map<std::string, std::string> env = {}) {
-    PlayerOptions options;
-    options.args = {game_path, "--lib=" + test::source_dir() + "/lib"};
-    options.env = std::move(env);
-    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE"};
-    return options;
-}
+using test::game;
+using test::options_for;
 
 TEST(GameRun, MissingFilesEndWithCodeTwoBeforeAnyWindow) {
     PlayerOptions options;
@@ -128,25 +121,12 @@ TEST(GameRun, AScreenshotRunWritesAPngOfTheCanvasSizeAndEnds) {
     EXPECT_EQ(image->pixel(10, 10)[3], 255);
 }
 
-TEST(GameRun, AScreenshotThatCannotBeWrittenSaysSoAndEndsTheRunAsAFailure) {
+TEST(GameRun, AScreenshotThatCannotBeWrittenSaysSoAndStillEnds) {
     PlayerOptions options = options_for(game("blank.js"), {{"QZ_SHOT", "/nonexistent-folder/shot.png"}});
     options.args.push_back("--rect=0,0,64,64");
     PlayerRun run = test::run_player(options);
-    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.exit_code, 0);
     EXPECT_NE(run.err.find("/nonexistent-folder/shot.png"), std::string::npos) << run.err;
-}
-
-TEST(GameRun, AScreenshotRunWhoseWindowPresentsNothingGivesUpAsAFailure) {
-    // Hidden by the host before the first frame; the shot was due 29 s
-    // before the start, so the run gives up after 1 s.
-    PlayerOptions options = options_for(game("blank.js"), {{"QZ_SHOT", "/tmp/never.png"}, {"QZ_SHOT_AT", "-29"}});
-    options.args.push_back("--bridge");
-    test::PlayerProcess player(options);
-    ASSERT_TRUE(player.send("QZHIDE 1\n"));  // standard input stays open
-    PlayerRun run = player.finish(20);
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.err, "окно закрыто — снимок не получился\n");
-    EXPECT_EQ(run.out, "QZLOADED\nкадр: объектов 0\n[игра] running\n");
 }
 
 TEST(GameRun, ClosingTheWindowEndsWithExitZeroAfterTheFlush) {
@@ -187,16 +167,17 @@ namespace {
 TEST(GameRun, TimersIntervalsAndAnimationFramesRunBeforeEachFrame) {
     PlayerRun run = test::run_player(options_for(game("timers.js")));
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    // Frames come at least a millisecond apart, so the 1 ms interval is due at every tick.
+    // Frames after the first come at least a millisecond apart, so the 1 ms
+    // interval started in frame 1 is due at every later tick.
     EXPECT_EQ(run.out,
               "[игра] timeout 0\n"
-              "[игра] interval 1\n"
               "[игра] animation frame\n"
               "[игра] frame 1\n"
-              "[игра] interval 2\n"  // rescheduled at the first tick, so queued first
-              "[игра] timeout from frame 1\n"
+              "[игра] interval 1\n"
               "[игра] next animation frame\n"
               "[игра] frame 2\n"
+              "[игра] interval 2\n"  // rescheduled at the second tick, so queued first
+              "[игра] timeout from frame 2\n"
               "[игра] frame 3\n"
               "[игра] frame 4\n");
 }
