@@ -29,17 +29,6 @@ uint32_t saturate_u32(double value) {
     return static_cast<uint32_t>(value);
 }
 
-float saturate_f32(double value) {
-    // Past the largest float, round to nearest gives infinity only beyond
-    // half a unit above it; the cast itself would be undefined there.
-    constexpr double overflow = 3.4028235677973366e38;
-    if (value >= overflow) return INFINITY;
-    if (value <= -overflow) return -INFINITY;
-    if (value > FLT_MAX) return FLT_MAX;
-    if (value < -FLT_MAX) return -FLT_MAX;
-    return static_cast<float>(value);
-}
-
 int32_t to_i32(const BridgeValue& value) { return saturate_i32(to_number(value)); }
 uint32_t to_u32(const BridgeValue& value) { return saturate_u32(to_number(value)); }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -37,7 +38,17 @@ const std::vector<uint32_t>* as_u32_list(const BridgeValue& value);
 // Saturating conversions of a number, shared with the command streams.
 int32_t saturate_i32(double value);
 uint32_t saturate_u32(double value);
-float saturate_f32(double value);
+// Inline: the voxel mesher converts every vertex with it.
+inline float saturate_f32(double value) {
+    // Past the largest float, round to nearest gives infinity only beyond
+    // half a unit above it; the cast itself would be undefined there.
+    constexpr double overflow = 3.4028235677973366e38;
+    if (value >= overflow) return std::numeric_limits<float>::infinity();
+    if (value <= -overflow) return -std::numeric_limits<float>::infinity();
+    if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
+    if (value < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::max();
+    return static_cast<float>(value);
+}
 
 // The converted arguments of one call; a position beyond those passed reads
 // as undefined.

@@ -23,25 +23,44 @@ void VoxLight::flood(const VoxWorld& world, const VoxTables& tables, const VoxSl
     // The slab cache holds the same x and z box; only its first layer differs.
     const size_t slab_offset = slab.index(x_origin_, y_first_, z_origin_);
 
+    const BlockFinder emitters(tables, vox_emitter);
+    if (!emitters.any()) return;
+    // Opaque blocks as a plain table: the flood looks one up per step.
+    std::array<bool, 256> stops{};
+    for (size_t block = 0; block < stops.size(); ++block) stops[block] = tables.has(static_cast<uint8_t>(block), vox_opaque);
+
+    // Only the light of the cells the mesher reads matters: the chunk's
+    // columns with one cell around them, in the slab's layers and one beyond.
+    // A cell d steps from them passes on light only above level d, so the
+    // seeds and the flood keep to those cells.
+    const int64_t read_x0 = x0 - 1 - x_origin_, read_x1 = x0 + 16 - x_origin_;
+    const int64_t read_z0 = z0 - 1 - z_origin_, read_z1 = z0 + 16 - z_origin_;
+    const int64_t read_y0 = y_begin - 1 - y_first_, read_y1 = y_end - y_first_;
+    const auto outside = [](int64_t c, int64_t low, int64_t high) {
+        return c < low ? low - c : c > high ? c - high : int64_t{0};
+    };
+
     // Seeds: emitters of the store whose override, if any, is an emitter too.
-    const int64_t x_first = std::max<int64_t>(x_origin_, 0);
-    const int64_t x_last = std::min<int64_t>(x_origin_ + span, world.size);
-    const int64_t z_first = std::max<int64_t>(z_origin_, 0);
-    const int64_t z_last = std::min<int64_t>(z_origin_ + span, world.size);
-    const int64_t seed_last = std::min<int64_t>(y_last_, static_cast<int64_t>(vox_stored_layers(world)));
-    for (int64_t y = y_first_; y < seed_last; ++y) {
+    const int64_t x_first = std::max<int64_t>(x_origin_, 0) - x_origin_;
+    const int64_t x_last = std::min<int64_t>(x_origin_ + span, world.size) - x_origin_;
+    const int64_t z_first = std::max<int64_t>(z_origin_, 0) - z_origin_;
+    const int64_t z_last = std::min<int64_t>(z_origin_ + span, world.size) - z_origin_;
+    const int64_t seed_last = std::min<int64_t>(y_last_, static_cast<int64_t>(vox_stored_layers(world))) - y_first_;
+    const uint8_t* blocks = slab.blocks() + slab_offset;
+    for (int64_t y = 0; y < seed_last; ++y) {
         for (int64_t z = z_first; z < z_last; ++z) {
-            for (int64_t x = x_first; x < x_last; ++x) {
-                const auto at = static_cast<uint32_t>((x - x_origin_) + span * (z - z_origin_) +
-                                                      span * span * (y - y_first_));
-                const size_t cached = slab_offset + at;
-                if (!tables.has(slab.stored(cached), vox_emitter) || !tables.has(slab.block(cached), vox_emitter)) {
-                    continue;
-                }
-                if (grid_[at] == vox_full_light) continue;
+            // The x cells of this row close enough to pass light on.
+            const int64_t room = reach - 1 - outside(y, read_y0, read_y1) - outside(z, read_z0, read_z1);
+            if (room < 0) continue;
+            const int64_t from = std::max(x_first, read_x0 - room), to = std::min(x_last, read_x1 + room + 1);
+            if (from >= to) continue;
+            const auto first = static_cast<uint32_t>(span * z + span * span * y + from);
+            emitters.scan(blocks + first, static_cast<size_t>(to - from), [&](size_t i) {
+                const auto at = static_cast<uint32_t>(first + i);
+                if (!emitters.contains(slab.stored(slab_offset + at)) || grid_[at] == vox_full_light) return;
                 grid_[at] = vox_full_light;
                 queue_.push_back({at, vox_full_light});
-            }
+            });
         }
     }
 
@@ -56,12 +75,16 @@ void VoxLight::flood(const VoxWorld& world, const VoxTables& tables, const VoxSl
         const uint32_t ly = at / (span * span);
         const std::array<bool, 6> open{lx + 1 < span, lx > 0, ly < last_layer, ly > 0, lz + 1 < span, lz > 0};
         constexpr std::array<int64_t, 6> steps{1, -1, span * span, -span * span, span, -span};
+        constexpr std::array<std::array<int64_t, 3>, 6> moves{{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
         const auto next_level = static_cast<uint8_t>(entry.level - 1);
         for (size_t d = 0; d < 6; ++d) {
             if (!open[d]) continue;
             const auto neighbour = static_cast<uint32_t>(at + steps[d]);
-            if (tables.has(slab.block(slab_offset + neighbour), vox_opaque)) continue;
-            if (grid_[neighbour] >= next_level) continue;
+            if (stops[blocks[neighbour]] || grid_[neighbour] >= next_level) continue;
+            const int64_t distance = outside(lx + moves[d][0], read_x0, read_x1) +
+                                     outside(ly + moves[d][1], read_y0, read_y1) +
+                                     outside(lz + moves[d][2], read_z0, read_z1);
+            if (distance >= next_level) continue;
             grid_[neighbour] = next_level;
             queue_.push_back({neighbour, next_level});
         }

@@ -1,6 +1,7 @@
 #include "vox/vox_mesh.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "bridge/bridge_value.h"
@@ -37,21 +38,33 @@ double cell_jitter(int64_t x, int64_t y, int64_t z) {
     return static_cast<double>(((5 * ux) ^ (7 * uz) ^ (7 * uy)) & 7) / 160 + 0.98;
 }
 
-void push_vertex(VoxSubMesh& part, double x, double y, double z, float u, float v, double shade, float light) {
-    part.positions.insert(part.positions.end(), {saturate_f32(x), saturate_f32(y), saturate_f32(z)});
-    part.uvs.insert(part.uvs.end(), {u, v});
-    part.shades.push_back(saturate_f32(shade));
-    part.lights.push_back(light);
+// One quad's four vertices and its six indices, appended to a sub-mesh in
+// one go. Positions and shades are converted by the caller.
+struct Quad {
+    std::array<float, 12> positions;
+    std::array<float, 8> uvs;
+    std::array<float, 4> shades;
+    float light = 0;
+    // Splits the quad along corners 1 and 3 instead of 0 and 2.
+    bool flipped = false;
+};
+
+// Grows a list by a few values; push_back's inline path costs less than a
+// range insert's call.
+template <class T, size_t N>
+void append_values(std::vector<T>& list, const std::array<T, N>& values) {
+    for (const T& value : values) list.push_back(value);
 }
 
-// Two triangles over four vertices from `first`; `flipped` splits the quad
-// along corners 1 and 3 instead of 0 and 2.
-void push_quad_indices(VoxSubMesh& part, uint32_t first, bool flipped) {
-    if (flipped) {
-        part.indices.insert(part.indices.end(), {first + 1, first + 2, first + 3, first + 1, first + 3, first});
-    } else {
-        part.indices.insert(part.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
-    }
+void append_quad(VoxSubMesh& part, const Quad& quad) {
+    const auto first = static_cast<uint32_t>(part.vertex_count());
+    append_values(part.positions, quad.positions);
+    append_values(part.uvs, quad.uvs);
+    append_values(part.shades, quad.shades);
+    append_values(part.lights, std::array<float, 4>{quad.light, quad.light, quad.light, quad.light});
+    append_values(part.indices,
+                  quad.flipped ? std::array<uint32_t, 6>{first + 1, first + 2, first + 3, first + 1, first + 3, first}
+                               : std::array<uint32_t, 6>{first, first + 1, first + 2, first, first + 2, first + 3});
 }
 
 size_t step(size_t at, int64_t delta) { return static_cast<size_t>(static_cast<int64_t>(at) + delta); }
@@ -60,10 +73,32 @@ constexpr std::array<int64_t, 3> axis_strides{static_cast<int64_t>(VoxSlab::stri
                                               static_cast<int64_t>(VoxSlab::stride_y),
                                               static_cast<int64_t>(VoxSlab::stride_z)};
 
-int64_t face_step(const VoxFace& face) {
+constexpr int64_t face_step(const VoxFace& face) {
     return face.direction[0] * axis_strides[axis_x] + face.direction[1] * axis_strides[axis_y] +
            face.direction[2] * axis_strides[axis_z];
 }
+
+// Per face, the steps from its front cell to the cells that darken each
+// corner: the two beside it towards the corner and the one between.
+struct CornerSteps {
+    std::array<int64_t, 4> first, second, diagonal;
+};
+
+constexpr std::array<CornerSteps, 6> corner_steps = [] {
+    std::array<CornerSteps, 6> steps{};
+    for (size_t f = 0; f < vox_faces.size(); ++f) {
+        const VoxFace& face = vox_faces[f];
+        for (size_t k = 0; k < 4; ++k) {
+            const auto& corner = face.corners[k];
+            const int64_t first = (corner[face.occlusion_first] ? 1 : -1) * axis_strides[face.occlusion_first];
+            const int64_t second = (corner[face.occlusion_second] ? 1 : -1) * axis_strides[face.occlusion_second];
+            steps[f].first[k] = first;
+            steps[f].second[k] = second;
+            steps[f].diagonal[k] = first + second;
+        }
+    }
+    return steps;
+}();
 
 // Whether a box face lies on the cell's boundary in its direction.
 bool on_cell_boundary(size_t face, const VoxBox& box) {
@@ -77,59 +112,147 @@ bool on_cell_boundary(size_t face, const VoxBox& box) {
     }
 }
 
+// How the mesher draws a block, from the table's flags and boxes.
+enum class BlockShape : uint8_t { none, cross, boxes, cube };
+
+struct BlockTraits {
+    BlockShape shape = BlockShape::none;
+    bool opaque = false;
+    bool translucent = false;
+    bool emitter = false;
+};
+
+// A tile's texture coordinates at the cell's edges (0 and 1), the ones that
+// cubes and crosses use, computed once per tile and mesh.
+struct TileEdges {
+    float u0, u1, v0, v1;
+};
+
 // Meshes the cells of one slab from its block cache and light grid.
 class SlabMesher {
 public:
     SlabMesher(const VoxWorld& world, const VoxTables& tables, const VoxSlab& slab, const VoxLight& light,
                VoxMesh& mesh, size_t answer_limit)
-        : tables_(tables), slab_(slab), light_(light), mesh_(mesh), height_(world.height), limit_(answer_limit) {}
+        : tables_(tables), slab_(slab), light_(light), mesh_(mesh), height_(world.height), limit_(answer_limit) {
+        for (size_t block = 0; block < traits_.size(); ++block) {
+            const auto id = static_cast<uint8_t>(block);
+            BlockTraits& traits = traits_[block];
+            traits.opaque = tables.has(id, vox_opaque);
+            traits.translucent = tables.has(id, vox_translucent);
+            traits.emitter = tables.has(id, vox_emitter);
+            if (block == 0 || tables.has(id, vox_hidden)) {
+                traits.shape = BlockShape::none;
+            } else if (tables.has(id, vox_cross)) {
+                traits.shape = BlockShape::cross;
+            } else if (!tables.boxes[block].empty()) {
+                traits.shape = BlockShape::boxes;
+            } else {
+                traits.shape = BlockShape::cube;
+            }
+        }
+    }
 
     // Whether the answer has grown past the limit.
     bool over_limit() const { return vox_mesh_answer_size(mesh_, 0) > limit_; }
 
-    void mesh_cell(int64_t x, int64_t y, int64_t z) {
+    // Meshes layers begin..end - 1 of the chunk's columns, cell by cell in
+    // y, z, x order; false as soon as the answer passes the limit. Air adds
+    // nothing, and neither does a cube whose six neighbours are all opaque,
+    // so the cells worth a look are found from bit masks, row by row.
+    bool mesh_layers(const ChunkSpan& span, int64_t begin, int64_t end) {
+        // Bit i of a row's masks is the cell x_first - 1 + i.
+        const auto width = static_cast<size_t>(span.x_last - span.x_first);
+        const auto rows_z = static_cast<size_t>(span.z_last - span.z_first) + 2;
+        const auto rows_y = static_cast<size_t>(end - begin) + 2;
+        row_masks_.resize(rows_y * rows_z);
+        for (size_t ry = 0; ry < rows_y; ++ry) {
+            for (size_t rz = 0; rz < rows_z; ++rz) {
+                const size_t first = slab_.index(span.x_first - 1, begin - 1 + static_cast<int64_t>(ry),
+                                                 span.z_first - 1 + static_cast<int64_t>(rz));
+                RowMasks masks;
+                for (size_t i = 0; i < width + 2; ++i) {
+                    const BlockTraits& traits = traits_[slab_.block(first + i)];
+                    masks.opaque |= uint32_t{traits.opaque} << i;
+                    masks.drawn |= uint32_t{traits.shape != BlockShape::none} << i;
+                    masks.cube |= uint32_t{traits.shape == BlockShape::cube} << i;
+                }
+                row_masks_[ry * rows_z + rz] = masks;
+            }
+        }
+        for (int64_t y = begin; y < end; ++y) {
+            for (int64_t z = span.z_first; z < span.z_last; ++z) {
+                const size_t row = static_cast<size_t>(y - begin + 1) * rows_z + static_cast<size_t>(z - span.z_first + 1);
+                const RowMasks& masks = row_masks_[row];
+                const uint32_t buried = (masks.opaque << 1) & (masks.opaque >> 1) & row_masks_[row - rows_z].opaque &
+                                        row_masks_[row + rows_z].opaque & row_masks_[row - 1].opaque &
+                                        row_masks_[row + 1].opaque;
+                // The chunk's own cells are bits 1 to width.
+                uint32_t cells = masks.drawn & ~(buried & masks.cube) & (((uint32_t{1} << width) - 1) << 1);
+                while (cells != 0) {
+                    const int bit = std::countr_zero(cells);
+                    cells &= cells - 1;
+                    if (mesh_cell(span.x_first - 1 + bit, y, z) && over_limit()) return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // False when the cell added nothing.
+    bool mesh_cell(int64_t x, int64_t y, int64_t z) {
         const size_t at = slab_.index(x, y, z);
         const uint8_t block = slab_.block(at);
-        if (block == 0 || tables_.has(block, vox_hidden)) return;
-        const double jitter = cell_jitter(x, y, z);
-        if (tables_.has(block, vox_cross)) {
-            add_cross(x, y, z, block, jitter);
-        } else if (!tables_.boxes[block].empty()) {
-            add_boxes(x, y, z, at, block, jitter);
-        } else {
-            add_full_block(x, y, z, at, block, jitter);
+        switch (traits_[block].shape) {
+            case BlockShape::none: return false;
+            case BlockShape::cross: add_cross(x, y, z, block, cell_jitter(x, y, z)); return true;
+            case BlockShape::boxes: add_boxes(x, y, z, at, block, cell_jitter(x, y, z)); return true;
+            case BlockShape::cube: return add_full_block(x, y, z, at, block);
         }
+        return false;
     }
 
 private:
-    bool opaque(size_t at) const { return tables_.has(slab_.block(at), vox_opaque); }
+    bool opaque(size_t at) const { return traits_[slab_.block(at)].opaque; }
 
     float light_value(int64_t x, int64_t y, int64_t z) const {
         return static_cast<float>(light_.level(x, y, z)) / static_cast<float>(vox_full_light);
     }
 
+    const TileEdges& tile_edges(uint8_t block, VoxTile slot) {
+        const size_t key = size_t{block} * 3 + slot;
+        if (!tile_known_[key]) {
+            const AtlasTile tile = atlas_tile(tables_, tables_.tiles[block][slot]);
+            tile_edges_[key] = {tile.u(0), tile.u(1), tile.v(0), tile.v(1)};
+            tile_known_[key] = true;
+        }
+        return tile_edges_[key];
+    }
+
     void add_cross(int64_t x, int64_t y, int64_t z, uint8_t block, double jitter) {
         VoxSubMesh& part = mesh_.parts[part_cross];
-        const float light = tables_.has(block, vox_emitter) ? 1.0f : light_value(x, y, z);
-        const AtlasTile tile = atlas_tile(tables_, tables_.tiles[block][tile_side]);
+        const TileEdges& tile = tile_edges(block, tile_side);
         constexpr double quads[2][4] = {{0.15, 0.15, 0.85, 0.85}, {0.85, 0.15, 0.15, 0.85}};
         const auto cx = static_cast<double>(x);
         const auto cy = static_cast<double>(y);
         const auto cz = static_cast<double>(z);
+        Quad quad;
+        quad.light = traits_[block].emitter ? 1.0f : light_value(x, y, z);
+        quad.uvs = {tile.u0, tile.v0, tile.u1, tile.v0, tile.u1, tile.v1, tile.u0, tile.v1};
+        quad.shades.fill(saturate_f32(jitter));
         for (const auto& q : quads) {
-            const auto first = static_cast<uint32_t>(part.vertex_count());
-            push_vertex(part, cx + q[0], cy, cz + q[1], tile.u(0), tile.v(0), jitter, light);
-            push_vertex(part, cx + q[2], cy, cz + q[3], tile.u(1), tile.v(0), jitter, light);
-            push_vertex(part, cx + q[2], cy + 1, cz + q[3], tile.u(1), tile.v(1), jitter, light);
-            push_vertex(part, cx + q[0], cy + 1, cz + q[1], tile.u(0), tile.v(1), jitter, light);
-            push_quad_indices(part, first, false);
+            const float x0 = saturate_f32(cx + q[0]), z0 = saturate_f32(cz + q[1]);
+            const float x1 = saturate_f32(cx + q[2]), z1 = saturate_f32(cz + q[3]);
+            const float y0 = saturate_f32(cy), y1 = saturate_f32(cy + 1);
+            quad.positions = {x0, y0, z0, x1, y0, z1, x1, y1, z1, x0, y1, z0};
+            append_quad(part, quad);
         }
     }
 
     void add_boxes(int64_t x, int64_t y, int64_t z, size_t at, uint8_t block, double jitter) {
         VoxSubMesh& part = mesh_.parts[part_solid];
-        const float light = light_value(x, y, z);
         const std::array<double, 3> cell{static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)};
+        Quad quad;
+        quad.light = light_value(x, y, z);
         for (const VoxBox& box : tables_.boxes[block]) {
             // A block may have any number of boxes: one cell alone can pass the limit.
             if (over_limit()) return;
@@ -140,49 +263,72 @@ private:
                 if (f == face_bottom && (box.y0 > 0 || y == 0)) continue;
                 if (on_cell_boundary(f, box) && opaque(step(at, face_step(face)))) continue;
                 const AtlasTile tile = atlas_tile(tables_, tables_.tiles[block][face.tile]);
-                const auto first = static_cast<uint32_t>(part.vertex_count());
-                for (const auto& corner : face.corners) {
+                for (size_t k = 0; k < 4; ++k) {
+                    const auto& corner = face.corners[k];
                     std::array<double, 3> point{};
                     for (size_t axis = 0; axis < 3; ++axis) point[axis] = corner[axis] ? high[axis] : low[axis];
-                    push_vertex(part, cell[0] + point[0], cell[1] + point[1], cell[2] + point[2],
-                                tile.u(point[face.u]), tile.v(point[face.v]), face.shade * jitter, light);
+                    for (size_t axis = 0; axis < 3; ++axis) quad.positions[3 * k + axis] = saturate_f32(cell[axis] + point[axis]);
+                    quad.uvs[2 * k] = tile.u(point[face.u]);
+                    quad.uvs[2 * k + 1] = tile.v(point[face.v]);
+                    quad.shades[k] = saturate_f32(face.shade * jitter);
                 }
-                push_quad_indices(part, first, false);
+                append_quad(part, quad);
             }
         }
     }
 
-    // Occlusion level 0 to 3 of each corner of a face whose front cell is at
-    // `front`: the two cells beside it towards the corner and the one between.
-    std::array<int, 4> corner_occlusion(const VoxFace& face, size_t front) const {
+    // Occlusion level 0 to 3 of each corner of face f whose front cell is
+    // at `front`.
+    std::array<int, 4> corner_occlusion(size_t f, size_t front) const {
+        const CornerSteps& steps = corner_steps[f];
         std::array<int, 4> levels{};
         for (size_t k = 0; k < 4; ++k) {
-            const auto& corner = face.corners[k];
-            const int64_t first = (corner[face.occlusion_first] ? 1 : -1) * axis_strides[face.occlusion_first];
-            const int64_t second = (corner[face.occlusion_second] ? 1 : -1) * axis_strides[face.occlusion_second];
-            const bool side1 = opaque(step(front, first));
-            const bool side2 = opaque(step(front, second));
-            const bool diagonal = opaque(step(front, first + second));
+            const bool side1 = opaque(step(front, steps.first[k]));
+            const bool side2 = opaque(step(front, steps.second[k]));
+            const bool diagonal = opaque(step(front, steps.diagonal[k]));
             levels[k] = side1 && side2 ? 0 : 3 - int{side1} - int{side2} - int{diagonal};
         }
         return levels;
     }
 
-    void add_full_block(int64_t x, int64_t y, int64_t z, size_t at, uint8_t block, double jitter) {
-        const bool translucent = tables_.has(block, vox_translucent);
-        const bool emitter = tables_.has(block, vox_emitter);
+    // False when every face is hidden.
+    bool add_full_block(int64_t x, int64_t y, int64_t z, size_t at, uint8_t block) {
+        static constexpr std::array<int64_t, 6> face_steps = [] {
+            std::array<int64_t, 6> steps{};
+            for (size_t f = 0; f < vox_faces.size(); ++f) steps[f] = face_step(vox_faces[f]);
+            return steps;
+        }();
+        // Most buried cells show no face: find that before anything else.
+        bool any_face = false;
+        for (size_t f = 0; f < face_steps.size() && !any_face; ++f)
+            any_face = !traits_[slab_.block(step(at, face_steps[f]))].opaque;
+        if (!any_face) return false;
+
+        const BlockTraits& traits = traits_[block];
+        const bool translucent = traits.translucent;
+        const bool emitter = traits.emitter;
         const bool water = block == tables_.water;
         VoxSubMesh& part = mesh_.parts[translucent ? part_translucent : part_solid];
+        const double jitter = cell_jitter(x, y, z);
 
         double top = 1;
         if (water && !(y + 1 < height_ && slab_.block(at + VoxSlab::stride_y) == tables_.water)) {
             top = slab_.level(at);
         }
+        // Positions within a world of 32-bit size fit a float exactly as
+        // the saturating conversion would give them; heights may come from
+        // water levels and are converted with it.
+        const auto fx = static_cast<double>(x);
+        const auto fz = static_cast<double>(z);
+        const std::array<float, 2> xs{static_cast<float>(fx), static_cast<float>(fx + 1)};
+        const std::array<float, 2> zs{static_cast<float>(fz), static_cast<float>(fz + 1)};
+        const float y_top = saturate_f32(static_cast<double>(y) + top);
+        Quad quad;
         for (size_t f = 0; f < vox_faces.size(); ++f) {
             const VoxFace& face = vox_faces[f];
-            const size_t front = step(at, face_step(face));
+            const size_t front = step(at, face_steps[f]);
             const uint8_t neighbour = slab_.block(front);
-            if (tables_.has(neighbour, vox_opaque)) continue;
+            if (traits_[neighbour].opaque) continue;
             double lower = 0;
             if (translucent && neighbour == block) {
                 if (!(water && face.side)) continue;
@@ -194,22 +340,26 @@ private:
             }
             if (f == face_bottom && y == 0) continue;
 
-            const float light = emitter ? 1.0f
-                                        : light_value(x + face.direction[0], y + face.direction[1],
-                                                      z + face.direction[2]);
+            quad.light = emitter ? 1.0f
+                                 : light_value(x + face.direction[0], y + face.direction[1], z + face.direction[2]);
             std::array<int, 4> occlusion{3, 3, 3, 3};
-            if (!translucent && !emitter) occlusion = corner_occlusion(face, front);
-            const AtlasTile tile = atlas_tile(tables_, tables_.tiles[block][face.tile]);
-            const auto first = static_cast<uint32_t>(part.vertex_count());
+            if (!translucent && !emitter) occlusion = corner_occlusion(f, front);
+            const TileEdges& tile = tile_edges(block, face.tile);
+            const float y_low = lower == 0 ? static_cast<float>(y) : saturate_f32(static_cast<double>(y) + lower);
             for (size_t k = 0; k < 4; ++k) {
                 const auto& corner = face.corners[k];
-                const double shade = vox_occlusion_factors[static_cast<size_t>(occlusion[k])] * face.shade * jitter;
-                push_vertex(part, static_cast<double>(x) + corner[0],
-                            static_cast<double>(y) + (corner[1] ? top : lower), static_cast<double>(z) + corner[2],
-                            tile.u(corner[face.u]), tile.v(corner[face.v]), shade, light);
+                quad.positions[3 * k] = xs[corner[0]];
+                quad.positions[3 * k + 1] = corner[1] ? y_top : y_low;
+                quad.positions[3 * k + 2] = zs[corner[2]];
+                quad.uvs[2 * k] = corner[face.u] ? tile.u1 : tile.u0;
+                quad.uvs[2 * k + 1] = corner[face.v] ? tile.v1 : tile.v0;
+                quad.shades[k] = static_cast<float>(
+                    vox_occlusion_factors[static_cast<size_t>(occlusion[k])] * face.shade * jitter);
             }
-            push_quad_indices(part, first, occlusion[0] + occlusion[2] < occlusion[1] + occlusion[3]);
+            quad.flipped = occlusion[0] + occlusion[2] < occlusion[1] + occlusion[3];
+            append_quad(part, quad);
         }
+        return true;
     }
 
     const VoxTables& tables_;
@@ -218,6 +368,16 @@ private:
     VoxMesh& mesh_;
     int64_t height_;
     size_t limit_;
+    std::array<BlockTraits, 256> traits_{};
+    std::array<TileEdges, 256 * 3> tile_edges_;  // valid where tile_known_ says so
+    std::array<bool, 256 * 3> tile_known_{};
+    // Per row of cells: which are opaque, drawn at all, and cubes.
+    struct RowMasks {
+        uint32_t opaque = 0;
+        uint32_t drawn = 0;
+        uint32_t cube = 0;
+    };
+    std::vector<RowMasks> row_masks_;
 };
 
 // One past the highest layer to mesh: two layers above the chunk's highest
@@ -302,16 +462,9 @@ bool mesh_vox_chunk_into(VoxMesh& mesh, const VoxWorld& world, const VoxTables& 
         slab.fill(world, overrides, x0, z0, begin, end);
         light.flood(world, tables, slab, x0, z0, begin, end);
         SlabMesher mesher(world, tables, slab, light, mesh, limits.answer_bytes);
-        for (int64_t y = begin; y < end; ++y) {
-            for (int64_t z = span.z_first; z < span.z_last; ++z) {
-                for (int64_t x = span.x_first; x < span.x_last; ++x) {
-                    mesher.mesh_cell(x, y, z);
-                    if (mesher.over_limit()) {
-                        for (VoxSubMesh& part : mesh.parts) part.clear();
-                        return false;
-                    }
-                }
-            }
+        if (!mesher.mesh_layers(span, begin, end)) {
+            for (VoxSubMesh& part : mesh.parts) part.clear();
+            return false;
         }
     }
     return true;

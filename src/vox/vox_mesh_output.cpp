@@ -37,9 +37,8 @@ std::optional<std::vector<float>> find_vox_emitters(const VoxWorld& world, const
     std::vector<float> points;
     const ChunkSpan span = chunk_span(world, cx, cz);
     if (span.empty()) return points;
-    if (std::none_of(tables.flags.begin(), tables.flags.end(), [](uint32_t f) { return (f & vox_emitter) != 0; })) {
-        return points;
-    }
+    const BlockFinder emitters(tables, vox_emitter);
+    if (!emitters.any()) return points;
     // The store is read layer by layer (its memory order), then the cells are
     // put in column order: z, then x, then y.
     struct Found {
@@ -52,13 +51,16 @@ std::optional<std::vector<float>> find_vox_emitters(const VoxWorld& world, const
     const auto layers = static_cast<int64_t>(vox_stored_layers(world));
     for (int64_t y = 0; y < layers; ++y) {
         for (int64_t z = span.z_first; z < span.z_last; ++z) {
-            read_vox_row(world, static_cast<uint64_t>(y), static_cast<uint64_t>(z),
-                         static_cast<uint64_t>(span.x_first), static_cast<uint64_t>(span.x_last), row.data());
-            for (int64_t i = 0; i < width; ++i) {
-                if (tables.has(row[static_cast<size_t>(i)], vox_emitter)) {
-                    found.push_back({(z - span.z_first) * chunk_side + i, y});
-                }
+            const auto row_y = static_cast<uint64_t>(y), row_z = static_cast<uint64_t>(z);
+            const auto from = static_cast<uint64_t>(span.x_first), to = static_cast<uint64_t>(span.x_last);
+            const uint8_t* cells = stored_vox_row(world, row_y, row_z, from, to);
+            if (cells == nullptr) {
+                read_vox_row(world, row_y, row_z, from, to, row.data());
+                cells = row.data();
             }
+            emitters.scan(cells, static_cast<size_t>(width), [&](size_t i) {
+                found.push_back({(z - span.z_first) * chunk_side + static_cast<int64_t>(i), y});
+            });
             if (found.size() > max_points) return std::nullopt;
         }
     }

@@ -22,17 +22,6 @@ uint64_t vox_stored_layers(const VoxWorld& world) {
     return std::min<uint64_t>(layers, world.height);
 }
 
-uint64_t vox_cell_index(const VoxWorld& world, uint64_t x, uint64_t y, uint64_t z) {
-    const uint64_t size = world.size;
-    const uint64_t in_layer = x + size * z;  // below size * size for a cell inside the world
-    uint64_t below = 0;
-    uint64_t index = 0;
-    if (__builtin_mul_overflow(size * size, y, &below) || __builtin_add_overflow(below, in_layer, &index)) {
-        return UINT64_MAX;
-    }
-    return index;
-}
-
 void read_vox_row(const VoxWorld& world, uint64_t y, uint64_t z, uint64_t x_begin, uint64_t x_end, uint8_t* out) {
     const size_t count = static_cast<size_t>(x_end - x_begin);
     const uint64_t start = vox_cell_index(world, x_begin, y, z);
@@ -62,17 +51,20 @@ void VoxSlab::fill(const VoxWorld& world, const VoxOverrides& overrides, int64_t
     if (x_first < x_last) {
         for (int64_t y = y_first; y < y_last; ++y) {
             for (int64_t z = z_first; z < z_last; ++z) {
-                read_vox_row(world, static_cast<uint64_t>(y), static_cast<uint64_t>(z), static_cast<uint64_t>(x_first),
-                             static_cast<uint64_t>(x_last), &blocks_[index(x_first, y, z)]);
+                const auto row_y = static_cast<uint64_t>(y), row_z = static_cast<uint64_t>(z);
+                const auto from = static_cast<uint64_t>(x_first), to = static_cast<uint64_t>(x_last);
+                uint8_t* out = &blocks_[index(x_first, y, z)];
+                if (const uint8_t* row = stored_vox_row(world, row_y, row_z, from, to)) {
+                    std::memcpy(out, row, static_cast<size_t>(to - from));
+                } else {
+                    read_vox_row(world, row_y, row_z, from, to, out);
+                }
             }
         }
     }
 
-    stored_.clear();
-    levels_.clear();
+    overridden_.clear();
     if (overrides.empty() || size == 0) return;
-    stored_ = blocks_;
-    levels_.assign(blocks_.size(), vox_default_water_level);
     const auto usize = static_cast<uint64_t>(size);
     for (const VoxOverride& entry : overrides) {
         // The cell index taken apart again; indices past the world name no cell.
@@ -87,11 +79,38 @@ void VoxSlab::fill(const VoxWorld& world, const VoxOverrides& overrides, int64_t
             continue;
         }
         const size_t at = index(x, cell_y, z);
+        overridden_.push_back({at, blocks_[at], entry.level});
         blocks_[at] = entry.block;
-        levels_[at] = entry.level;
     }
+    // One entry per cell: the store's block from the first override of the
+    // cell (taken before any changed it), the level from the last.
+    std::stable_sort(overridden_.begin(), overridden_.end(),
+                     [](const Overridden& a, const Overridden& b) { return a.index < b.index; });
+    size_t kept = 0;
+    for (size_t i = 0; i < overridden_.size(); ++i) {
+        if (kept > 0 && overridden_[kept - 1].index == overridden_[i].index) {
+            overridden_[kept - 1].level = overridden_[i].level;
+        } else {
+            overridden_[kept++] = overridden_[i];
+        }
+    }
+    overridden_.resize(kept);
 }
 
-float VoxSlab::level(size_t index) const { return levels_.empty() ? vox_default_water_level : levels_[index]; }
+const VoxSlab::Overridden* VoxSlab::overridden(size_t index) const {
+    const auto found = std::lower_bound(overridden_.begin(), overridden_.end(), index,
+                                        [](const Overridden& entry, size_t at) { return entry.index < at; });
+    return found != overridden_.end() && found->index == index ? &*found : nullptr;
+}
+
+uint8_t VoxSlab::stored(size_t index) const {
+    const Overridden* entry = overridden(index);
+    return entry ? entry->stored : blocks_[index];
+}
+
+float VoxSlab::level(size_t index) const {
+    const Overridden* entry = overridden(index);
+    return entry ? entry->level : vox_default_water_level;
+}
 
 }  // namespace qz

@@ -29,7 +29,26 @@ ChunkSpan chunk_span(const VoxWorld& world, int32_t cx, int32_t cz);
 uint64_t vox_stored_layers(const VoxWorld& world);
 
 // x + size * (z + size * y) for a cell inside the world, saturated.
-uint64_t vox_cell_index(const VoxWorld& world, uint64_t x, uint64_t y, uint64_t z);
+inline uint64_t vox_cell_index(const VoxWorld& world, uint64_t x, uint64_t y, uint64_t z) {
+    const uint64_t size = world.size;
+    const uint64_t in_layer = x + size * z;  // below size * size for a cell inside the world
+    uint64_t below = 0;
+    uint64_t index = 0;
+    if (__builtin_mul_overflow(size * size, y, &below) || __builtin_add_overflow(below, in_layer, &index)) {
+        return UINT64_MAX;
+    }
+    return index;
+}
+
+// The stored bytes of cells x_begin..x_end - 1 of row (y, z) where they lie,
+// when the buffer holds them all; null when it does not (read_vox_row then
+// reads them). The row must lie inside the world.
+inline const uint8_t* stored_vox_row(const VoxWorld& world, uint64_t y, uint64_t z, uint64_t x_begin,
+                                     uint64_t x_end) {
+    const uint64_t start = vox_cell_index(world, x_begin, y, z);
+    if (start > world.length || x_end - x_begin > world.length - start) return nullptr;
+    return world.data() + start;
+}
 
 // Copies the stored bytes of cells x_begin..x_end - 1 of row (y, z) to out;
 // bytes past the buffer become 0. The row must lie inside the world.
@@ -53,8 +72,10 @@ public:
         return static_cast<size_t>((x - x_origin_) + span * ((z - z_origin_) + span * (y - y_origin_)));
     }
     uint8_t block(size_t index) const { return blocks_[index]; }
+    // The whole cache, in index order.
+    const uint8_t* blocks() const { return blocks_.data(); }
     // The store's block, before overrides.
-    uint8_t stored(size_t index) const { return stored_.empty() ? blocks_[index] : stored_[index]; }
+    uint8_t stored(size_t index) const;
     // The override's water level, 0.88 for a cell without one.
     float level(size_t index) const;
 
@@ -62,9 +83,17 @@ private:
     int64_t x_origin_ = 0;
     int64_t z_origin_ = 0;
     int64_t y_origin_ = 0;
+    // The cells that overrides changed, by index: what the store holds
+    // there and the last override's water level.
+    struct Overridden {
+        size_t index;
+        uint8_t stored;
+        float level;
+    };
+    const Overridden* overridden(size_t index) const;
+
     std::vector<uint8_t> blocks_;
-    std::vector<uint8_t> stored_;  // empty when no override applies
-    std::vector<float> levels_;    // empty when no override applies
+    std::vector<Overridden> overridden_;  // sorted by index, one per cell
 };
 
 }  // namespace qz

@@ -111,4 +111,13 @@ void store_vox_tables(VoxTables tables) {
 
 const VoxTables* stored_vox_tables() { return VOX_TABLES.get(); }
 
+BlockFinder::BlockFinder(const VoxTables& tables, uint32_t flag) {
+    for (size_t block = 0; block < members_.size(); ++block) {
+        if (!tables.has(static_cast<uint8_t>(block), flag)) continue;
+        members_[block] = true;
+        if (count_ < max_word_tests) patterns_[count_] = ones * block;
+        ++count_;
+    }
+}
+
 }  // namespace qz

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,55 @@ struct VoxTables {
     uint8_t water = 19;
 
     bool has(uint8_t block, uint32_t flag) const { return (flags[block] & flag) != 0; }
+};
+
+// The cells of a set of blocks (those with a flag) along a row of cells,
+// found quickly when the set is small: the row is read eight cells at a
+// time, and only a word that may hold a block of the set is looked at cell
+// by cell.
+class BlockFinder {
+public:
+    BlockFinder(const VoxTables& tables, uint32_t flag);
+
+    bool any() const { return count_ > 0; }
+    bool contains(uint8_t block) const { return members_[block]; }
+
+    // Calls found(i) for every i below count whose row[i] is in the set, in
+    // order.
+    template <class Found>
+    void scan(const uint8_t* row, size_t count, Found found) const {
+        size_t i = 0;
+        if (count_ <= max_word_tests) {
+            for (; i + 8 <= count; i += 8) {
+                uint64_t word = 0;
+                std::memcpy(&word, row + i, 8);
+                if (!word_may_hold(word)) continue;
+                for (size_t k = i; k < i + 8; ++k)
+                    if (members_[row[k]]) found(k);
+            }
+        }
+        for (; i < count; ++i)
+            if (members_[row[i]]) found(i);
+    }
+
+private:
+    static constexpr size_t max_word_tests = 4;
+    static constexpr uint64_t ones = 0x0101010101010101u;
+    static constexpr uint64_t highs = 0x8080808080808080u;
+
+    // Whether some byte of the word may be one of the set's blocks: the
+    // classic test for a zero byte, after the block's pattern is taken out.
+    bool word_may_hold(uint64_t word) const {
+        for (size_t k = 0; k < count_; ++k) {
+            const uint64_t x = word ^ patterns_[k];
+            if (((x - ones) & ~x & highs) != 0) return true;
+        }
+        return false;
+    }
+
+    std::array<bool, 256> members_{};
+    std::array<uint64_t, max_word_tests> patterns_{};
+    size_t count_ = 0;
 };
 
 // The table a description gives, or an error when the text is not one JSON

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,34 @@ TEST(VoxTables, NativeAnswersZeroForBrokenTextAndKeepsThePreviousTable) {
     // Numbers and lists convert to text first: 12 is JSON, a list is not.
     EXPECT_EQ(tables_answer(12.0), 1.0);
     EXPECT_EQ(tables_answer(std::vector<float>{1.0f}), 0.0);
+}
+
+// The word-at-a-time scan finds exactly the cells a cell-by-cell look
+// finds, for sets of no, one, four and many blocks (past four the scan looks
+// at every cell), block ids at both ends of the range, and rows of every
+// length up to past three words.
+TEST(BlockFinder, FindsExactlyTheCellsOfTheSet) {
+    const std::vector<std::vector<uint8_t>> sets = {{}, {7}, {0}, {255}, {1, 2, 128, 255}, {3, 9, 10, 11, 200, 0}};
+    std::vector<uint8_t> row;
+    for (int i = 0; i < 27; ++i) row.push_back(static_cast<uint8_t>((i * 37 + 3) % 256));
+    for (const uint8_t id : {0, 1, 2, 3, 7, 7, 9, 128, 255, 255, 200}) row.push_back(id);
+    for (const auto& set : sets) {
+        VoxTables tables;
+        for (const uint8_t block : set) tables.flags[block] = vox_emitter | vox_opaque;
+        tables.flags[5] = vox_opaque;  // another flag does not count
+        const BlockFinder finder(tables, vox_emitter);
+        EXPECT_EQ(finder.any(), !set.empty());
+        for (size_t start = 0; start < 3; ++start) {
+            for (size_t count = 0; start + count <= row.size(); ++count) {
+                std::vector<size_t> found, expected;
+                finder.scan(row.data() + start, count, [&](size_t i) { found.push_back(i); });
+                for (size_t i = 0; i < count; ++i) {
+                    if (std::find(set.begin(), set.end(), row[start + i]) != set.end()) expected.push_back(i);
+                }
+                ASSERT_EQ(found, expected) << set.size() << " blocks, start " << start << ", count " << count;
+            }
+        }
+    }
 }
 
 }  // namespace
