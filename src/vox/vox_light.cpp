@@ -64,6 +64,16 @@ void VoxLight::flood(const VoxWorld& world, const VoxTables& tables, const VoxSl
         }
     }
 
+    // Each cell's steps from the read cells along each axis.
+    std::array<uint8_t, span> away_x{}, away_z{};
+    for (int64_t c = 0; c < span; ++c) {
+        away_x[static_cast<size_t>(c)] = static_cast<uint8_t>(std::min<int64_t>(outside(c, read_x0, read_x1), 255));
+        away_z[static_cast<size_t>(c)] = static_cast<uint8_t>(std::min<int64_t>(outside(c, read_z0, read_z1), 255));
+    }
+    away_y_.resize(static_cast<size_t>(layers));
+    for (int64_t c = 0; c < layers; ++c)
+        away_y_[static_cast<size_t>(c)] = static_cast<uint8_t>(std::min<int64_t>(outside(c, read_y0, read_y1), 255));
+
     // Flood in queue order; neighbours +x, -x, +y, -y, +z, -z.
     const auto last_layer = static_cast<uint32_t>(layers - 1);
     for (size_t head = 0; head < queue_.size(); ++head) {
@@ -73,21 +83,19 @@ void VoxLight::flood(const VoxWorld& world, const VoxTables& tables, const VoxSl
         const uint32_t lx = at % span;
         const uint32_t lz = (at / span) % span;
         const uint32_t ly = at / (span * span);
-        const std::array<bool, 6> open{lx + 1 < span, lx > 0, ly < last_layer, ly > 0, lz + 1 < span, lz > 0};
-        constexpr std::array<int64_t, 6> steps{1, -1, span * span, -span * span, span, -span};
-        constexpr std::array<std::array<int64_t, 3>, 6> moves{{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
         const auto next_level = static_cast<uint8_t>(entry.level - 1);
-        for (size_t d = 0; d < 6; ++d) {
-            if (!open[d]) continue;
-            const auto neighbour = static_cast<uint32_t>(at + steps[d]);
-            if (stops[blocks[neighbour]] || grid_[neighbour] >= next_level) continue;
-            const int64_t distance = outside(lx + moves[d][0], read_x0, read_x1) +
-                                     outside(ly + moves[d][1], read_y0, read_y1) +
-                                     outside(lz + moves[d][2], read_z0, read_z1);
-            if (distance >= next_level) continue;
+        const auto visit = [&](uint32_t neighbour, uint32_t nx, uint32_t ny, uint32_t nz) {
+            if (stops[blocks[neighbour]] || grid_[neighbour] >= next_level) return;
+            if (away_x[nx] + away_y_[ny] + away_z[nz] >= next_level) return;
             grid_[neighbour] = next_level;
             queue_.push_back({neighbour, next_level});
-        }
+        };
+        if (lx + 1 < span) visit(at + 1, lx + 1, ly, lz);
+        if (lx > 0) visit(at - 1, lx - 1, ly, lz);
+        if (ly < last_layer) visit(at + span * span, lx, ly + 1, lz);
+        if (ly > 0) visit(at - span * span, lx, ly - 1, lz);
+        if (lz + 1 < span) visit(at + span, lx, ly, lz + 1);
+        if (lz > 0) visit(at - span, lx, ly, lz - 1);
     }
 }
 

@@ -41,6 +41,7 @@ private:
     int64_t y_last_ = 0;
     std::vector<uint8_t> grid_;
     std::vector<Entry> queue_;
+    std::vector<uint8_t> away_y_;  // per layer, steps from the read layers
 };
 
 }  // namespace qz

@@ -169,12 +169,18 @@ public:
             for (size_t rz = 0; rz < rows_z; ++rz) {
                 const size_t first = slab_.index(span.x_first - 1, begin - 1 + static_cast<int64_t>(ry),
                                                  span.z_first - 1 + static_cast<int64_t>(rz));
+                // Rows around the chunk's own only need to say what is opaque.
                 RowMasks masks;
-                for (size_t i = 0; i < width + 2; ++i) {
-                    const BlockTraits& traits = traits_[slab_.block(first + i)];
-                    masks.opaque |= uint32_t{traits.opaque} << i;
-                    masks.drawn |= uint32_t{traits.shape != BlockShape::none} << i;
-                    masks.cube |= uint32_t{traits.shape == BlockShape::cube} << i;
+                if (ry == 0 || ry + 1 == rows_y || rz == 0 || rz + 1 == rows_z) {
+                    for (size_t i = 0; i < width + 2; ++i)
+                        masks.opaque |= uint32_t{traits_[slab_.block(first + i)].opaque} << i;
+                } else {
+                    for (size_t i = 0; i < width + 2; ++i) {
+                        const BlockTraits& traits = traits_[slab_.block(first + i)];
+                        masks.opaque |= uint32_t{traits.opaque} << i;
+                        masks.drawn |= uint32_t{traits.shape != BlockShape::none} << i;
+                        masks.cube |= uint32_t{traits.shape == BlockShape::cube} << i;
+                    }
                 }
                 row_masks_[ry * rows_z + rz] = masks;
             }
@@ -198,7 +204,7 @@ public:
         return true;
     }
 
-    // False when the cell added nothing.
+    // False when the cell can add nothing.
     bool mesh_cell(int64_t x, int64_t y, int64_t z) {
         const size_t at = slab_.index(x, y, z);
         const uint8_t block = slab_.block(at);
@@ -206,7 +212,7 @@ public:
             case BlockShape::none: return false;
             case BlockShape::cross: add_cross(x, y, z, block, cell_jitter(x, y, z)); return true;
             case BlockShape::boxes: add_boxes(x, y, z, at, block, cell_jitter(x, y, z)); return true;
-            case BlockShape::cube: return add_full_block(x, y, z, at, block);
+            case BlockShape::cube: add_full_block(x, y, z, at, block); return true;
         }
         return false;
     }
@@ -291,19 +297,13 @@ private:
         return levels;
     }
 
-    // False when every face is hidden.
-    bool add_full_block(int64_t x, int64_t y, int64_t z, size_t at, uint8_t block) {
+    // A cube's faces; buried cubes never come here (see mesh_layers).
+    void add_full_block(int64_t x, int64_t y, int64_t z, size_t at, uint8_t block) {
         static constexpr std::array<int64_t, 6> face_steps = [] {
             std::array<int64_t, 6> steps{};
             for (size_t f = 0; f < vox_faces.size(); ++f) steps[f] = face_step(vox_faces[f]);
             return steps;
         }();
-        // Most buried cells show no face: find that before anything else.
-        bool any_face = false;
-        for (size_t f = 0; f < face_steps.size() && !any_face; ++f)
-            any_face = !traits_[slab_.block(step(at, face_steps[f]))].opaque;
-        if (!any_face) return false;
-
         const BlockTraits& traits = traits_[block];
         const bool translucent = traits.translucent;
         const bool emitter = traits.emitter;
@@ -359,7 +359,6 @@ private:
             quad.flipped = occlusion[0] + occlusion[2] < occlusion[1] + occlusion[3];
             append_quad(part, quad);
         }
-        return true;
     }
 
     const VoxTables& tables_;

@@ -87,17 +87,17 @@ VoxMeshOutput write_vox_mesh_output(const VoxMesh& mesh, const std::vector<float
     // Counts travel as u32; a mesh past that cannot be described.
     if (std::any_of(counts.begin(), counts.end(), [](uint64_t c) { return c > UINT32_MAX; })) return {};
 
-    VoxMeshOutput bytes(vox_mesh_answer_size(mesh, counts[6]));
-    uint8_t* out = bytes.data();
+    // Built by appending, so that no byte is written twice.
+    VoxMeshOutput bytes;
+    bytes.reserve(vox_mesh_answer_size(mesh, counts[6]));
     for (uint64_t count : counts) {
         const auto value = static_cast<uint32_t>(count);
-        std::memcpy(out, &value, 4);
-        out += 4;
+        const auto* raw = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), raw, raw + sizeof value);
     }
-    const auto append = [&out](const auto& list) {
-        const size_t length = list.size() * sizeof(list[0]);
-        if (length > 0) std::memcpy(out, list.data(), length);
-        out += length;
+    const auto append = [&bytes](const auto& list) {
+        const auto* raw = reinterpret_cast<const uint8_t*>(list.data());
+        bytes.insert(bytes.end(), raw, raw + list.size() * sizeof(list[0]));
     };
     for (const VoxSubMesh& part : mesh.parts) {
         append(part.positions);

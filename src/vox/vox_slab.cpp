@@ -39,8 +39,10 @@ void VoxSlab::fill(const VoxWorld& world, const VoxOverrides& overrides, int64_t
     z_origin_ = z0 - margin;
     y_origin_ = y_begin - margin;
     const int64_t layers = (y_end - y_begin) + 2 * margin;
-    blocks_.assign(static_cast<size_t>(layers) * stride_y, 0);
+    blocks_.resize(static_cast<size_t>(layers) * stride_y);
 
+    // Every cell is written once: the store's bytes where the world and the
+    // buffer have them, air elsewhere.
     const int64_t size = world.size;
     const int64_t x_first = std::max<int64_t>(x_origin_, 0);
     const int64_t x_last = std::min<int64_t>(x_origin_ + span, size);
@@ -48,17 +50,27 @@ void VoxSlab::fill(const VoxWorld& world, const VoxOverrides& overrides, int64_t
     const int64_t z_last = std::min<int64_t>(z_origin_ + span, size);
     const int64_t y_first = std::max<int64_t>(y_origin_, 0);
     const int64_t y_last = std::min<int64_t>(y_origin_ + layers, static_cast<int64_t>(vox_stored_layers(world)));
-    if (x_first < x_last) {
-        for (int64_t y = y_first; y < y_last; ++y) {
-            for (int64_t z = z_first; z < z_last; ++z) {
-                const auto row_y = static_cast<uint64_t>(y), row_z = static_cast<uint64_t>(z);
-                const auto from = static_cast<uint64_t>(x_first), to = static_cast<uint64_t>(x_last);
-                uint8_t* out = &blocks_[index(x_first, y, z)];
-                if (const uint8_t* row = stored_vox_row(world, row_y, row_z, from, to)) {
-                    std::memcpy(out, row, static_cast<size_t>(to - from));
-                } else {
-                    read_vox_row(world, row_y, row_z, from, to, out);
-                }
+    for (int64_t y = y_origin_; y < y_origin_ + layers; ++y) {
+        uint8_t* layer = &blocks_[index(x_origin_, y, z_origin_)];
+        if (y < y_first || y >= y_last || x_first >= x_last) {
+            std::memset(layer, 0, stride_y);
+            continue;
+        }
+        for (int64_t z = z_origin_; z < z_origin_ + span; ++z) {
+            uint8_t* out = layer + static_cast<size_t>(z - z_origin_) * stride_z;
+            if (z < z_first || z >= z_last) {
+                std::memset(out, 0, span);
+                continue;
+            }
+            std::memset(out, 0, static_cast<size_t>(x_first - x_origin_));
+            std::memset(out + (x_last - x_origin_), 0, static_cast<size_t>(x_origin_ + span - x_last));
+            const auto row_y = static_cast<uint64_t>(y), row_z = static_cast<uint64_t>(z);
+            const auto from = static_cast<uint64_t>(x_first), to = static_cast<uint64_t>(x_last);
+            out += x_first - x_origin_;
+            if (const uint8_t* row = stored_vox_row(world, row_y, row_z, from, to)) {
+                std::memcpy(out, row, static_cast<size_t>(to - from));
+            } else {
+                read_vox_row(world, row_y, row_z, from, to, out);
             }
         }
     }
