@@ -44,10 +44,14 @@ std::optional<LoadedImage> load_data_url_image(NativeState& native, std::string_
     if (!image || image->width == 0 || image->height == 0) return std::nullopt;
     const LoadedImage loaded{native.next_image_id++, image->width, image->height};
     native.image_table.insert_or_assign(loaded.id, std::move(*image));
+    // The set of images changed: the renderer reads that from the stamp.
+    next_version_stamp(native);
     return loaded;
 }
 
-void drop_image(NativeState& native, uint32_t id) { native.image_table.erase(id); }
+void drop_image(NativeState& native, uint32_t id) {
+    if (native.image_table.erase(id) > 0) next_version_stamp(native);
+}
 
 std::vector<uint8_t> read_canvas_pixels(NativeState& native, uint32_t id, int32_t x, int32_t y, uint32_t width,
                                         uint32_t height) {

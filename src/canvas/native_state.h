@@ -60,7 +60,8 @@ struct NativeState {
     static std::unique_ptr<NativeState> make();
 };
 
-// The next version stamp (the first is 2).
+// The next version stamp (the first is 2): taken by every change of a
+// canvas's pixels, and by every image loaded or dropped.
 uint64_t next_version_stamp(NativeState& native);
 
 extern thread_local std::unique_ptr<NativeState> NATIVE_STATE;

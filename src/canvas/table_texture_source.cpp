@@ -54,4 +54,7 @@ void TableTextureSource::layers_shown(std::span<const uint32_t> ids) {
     }
 }
 
+// Every change of a canvas's pixels and of the image set takes a new stamp.
+std::optional<uint64_t> TableTextureSource::change_stamp() const { return native_.version_counter; }
+
 }  // namespace qz

@@ -16,6 +16,7 @@ public:
     void age_layers() override;
     std::optional<LayerCanvasPixels> canvas_for_layer(uint32_t id, std::optional<uint64_t> held_version) override;
     void layers_shown(std::span<const uint32_t> ids) override;
+    std::optional<uint64_t> change_stamp() const override;
 
 private:
     NativeState& native_;

@@ -66,6 +66,12 @@ public:
     }
     // The listed layers' changed rows have been taken.
     virtual void layers_shown(std::span<const uint32_t> ids) { (void)ids; }
+
+    // A number that changes whenever any canvas's pixels or the set of
+    // images change, so that a frame whose other inputs are the same can
+    // keep its image; none when the source cannot tell (every frame is
+    // then drawn).
+    virtual std::optional<uint64_t> change_stamp() const { return std::nullopt; }
 };
 
 }  // namespace qz

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "base/env.h"
+#include "canvas/native_state.h"
 #include "gfx/renderer.h"
 #include "gfx/screenshot.h"
 #include "gpu/render_pass.h"
@@ -38,6 +39,10 @@ double ms_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+std::optional<uint64_t> tables_stamp(const NativeState& state) {
+    return state.texture_source ? state.texture_source->change_stamp() : std::nullopt;
+}
+
 // What carries the main target into the frame view after the main pass.
 enum class FrameFinish : uint8_t { none, bloom, upscale };
 
@@ -45,6 +50,22 @@ enum class FrameFinish : uint8_t { none, bloom, upscale };
 
 bool Renderer::render_frame(std::span<const float> head, std::span<const float> draws, std::span<const float> layers,
                             std::span<const float> lamps, NativeState& state, float pixel_ratio) {
+    // A frame that changes nothing keeps the image on screen; the screen
+    // layers still take their turn (their canvases count the frames).
+    frame_kept = false;
+    const FrameInputView inputs{head, draws, layers, lamps, pixel_ratio, tables_stamp(state), scene_changes_};
+    if (!screenshot_request && presented_inputs_.same_as_kept(inputs)) {
+        if (!offscreen_target_ && surface_.current_texture() == nullptr) {
+            presented_inputs_.forget();
+            return false;
+        }
+        ++frame_counter;
+        update_screen_layers(layers, state, pixel_ratio);
+        acquire_ms = 0.0;
+        frame_kept = true;
+        return true;
+    }
+
     // Batches, with the camera position for the transparent order.
     const std::array<float, 3> camera{slot(head, header_slot::cam), slot(head, header_slot::cam + 1),
                                       slot(head, header_slot::cam + 2)};
@@ -87,7 +108,10 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
         acquire_ms = ms_since(start);
         // The GL surface has no texture only while the window is hidden or
         // minimised (occluded), which needs no reconfiguring.
-        if (frame_texture == nullptr) return false;
+        if (frame_texture == nullptr) {
+            presented_inputs_.forget();
+            return false;
+        }
     }
 
     // The scene's route: which target the main pass resolves into, and
@@ -151,6 +175,7 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
 
     // The shell reads the frame's draw calls after the call.
     draw_calls = frame_draw_calls;
+    presented_inputs_.keep({head, draws, layers, lamps, pixel_ratio, tables_stamp(state), scene_changes_});
     return true;
 }
 

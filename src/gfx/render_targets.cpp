@@ -63,6 +63,7 @@ void Renderer::resize_targets() {
                                           scene_sample_count);
     colour_target_ = create_render_texture(render_width_, render_height_, surface_format_, scene_sample_count);
     targets_changed = true;
+    ++scene_changes_;
     if (render_scale_ < 0.999f) {
         LowResTarget low;
         low.target = create_labelled_texture(render_width_, render_height_, surface_format_,

@@ -258,6 +258,9 @@ void Renderer::write_instances() {
     if (count > 0) instance_buffer_.write(0, std::span<const float>(instances_));
 }
 
-void Renderer::update_geometry(const PendingGeometry& geometry) { geometries_.update(geometry); }
+void Renderer::update_geometry(const PendingGeometry& geometry) {
+    geometries_.update(geometry);
+    ++scene_changes_;
+}
 
 }  // namespace qz

@@ -18,6 +18,7 @@
 #include "gfx/frame_pixels.h"
 #include "gfx/geometry_store.h"
 #include "gfx/draw_keys.h"
+#include "gfx/frame_inputs.h"
 #include "gfx/light_clusters.h"
 #include "gfx/render_targets.h"
 #include "gfx/scene_arrays.h"
@@ -141,6 +142,10 @@ public:
     const SsaoPass& ssao() const { return *ssao_; }
     size_t kept_target_sizes() const { return target_cache_.size(); }
 
+    // The window's image was lost (exposed again): the next frame is drawn
+    // even if nothing changed.
+    void forget_presented_frame() { presented_inputs_.forget(); }
+
     std::optional<std::string> screenshot_request;
     // Set when a taken screenshot could not be written.
     bool screenshot_failed = false;
@@ -153,6 +158,9 @@ public:
     double acquire_ms = 0.0;
     uint32_t layer_uploads = 0;
     uint32_t draw_calls = 0;
+    // The last frame changed nothing and kept the image already on screen
+    // (nothing drawn, nothing presented again).
+    bool frame_kept = false;
 
 private:
     Renderer(std::unique_ptr<gpu::Device> device, gpu::Surface surface);
@@ -222,6 +230,10 @@ private:
     std::optional<SsaoPass> ssao_;
     TargetCache target_cache_;
     const gpu::Texture* last_frame_texture_ = nullptr;
+    // The inputs of the last presented frame, and a count of the changes to
+    // geometry, textures and targets that the arrays do not show.
+    FrameInputs presented_inputs_;
+    uint64_t scene_changes_ = 0;
 };
 
 // Scene textures, level 0 bytes, and stored geometries.

@@ -82,6 +82,7 @@ void Renderer::upload_texture(uint32_t id, uint32_t width, uint32_t height, std:
         }
     }
     record.version = version;
+    ++scene_changes_;
 }
 
 void Renderer::drop_texture(uint32_t id) {
@@ -89,6 +90,7 @@ void Renderer::drop_texture(uint32_t id) {
     if (id == 0) return;
     textures_.erase(id);
     layer_textures_.erase(id);
+    ++scene_changes_;
 }
 
 const SceneTexture* Renderer::scene_texture(uint32_t id) const {

@@ -350,9 +350,10 @@ void PlayerApp::redraw() {
         return;
     }
 
-    // Pacing: vertical sync inside the render call, else the display's
-    // refresh period; 8 ms when nothing was presented.
-    pacer_.frame_done(Clock::now(), presented, renderer_->vsync_active());
+    // Pacing: vertical sync inside the render call (unless the frame kept
+    // the image on screen), else the display's refresh period; 8 ms when
+    // nothing was presented.
+    pacer_.frame_done(Clock::now(), presented, renderer_->vsync_active() && !renderer_->frame_kept);
     redraw_requested_ = true;
 }
 

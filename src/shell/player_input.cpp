@@ -16,6 +16,9 @@
 namespace qz {
 
 void PlayerApp::window_event(const SDL_Event& event) {
+    // A window shown again may have lost its image: the next frame draws it.
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED && renderer_)
+        renderer_->forget_presented_frame();
     WindowFacts facts;
     facts.docked = settings_.docked;
     if (window_) {
