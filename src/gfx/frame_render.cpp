@@ -118,10 +118,10 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     // what carries it into the frame view.
     const gpu::TextureView frame_view = frame_texture->view();
     const BloomSettings bloom = bloom_settings(head);
-    const bool ssao_on = slot(head, header_slot::ssao_on) > 0.5f;
+    const bool ssao_on = slot(head, header_slot::ssao_on) > 0.5f && ssao_ready();
     gpu::TextureView main_target = frame_view;
     FrameFinish finish = FrameFinish::none;
-    if (bloom.strength > 0.0f) {
+    if (bloom.strength > 0.0f && bloom_ready()) {
         bloom_->resize(render_width_, render_height_, surface_format_);
         main_target = bloom_->input_view();
         finish = FrameFinish::bloom;
@@ -133,8 +133,15 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     // Shadow passes; the main pass into the main target; ambient occlusion
     // multiplied into it (the depth is kept for it); then bloom or the
     // upscale into the frame view.
+    if (shadows_on && shadow_map_.texture.width() < shadow_map_size) make_shadow_map(shadow_map_size);
     uint32_t frame_draw_calls = draw_shadow_cascades(batches, cascades, shadows_on);
-    frame_draw_calls += draw_main_pass(head, batches, main_target, ssao_on);
+    // A frame with nothing in its scene only clears (the same pixels as
+    // the main pass's resolve, without the multisampled targets).
+    if (batches.empty() && !(slot(head, header_slot::has_sky) > 0.5f) && !ssao_on) {
+        clear_main_target(head, main_target);
+    } else {
+        frame_draw_calls += draw_main_pass(head, batches, main_target, ssao_on);
+    }
     if (ssao_on) {
         ssao_->resize(render_width_, render_height_, depth_target_.view, targets_changed);
         targets_changed = false;
@@ -179,6 +186,34 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     return true;
 }
 
+// The passes' programs are compiled when a frame first turns them on. A pass
+// that cannot be made says so once; frames then go without it.
+bool Renderer::bloom_ready() {
+    if (bloom_) return true;
+    if (bloom_failed_) return false;
+    auto bloom = BloomPass::create(surface_format_);
+    if (!bloom) {
+        std::cerr << "bloom: " << bloom.error() << std::endl;
+        bloom_failed_ = true;
+        return false;
+    }
+    bloom_ = std::move(bloom).value();
+    return true;
+}
+
+bool Renderer::ssao_ready() {
+    if (ssao_) return true;
+    if (ssao_failed_) return false;
+    auto ssao = SsaoPass::create(surface_format_);
+    if (!ssao) {
+        std::cerr << "ambient occlusion: " << ssao.error() << std::endl;
+        ssao_failed_ = true;
+        return false;
+    }
+    ssao_ = std::move(ssao).value();
+    return true;
+}
+
 // Builds the clusters and writes LAMPS, CLUSTERS and CL_IDX when the frame
 // has at least one whole lamp record; a frame without leaves the buffers as
 // they were. Answers whether the shader lights through the clusters.
@@ -207,8 +242,18 @@ bool Renderer::update_light_clusters(std::span<const float> head, std::span<cons
 
 // The main pass: the sky, then the batches, resolved into `target`. The
 // depth is kept for ambient occlusion only.
+void Renderer::clear_main_target(std::span<const float> head, const gpu::TextureView& target) {
+    gpu::RenderPassDesc desc;
+    desc.label = "clear";
+    desc.color = gpu::ColorAttachment{target, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store,
+                                      encoded_clear_colour(head)};
+    gpu::RenderPass pass(desc);
+    pass.end();
+}
+
 uint32_t Renderer::draw_main_pass(std::span<const float> head, std::span<const DrawBatch> batches,
                                   const gpu::TextureView& target, bool keep_depth) {
+    make_scene_targets();
     gpu::RenderPassDesc desc;
     desc.label = "main";
     desc.color = gpu::ColorAttachment{colour_target_.view, target, gpu::LoadOp::clear, gpu::StoreOp::discard,

@@ -59,9 +59,9 @@ void Renderer::resize_targets() {
     auto size = render_size_for_scale(surface_.config().width, surface_.config().height, render_scale_);
     render_width_ = size[0];
     render_height_ = size[1];
-    depth_target_ = create_render_texture(render_width_, render_height_, gpu::TextureFormat::Depth32Float,
-                                          scene_sample_count);
-    colour_target_ = create_render_texture(render_width_, render_height_, surface_format_, scene_sample_count);
+    // The multisampled targets are made again when a frame next needs them.
+    depth_target_ = {};
+    colour_target_ = {};
     targets_changed = true;
     ++scene_changes_;
     if (render_scale_ < 0.999f) {
@@ -74,6 +74,13 @@ void Renderer::resize_targets() {
     } else {
         low_res_target_.reset();
     }
+}
+
+void Renderer::make_scene_targets() {
+    if (depth_target_.texture && colour_target_.texture) return;
+    depth_target_ = create_render_texture(render_width_, render_height_, gpu::TextureFormat::Depth32Float,
+                                          scene_sample_count);
+    colour_target_ = create_render_texture(render_width_, render_height_, surface_format_, scene_sample_count);
 }
 
 void Renderer::set_render_scale(float scale) {

@@ -20,7 +20,9 @@ constexpr uint64_t frame_uniform_bytes = sizeof(Frame);
 constexpr uint64_t lamp_buffer_bytes = 65536;
 constexpr uint64_t cluster_buffer_bytes = 27648;
 constexpr uint64_t cluster_lamp_buffer_bytes = 524288;
-constexpr uint64_t staging_chunk_bytes = 32ull << 20;
+// Upload chunks start small (a minimal game's canvases fit) and grow.
+constexpr uint64_t first_staging_chunk_bytes = 1ull << 20;
+constexpr uint64_t largest_staging_chunk_bytes = 32ull << 20;
 
 gpu::BlendFactor gpu_factor(SceneBlendFactor factor) {
     switch (factor) {
@@ -104,18 +106,6 @@ Result<void> Renderer::build(bool vsync) {
     scene_program_ = shaders->scene;
 
     frame_buffer_ = gpu::Buffer({frame_uniform_bytes, gpu::buffer_uniform | gpu::buffer_copy_dst, "frame"});
-    gpu::TextureDesc shadow_desc;
-    shadow_desc.width = shadow_map_size;
-    shadow_desc.height = shadow_map_size;
-    shadow_desc.layers = shadow_cascades;
-    shadow_desc.array = true;
-    shadow_desc.format = gpu::TextureFormat::Depth32Float;
-    shadow_desc.usage = gpu::texture_binding | gpu::texture_render_attachment;
-    shadow_desc.label = "shadow";
-    shadow_map_.texture = gpu::Texture(shadow_desc);
-    shadow_map_.view = shadow_map_.texture.view();
-    for (uint32_t layer = 0; layer < shadow_cascades; ++layer)
-        shadow_layer_views_[layer] = shadow_map_.texture.layer_view(layer);
     gpu::SamplerDesc shadow_sampler =
         sampler_desc(gpu::AddressMode::clamp_to_edge, gpu::FilterMode::linear, gpu::FilterMode::nearest);
     shadow_sampler.compare = gpu::CompareFunction::less_equal;
@@ -126,11 +116,10 @@ Result<void> Renderer::build(bool vsync) {
     cluster_lamp_buffer_ =
         gpu::Buffer({cluster_lamp_buffer_bytes, gpu::buffer_storage | gpu::buffer_copy_dst, "cluster lamps"});
 
-    frame_bind_group_.uniform(frame_uniform_binding, frame_buffer_)
-        .texture(shadow_map_unit, shadow_map_.view, &shadow_sampler_)
-        .storage(lamps_binding, lamp_buffer_)
-        .storage(clusters_binding, cluster_buffer_)
-        .storage(cluster_lamps_binding, cluster_lamp_buffer_);
+    // The shadow map is made when a frame first asks for shadows; until then
+    // a one-texel stand-in is bound, which the shader never samples (it
+    // looks at the map only with shadows on).
+    make_shadow_map(1);
     frame_only_bind_group_.uniform(frame_uniform_binding, frame_buffer_);
     for (uint32_t i = 0; i < shadow_cascades; ++i) {
         casc_buffers_[i] = gpu::Buffer({frame_uniform_bytes, gpu::buffer_uniform | gpu::buffer_copy_dst, "casc"});
@@ -186,11 +175,9 @@ Result<void> Renderer::build(bool vsync) {
     instance_buffer_ = gpu::Buffer({static_cast<uint64_t>(instance_capacity_) * instance_bytes,
                                     gpu::buffer_vertex | gpu::buffer_copy_dst, nullptr});
 
+    // The multisampled targets come with the first frame that draws a scene.
     render_width_ = surface_.config().width;
     render_height_ = surface_.config().height;
-    depth_target_ = create_render_texture(render_width_, render_height_, gpu::TextureFormat::Depth32Float,
-                                          scene_sample_count);
-    colour_target_ = create_render_texture(render_width_, render_height_, surface_format_, scene_sample_count);
 
     {
         auto ui = build_ui_program();
@@ -208,18 +195,12 @@ Result<void> Renderer::build(bool vsync) {
         ui_pipeline_ = gpu::RenderPipeline(std::move(desc));
     }
 
-    auto bloom = BloomPass::create(surface_format_);
-    if (!bloom) return Error{bloom.error()};
-    bloom_ = std::move(bloom).value();
-    auto ssao = SsaoPass::create(surface_format_);
-    if (!ssao) return Error{ssao.error()};
-    ssao_ = std::move(ssao).value();
 
     // The full-window layer rectangle (-1, 1, 1, -1) and opacity 1.
     lo_buffer_ = gpu::Buffer({32, gpu::buffer_uniform | gpu::buffer_copy_dst, "lo"});
     constexpr std::array<float, 8> lo_values{-1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
     lo_buffer_.write(0, std::span<const float>(lo_values));
-    staging_ = std::make_unique<gpu::StagingArea>(staging_chunk_bytes);
+    staging_ = std::make_unique<gpu::StagingArea>(first_staging_chunk_bytes, largest_staging_chunk_bytes);
 
     if (env_set("QZ_OFFSCREEN")) {
         offscreen_target_ = create_labelled_texture(surface_.config().width, surface_.config().height, surface_format_,
@@ -240,6 +221,27 @@ Result<void> Renderer::build(bool vsync) {
         }
     }
     return {};
+}
+
+void Renderer::make_shadow_map(uint32_t size) {
+    gpu::TextureDesc desc;
+    desc.width = size;
+    desc.height = size;
+    desc.layers = shadow_cascades;
+    desc.array = true;
+    desc.format = gpu::TextureFormat::Depth32Float;
+    desc.usage = gpu::texture_binding | gpu::texture_render_attachment;
+    desc.label = "shadow";
+    shadow_map_.texture = gpu::Texture(desc);
+    shadow_map_.view = shadow_map_.texture.view();
+    for (uint32_t layer = 0; layer < shadow_cascades; ++layer)
+        shadow_layer_views_[layer] = shadow_map_.texture.layer_view(layer);
+    frame_bind_group_ = gpu::BindGroup();
+    frame_bind_group_.uniform(frame_uniform_binding, frame_buffer_)
+        .texture(shadow_map_unit, shadow_map_.view, &shadow_sampler_)
+        .storage(lamps_binding, lamp_buffer_)
+        .storage(clusters_binding, cluster_buffer_)
+        .storage(cluster_lamps_binding, cluster_lamp_buffer_);
 }
 
 void Renderer::upload_white_texture() {

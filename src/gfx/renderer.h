@@ -138,6 +138,7 @@ public:
     const GeometryStore& geometries() const { return geometries_; }
     const gpu::RenderPipeline& scene_pipeline(PipelineKey key) const { return scene_pipelines_[key & 31]; }
     const LightClusters& light_clusters() const { return light_clusters_; }
+    // The passes, once a frame has used them.
     const BloomPass& bloom() const { return *bloom_; }
     const SsaoPass& ssao() const { return *ssao_; }
     size_t kept_target_sizes() const { return target_cache_.size(); }
@@ -167,14 +168,24 @@ private:
     Result<void> build(bool vsync);
     void write_screenshot(const std::string& path);
     void upload_white_texture();
+    // The shadow map at this size, with the frame's bind group over it.
+    void make_shadow_map(uint32_t size);
+    // The multisampled colour and depth targets at the render size, made
+    // when a frame first draws a scene after they were dropped.
+    void make_scene_targets();
 
     // Frame steps (frame_render.cpp).
+    bool bloom_ready();
+    bool ssao_ready();
     bool update_light_clusters(std::span<const float> head, std::span<const float> lamps);
     uint32_t draw_shadow_cascades(std::span<const DrawBatch> batches, uint32_t cascades, bool shadows_on);
     uint32_t draw_main_pass(std::span<const float> head, std::span<const DrawBatch> batches,
                             const gpu::TextureView& target, bool keep_depth);
     uint32_t draw_scene_batches(gpu::RenderPass& pass, std::span<const DrawBatch> batches) const;
     uint32_t draw_upscale(const gpu::TextureView& frame_view);
+    // A frame without a scene: the clear colour into `target`, as the main
+    // pass would resolve it.
+    void clear_main_target(std::span<const float> head, const gpu::TextureView& target);
 
     // Screen layers (screen_layers.cpp): refreshes the listed canvases'
     // textures and answers the layer ids in drawing order; then draws them.
@@ -228,6 +239,8 @@ private:
     std::optional<RenderTexture> offscreen_target_;
     std::optional<BloomPass> bloom_;
     std::optional<SsaoPass> ssao_;
+    bool bloom_failed_ = false;
+    bool ssao_failed_ = false;
     TargetCache target_cache_;
     const gpu::Texture* last_frame_texture_ = nullptr;
     // The inputs of the last presented frame, and a count of the changes to

@@ -19,7 +19,8 @@ uint64_t align_up(uint64_t value, uint64_t alignment) {
 
 }  // namespace
 
-StagingArea::StagingArea(uint64_t chunk_size) : chunk_size_(std::max<uint64_t>(chunk_size, 256)) {}
+StagingArea::StagingArea(uint64_t first_chunk, uint64_t largest_chunk)
+    : first_chunk_(std::max<uint64_t>(first_chunk, 256)), largest_chunk_(std::max(largest_chunk, first_chunk_)) {}
 
 StagingArea::~StagingArea() {
     for (auto& chunk : chunks_) {
@@ -33,8 +34,10 @@ StagingArea::Chunk* StagingArea::chunk_with_room(uint64_t size, uint64_t alignme
         if (chunk->fence != nullptr) continue;
         if (align_up(chunk->used, alignment) + size <= chunk->size) return chunk.get();
     }
+    uint64_t grown = first_chunk_;
+    for (const auto& existing : chunks_) grown = std::max(grown, std::min(existing->size * 2, largest_chunk_));
     auto chunk = std::make_unique<Chunk>();
-    chunk->size = std::max(chunk_size_, align_up(size, 256));
+    chunk->size = std::max(grown, align_up(size, 256));
     GlName name = 0;
     glCreateBuffers(1, &name);
     chunk->buffer = GlObject(name, delete_buffer);

@@ -24,7 +24,10 @@ struct StagingRange {
 
 class StagingArea {
 public:
-    explicit StagingArea(uint64_t chunk_size);
+    // Chunks are made as ranges need them: the first of `first_chunk`
+    // bytes, each later one twice the largest so far, up to
+    // `largest_chunk` (a range larger than that gets a chunk of its size).
+    explicit StagingArea(uint64_t first_chunk, uint64_t largest_chunk = 0);
     ~StagingArea();
     StagingArea(const StagingArea&) = delete;
     StagingArea& operator=(const StagingArea&) = delete;
@@ -40,6 +43,7 @@ public:
     void reopen();
 
     size_t chunk_count() const { return chunks_.size(); }
+    uint64_t chunk_size(size_t index) const { return chunks_[index]->size; }
 
 private:
     struct Chunk {
@@ -51,7 +55,8 @@ private:
     };
     Chunk* chunk_with_room(uint64_t size, uint64_t alignment);
 
-    uint64_t chunk_size_;
+    uint64_t first_chunk_;
+    uint64_t largest_chunk_;
     std::vector<std::unique_ptr<Chunk>> chunks_;
     bool open_ = true;
 };

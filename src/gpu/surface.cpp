@@ -46,6 +46,11 @@ void Surface::configure(const SurfaceConfig& config) {
         desc.usage = texture_render_attachment | texture_copy_src | texture_binding;
         desc.label = "surface";
         texture_ = Texture(desc);
+        GlName name = 0;
+        glCreateFramebuffers(1, &name);
+        read_framebuffer_ = GlObject(name, delete_framebuffer);
+        glNamedFramebufferTexture(name, GL_COLOR_ATTACHMENT0, texture_.name(), 0);
+        glNamedFramebufferReadBuffer(name, GL_COLOR_ATTACHMENT0);
     }
     // WebGPU's automatic present modes: vsync when asked for and possible.
     vsync_active_ = SDL_GL_SetSwapInterval(next.vsync ? 1 : 0) == 0 && next.vsync;
@@ -62,13 +67,8 @@ void Surface::present() {
     uint32_t width = 0;
     uint32_t height = 0;
     drawable_size(window_, width, height);
-    GlName name = 0;
-    glCreateFramebuffers(1, &name);
-    GlObject source(name, delete_framebuffer);
-    glNamedFramebufferTexture(name, GL_COLOR_ATTACHMENT0, texture_.name(), 0);
-    glNamedFramebufferReadBuffer(name, GL_COLOR_ATTACHMENT0);
     // Row 0 of the texture is the top; the window's row 0 is its bottom.
-    glBlitNamedFramebuffer(name, 0, 0, 0, static_cast<GLint>(config_.width), static_cast<GLint>(config_.height), 0,
+    glBlitNamedFramebuffer(read_framebuffer_.name(), 0, 0, 0, static_cast<GLint>(config_.width), static_cast<GLint>(config_.height), 0,
                            static_cast<GLint>(height), static_cast<GLint>(width), 0, GL_COLOR_BUFFER_BIT,
                            config_.width == width && config_.height == height ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window_);

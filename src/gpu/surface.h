@@ -10,6 +10,7 @@
 
 #include "base/result.h"
 #include "gpu/format.h"
+#include "gpu/gl_name.h"
 #include "gpu/texture.h"
 
 struct SDL_Window;
@@ -52,6 +53,9 @@ private:
     SDL_Window* window_ = nullptr;
     SurfaceConfig config_;
     Texture texture_;
+    // The framebuffer that presenting reads the texture through; made with
+    // the texture.
+    GlObject read_framebuffer_;
     bool vsync_active_ = false;
 };
 

@@ -111,3 +111,29 @@ TEST_F(KeptFrames, WithoutAStampEveryFrameIsDrawn) {
 
 }  // namespace
 }  // namespace qz
+
+namespace qz {
+namespace {
+
+// A frame without a scene is only cleared, without the multisampled pass:
+// the pixels equal those the pass would resolve (a record that draws
+// nothing on screen still takes the pass), at full and at half scale.
+TEST_F(KeptFrames, AFrameWithoutASceneClearsToWhatTheMainPassWouldResolve) {
+    renderer = make_renderer();
+    ASSERT_TRUE(renderer);
+    head[header_slot::background] = 0.4f;
+    head[header_slot::background + 1] = 0.1f;
+    for (float scale : {1.0f, 0.5f}) {
+        renderer->set_render_scale(scale);
+        draws.clear();
+        ASSERT_TRUE(render());
+        const FramePixels cleared = renderer->read_frame_pixels();
+        append_record(draws, {{5, 5, 0.5f}, 0.1f, {1, 0, 0, 1}, 0});  // far off screen
+        ASSERT_TRUE(render());
+        EXPECT_EQ(renderer->draw_calls, scale == 1.0f ? 1u : 2u) << scale;  // the record (and the upscale)
+        EXPECT_EQ(renderer->read_frame_pixels().rgba, cleared.rgba) << scale;
+    }
+}
+
+}  // namespace
+}  // namespace qz

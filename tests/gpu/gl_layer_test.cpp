@@ -163,6 +163,25 @@ TEST_F(GlLayer, StagingRangesAreAlignedAndCopyIntoTextures) {
     EXPECT_EQ(large->bytes.size(), 4096u);
 }
 
+TEST_F(GlLayer, StagingChunksGrowAsTheyAreNeeded) {
+    StagingArea staging(1024, 4096);
+    EXPECT_EQ(staging.chunk_count(), 0u) << "nothing is made before the first range";
+    // Each range below fits no chunk made before it: the new chunk is 1024
+    // bytes, then twice the largest, up to 4096, or the range's own size.
+    const std::vector<std::pair<uint64_t, uint64_t>> ranges = {
+        {1000, 1024}, {1500, 2048}, {3000, 4096}, {4000, 4096}, {9000, 9216}};
+    for (const auto& [size, chunk] : ranges) {
+        auto range = staging.allocate(size, 256);
+        ASSERT_TRUE(range.has_value()) << size;
+        EXPECT_EQ(range->bytes.size(), size);
+        EXPECT_EQ(staging.chunk_size(staging.chunk_count() - 1), chunk) << size;
+    }
+    EXPECT_EQ(staging.chunk_count(), ranges.size());
+    // A small range fits the room left in an earlier chunk.
+    ASSERT_TRUE(staging.allocate(500, 256).has_value());
+    EXPECT_EQ(staging.chunk_count(), ranges.size());
+}
+
 constexpr std::string_view triangle_vertex = R"(#version 450 core
 void main() {
     const vec2 corners[3] = vec2[3](vec2(-1.0, 0.0), vec2(1.0, 0.0), vec2(0.0, 1.0));
