@@ -1,11 +1,6 @@
 #include "audio/audio_decode.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/log.h>
-#include <libswresample/swresample.h>
-}
+#include "audio/ffmpeg_library.h"
 
 #include <algorithm>
 #include <bit>
@@ -53,27 +48,30 @@ struct MemoryReader {
     }
 };
 
+// The deleters run only for objects the loaded library made.
+const FfmpegLibrary& ff() { return *ffmpeg_library(); }
+
 struct IoContextFree {
     void operator()(AVIOContext* io) const {
         if (io == nullptr) return;
-        av_freep(&io->buffer);
-        avio_context_free(&io);
+        ff().av_freep(&io->buffer);
+        ff().avio_context_free(&io);
     }
 };
 struct FormatClose {
-    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
+    void operator()(AVFormatContext* format) const { ff().avformat_close_input(&format); }
 };
 struct CodecFree {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+    void operator()(AVCodecContext* codec) const { ff().avcodec_free_context(&codec); }
 };
 struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { ff().av_packet_free(&packet); }
 };
 struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { ff().av_frame_free(&frame); }
 };
 struct ResamplerFree {
-    void operator()(SwrContext* resampler) const { swr_free(&resampler); }
+    void operator()(SwrContext* resampler) const { ff().swr_free(&resampler); }
 };
 
 // Collects decoded frames as interleaved f32, split into channels; a change
@@ -92,7 +90,7 @@ public:
         if (!converter_for(frame)) return false;
         interleaved_.resize(static_cast<size_t>(frame.nb_samples) * static_cast<size_t>(channels));
         uint8_t* out = reinterpret_cast<uint8_t*>(interleaved_.data());
-        const int converted = swr_convert(resampler_.get(), &out, frame.nb_samples,
+        const int converted = ff().swr_convert(resampler_.get(), &out, frame.nb_samples,
                                           const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
         if (converted < 0) return false;
         const size_t samples = static_cast<size_t>(converted) * static_cast<size_t>(channels);
@@ -108,18 +106,18 @@ private:
         resampler_.reset();
         AVChannelLayout layout{};
         if (frame.ch_layout.nb_channels > 0) {
-            av_channel_layout_copy(&layout, &frame.ch_layout);
+            ff().av_channel_layout_copy(&layout, &frame.ch_layout);
         } else {
-            av_channel_layout_default(&layout, 1);
+            ff().av_channel_layout_default(&layout, 1);
         }
         SwrContext* made = nullptr;
         const int rate = frame.sample_rate > 0 ? frame.sample_rate : fallback_rate;
-        const int status = swr_alloc_set_opts2(&made, &layout, AV_SAMPLE_FMT_FLT, rate, &layout,
+        const int status = ff().swr_alloc_set_opts2(&made, &layout, AV_SAMPLE_FMT_FLT, rate, &layout,
                                                static_cast<AVSampleFormat>(frame.format), rate, 0, nullptr);
-        av_channel_layout_uninit(&layout);
+        ff().av_channel_layout_uninit(&layout);
         if (status < 0 || made == nullptr) return false;
         resampler_.reset(made);
-        if (swr_init(made) < 0) {
+        if (ff().swr_init(made) < 0) {
             resampler_.reset();
             return false;
         }
@@ -137,9 +135,9 @@ private:
 };
 
 void receive_frames(AVCodecContext& codec, AVFrame& frame, ChannelCollector& collector) {
-    while (avcodec_receive_frame(&codec, &frame) == 0) {
+    while (ff().avcodec_receive_frame(&codec, &frame) == 0) {
         (void)collector.add(frame);
-        av_frame_unref(&frame);
+        ff().av_frame_unref(&frame);
     }
 }
 
@@ -152,52 +150,49 @@ DecodedAudio& decoded_audio() {
 
 std::optional<std::vector<std::vector<float>>> decode_audio_bytes(std::span<const uint8_t> bytes,
                                                                   double& sample_rate) {
-    // The decoder libraries would report damaged packets on standard error;
-    // the player prints only its own lines.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    if (ffmpeg_library() == nullptr) return std::nullopt;
     MemoryReader reader{bytes};
-    auto* buffer = static_cast<uint8_t*>(av_malloc(read_buffer_size));
+    auto* buffer = static_cast<uint8_t*>(ff().av_malloc(read_buffer_size));
     if (buffer == nullptr) return std::nullopt;
-    std::unique_ptr<AVIOContext, IoContextFree> io(avio_alloc_context(
+    std::unique_ptr<AVIOContext, IoContextFree> io(ff().avio_alloc_context(
         buffer, read_buffer_size, 0, &reader, &MemoryReader::read, nullptr, &MemoryReader::seek));
     if (!io) {
-        av_free(buffer);
+        ff().av_free(buffer);
         return std::nullopt;
     }
 
-    AVFormatContext* opened = avformat_alloc_context();
+    AVFormatContext* opened = ff().avformat_alloc_context();
     if (opened == nullptr) return std::nullopt;
     opened->pb = io.get();
     opened->flags |= AVFMT_FLAG_CUSTOM_IO;
-    if (avformat_open_input(&opened, nullptr, nullptr, nullptr) < 0) return std::nullopt;
+    if (ff().avformat_open_input(&opened, nullptr, nullptr, nullptr) < 0) return std::nullopt;
     std::unique_ptr<AVFormatContext, FormatClose> format(opened);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0) return std::nullopt;
+    if (ff().avformat_find_stream_info(format.get(), nullptr) < 0) return std::nullopt;
 
-    const int track = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const int track = ff().av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (track < 0) return std::nullopt;
     const AVCodecParameters* parameters = format->streams[track]->codecpar;
-    const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
+    const AVCodec* decoder = ff().avcodec_find_decoder(parameters->codec_id);
     if (decoder == nullptr) return std::nullopt;
-    std::unique_ptr<AVCodecContext, CodecFree> codec(avcodec_alloc_context3(decoder));
-    if (!codec || avcodec_parameters_to_context(codec.get(), parameters) < 0 ||
-        avcodec_open2(codec.get(), decoder, nullptr) < 0) {
+    std::unique_ptr<AVCodecContext, CodecFree> codec(ff().avcodec_alloc_context3(decoder));
+    if (!codec || ff().avcodec_parameters_to_context(codec.get(), parameters) < 0 ||
+        ff().avcodec_open2(codec.get(), decoder, nullptr) < 0) {
         return std::nullopt;
     }
 
     sample_rate = parameters->sample_rate > 0 ? parameters->sample_rate : fallback_rate;
     ChannelCollector collector(sample_rate);
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+    std::unique_ptr<AVPacket, PacketFree> packet(ff().av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameFree> frame(ff().av_frame_alloc());
     if (!packet || !frame) return std::nullopt;
-    while (av_read_frame(format.get(), packet.get()) >= 0) {
-        if (packet->stream_index == track && avcodec_send_packet(codec.get(), packet.get()) == 0) {
+    while (ff().av_read_frame(format.get(), packet.get()) >= 0) {
+        if (packet->stream_index == track && ff().avcodec_send_packet(codec.get(), packet.get()) == 0) {
             receive_frames(*codec, *frame, collector);
         }
-        av_packet_unref(packet.get());
+        ff().av_packet_unref(packet.get());
     }
     // Drain the decoder so that frames it still holds are not lost.
-    if (avcodec_send_packet(codec.get(), nullptr) == 0) receive_frames(*codec, *frame, collector);
+    if (ff().avcodec_send_packet(codec.get(), nullptr) == 0) receive_frames(*codec, *frame, collector);
 
     std::vector<std::vector<float>> channels = collector.take();
     if (channels.empty() || channels[0].empty()) return std::nullopt;
