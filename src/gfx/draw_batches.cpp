@@ -36,6 +36,7 @@ struct KeptRecord {
     uint32_t flags;
     PipelineKey pipeline_key;
     SamplerKey sampler_key;
+    FaceCull face_cull;
 };
 
 void write_instance(const float* record, uint32_t flags, uint32_t texture_id, float* out) {
@@ -76,7 +77,7 @@ std::vector<DrawBatch> plan_draw_batches(std::span<const float> draws, std::arra
         const SamplerKey sampler_key = sampler_key_for_flags(flags);
         const int32_t render_order = scene_i32(record[draw_slot::render_order]);
         const auto index = static_cast<uint32_t>(i);
-        kept[i] = {geometry_id, texture_id, flags, pipeline_key, sampler_key};
+        kept[i] = {geometry_id, texture_id, flags, pipeline_key, sampler_key, face_cull_for_flags(flags)};
         if (blend_mode_for_flags(flags) == BlendMode::Opaque) {
             opaque.push_back({render_order, texture_id, geometry_id, pipeline_key, sampler_key, index});
         } else {
@@ -120,12 +121,13 @@ std::vector<DrawBatch> plan_draw_batches(std::span<const float> draws, std::arra
                 last.texture_id == record.texture_id && last.sampler_key == record.sampler_key) {
                 last.end = n + 1;
                 last.casts_shadow |= casts;
+                if (last.face_cull != record.face_cull) last.face_cull = FaceCull::none;
                 ++n;
                 return;
             }
         }
-        batches.push_back(
-            {record.geometry_id, n, n + 1, record.texture_id, casts, record.pipeline_key, record.sampler_key});
+        batches.push_back({record.geometry_id, n, n + 1, record.texture_id, casts, record.pipeline_key,
+                           record.sampler_key, record.face_cull});
         ++n;
     };
     for (const OpaqueEntry& entry : opaque) place(entry.record);

@@ -25,6 +25,8 @@ struct DrawBatch {
     uint8_t casts_shadow = 0;
     PipelineKey pipeline_key = 0;
     SamplerKey sampler_key = 0;
+    // What every instance has in common; none when they differ.
+    FaceCull face_cull = FaceCull::none;
 
     bool operator==(const DrawBatch&) const = default;
 };

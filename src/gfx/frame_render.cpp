@@ -305,13 +305,16 @@ uint32_t Renderer::draw_shadow_cascades(std::span<const DrawBatch> batches, uint
 uint32_t Renderer::draw_scene_batches(gpu::RenderPass& pass, std::span<const DrawBatch> batches) const {
     const uint32_t before = pass.draw_calls();
     const SceneTexture* white = scene_texture(0);
+    FaceCull previous_cull = FaceCull::none;
     for (size_t i = 0; i < batches.size(); ++i) {
         const DrawBatch& batch = batches[i];
         const GeometryRecord* geometry = geometries_.find(batch.geometry_id);
         if (geometry == nullptr) continue;  // batching keeps stored geometry only
         const DrawBatch* previous = i > 0 ? &batches[i - 1] : nullptr;
-        if (previous == nullptr || previous->pipeline_key != batch.pipeline_key)
-            pass.set_pipeline(scene_pipelines_[batch.pipeline_key & 31]);
+        const FaceCull cull = face_culling ? batch.face_cull : FaceCull::none;
+        if (previous == nullptr || previous->pipeline_key != batch.pipeline_key || previous_cull != cull)
+            pass.set_pipeline(scene_pipeline(batch.pipeline_key, cull));
+        previous_cull = cull;
         if (previous == nullptr || previous->texture_id != batch.texture_id ||
             previous->sampler_key != batch.sampler_key) {
             const SceneTexture* texture = scene_texture(batch.texture_id);

@@ -31,6 +31,14 @@ constexpr PipelineKey pipeline_key_for_flags(uint32_t flags) {
     return static_cast<PipelineKey>(key);
 }
 
+constexpr FaceCull face_cull_for_flags(uint32_t flags) {
+    const bool front = (flags & draw_flag::FRONT) != 0;
+    const bool back = (flags & draw_flag::BACK) != 0;
+    if (front && !back) return FaceCull::back;
+    if (back && !front) return FaceCull::front;
+    return FaceCull::none;
+}
+
 constexpr SamplerKey sampler_key_for_flags(uint32_t flags) {
     uint32_t key = 0;
     if ((flags & draw_flag::SRGB) != 0) key |= 1;

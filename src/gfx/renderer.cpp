@@ -136,23 +136,29 @@ Result<void> Renderer::build(bool vsync) {
         gpu::Sampler(sampler_desc(AddressMode::clamp_to_edge, FilterMode::nearest, FilterMode::nearest));
     ui_sampler_ = gpu::Sampler(sampler_desc(AddressMode::clamp_to_edge, FilterMode::linear, FilterMode::nearest));
 
-    // The 32 scene pipelines. No culling: the shader selects faces, since
-    // one draw may carry front-only, back-only and double-sided records.
+    // The 32 scene pipelines, each without culling (the shader selects
+    // faces, since one draw may carry front-only, back-only and
+    // double-sided records) and culling back or front faces (for draws
+    // whose records all show one side).
     std::vector<gpu::VertexBufferLayout> layouts = scene_vertex_layouts();
+    constexpr std::array<gpu::CullMode, face_cull_count> cull_modes{gpu::CullMode::none, gpu::CullMode::back,
+                                                                     gpu::CullMode::front};
     for (uint8_t key = 0; key < pipeline_key_count; ++key) {
         ScenePipelineRule rule = scene_pipeline_rule(key);
-        gpu::RenderPipelineDesc desc;
-        desc.program = shaders->scene;
-        desc.buffers = layouts;
-        desc.color_format = surface_format_;
-        desc.blend = gpu_blend(rule.blend);
-        desc.depth = gpu::DepthState{
-            rule.depth_write, rule.depth_always ? gpu::CompareFunction::always : gpu::CompareFunction::less_equal,
-            rule.depth_bias, rule.depth_bias_slope};
-        desc.cull = gpu::CullMode::none;
-        desc.sample_count = scene_sample_count;
-        desc.label = rule.label;
-        scene_pipelines_[key] = gpu::RenderPipeline(std::move(desc));
+        for (size_t cull = 0; cull < cull_modes.size(); ++cull) {
+            gpu::RenderPipelineDesc desc;
+            desc.program = shaders->scene;
+            desc.buffers = layouts;
+            desc.color_format = surface_format_;
+            desc.blend = gpu_blend(rule.blend);
+            desc.depth = gpu::DepthState{
+                rule.depth_write, rule.depth_always ? gpu::CompareFunction::always : gpu::CompareFunction::less_equal,
+                rule.depth_bias, rule.depth_bias_slope};
+            desc.cull = cull_modes[cull];
+            desc.sample_count = scene_sample_count;
+            desc.label = rule.label;
+            scene_pipelines_[key][cull] = gpu::RenderPipeline(std::move(desc));
+        }
     }
     {
         gpu::RenderPipelineDesc desc;

@@ -136,7 +136,9 @@ public:
     // Presenting waits for the display's vertical sync.
     bool vsync_active() const { return surface_.vsync_active() && !offscreen(); }
     const GeometryStore& geometries() const { return geometries_; }
-    const gpu::RenderPipeline& scene_pipeline(PipelineKey key) const { return scene_pipelines_[key & 31]; }
+    const gpu::RenderPipeline& scene_pipeline(PipelineKey key, FaceCull cull = FaceCull::none) const {
+        return scene_pipelines_[key & 31][static_cast<size_t>(cull)];
+    }
     const LightClusters& light_clusters() const { return light_clusters_; }
     // The passes, once a frame has used them.
     const BloomPass& bloom() const { return *bloom_; }
@@ -151,6 +153,10 @@ public:
     // Set when a taken screenshot could not be written.
     bool screenshot_failed = false;
     bool targets_changed = true;
+    // Batches whose instances all show one side are drawn with the
+    // pipeline's face culling (the pixels the shader's face selection
+    // gives, in less time); off, every batch leaves it to the shader.
+    bool face_culling = true;
 
     // Statistics.
     uint64_t frame_counter = 0;
@@ -216,7 +222,7 @@ private:
     std::array<gpu::Sampler, 4> scene_samplers_;
     gpu::Sampler ui_sampler_;
     gpu::RenderPipeline ui_pipeline_;
-    std::array<gpu::RenderPipeline, pipeline_key_count> scene_pipelines_;
+    std::array<std::array<gpu::RenderPipeline, face_cull_count>, pipeline_key_count> scene_pipelines_;
     gpu::RenderPipeline sky_pipeline_;
     gpu::RenderPipeline shadow_pipeline_;
     gpu::Buffer instance_buffer_;

@@ -91,6 +91,32 @@ TEST(DrawBatching, OneThousandEqualOpaqueRecordsAreOneDraw) {
     EXPECT_EQ(planned.instances.size(), 1000u * 40);
 }
 
+// A batch culls the faces that none of its instances shows; instances
+// that show different sides still share a draw, which then culls nothing.
+TEST(DrawBatching, ABatchCullsOnlyWhatEveryInstanceHides) {
+    using namespace draw_flag;
+    struct Case {
+        std::vector<uint32_t> sides;  // the FRONT and BACK bits of each record
+        FaceCull cull;
+    };
+    const Case cases[] = {
+        {{FRONT}, FaceCull::back},
+        {{FRONT, FRONT, FRONT}, FaceCull::back},
+        {{BACK, BACK}, FaceCull::front},
+        {{0}, FaceCull::none},
+        {{FRONT | BACK}, FaceCull::none},
+        {{FRONT, BACK}, FaceCull::none},
+        {{FRONT, FRONT, 0}, FaceCull::none},
+    };
+    for (const Case& c : cases) {
+        std::vector<Record> records;
+        for (uint32_t side : c.sides) records.push_back(Record{1, LIT | side, 5});
+        const Planned planned = plan(records);
+        ASSERT_EQ(planned.batches.size(), 1u) << c.sides.size();
+        EXPECT_EQ(planned.batches[0].face_cull, c.cull) << c.sides[0] << " and " << c.sides.size() - 1 << " more";
+    }
+}
+
 TEST(DrawBatching, OpaqueOrder) {
     using namespace draw_flag;
     struct Case {
