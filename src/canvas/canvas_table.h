@@ -12,13 +12,10 @@
 #include "canvas/canvas_command.h"
 #include "canvas/command_fingerprint.h"
 #include "canvas/draw_state.h"
+#include "canvas/hud_ops.h"
 #include "canvas/pixmap.h"
 
 namespace qz {
-
-// One drawing op of a canvas left to the GPU heads-up display; recorded by
-// the heads-up display path.
-struct HudOp {};
 
 // What is needed to draw a deferred batch later.
 struct ReplayRecord {

@@ -1,7 +1,8 @@
 #pragma once
 // Runs a parsed batch against a canvas's drawing state: state and path ops
 // take effect, drawing ops are drawn, skipped by a partial redraw's filter,
-// or only measured in a dry run.
+// recorded for the GPU heads-up display, or only fingerprinted in a dry
+// run.
 
 #include <cstdint>
 #include <span>
@@ -29,7 +30,7 @@ struct ExecutionMode {
     AffineTransform base;              // `tf` composes with it; a tile's offset
     bool dry_run = false;              // measure only, draw nothing
     const SkipFilter* skip = nullptr;  // drawing run of a partial redraw
-    HudRecording* hud = nullptr;       // record drawing ops for the GPU path
+    HudRecording* hud = nullptr;       // record drawing ops for the GPU path instead
 };
 
 struct ExecutionResult {
@@ -46,10 +47,9 @@ ExecutionResult execute_commands(NativeState& native, uint32_t canvas_id, Pixmap
                                  std::vector<DrawState>& saved_states,
                                  const CanvasCommandBatch& commands, const ExecutionMode& mode);
 
-// The device-pixel box of a user-space rectangle under `transform`, grown by
-// `margin`; a rectangle with a negative side or a non-finite value gives the
-// empty box.
-PixelRect mapped_box(const AffineTransform& transform, float x, float y, float w, float h,
-                     float margin);
+// One drawing op alone on `target` (a picture of the GPU path), in `state`
+// with `path` as the current path; the canvas's size is `width` × `height`.
+void draw_one_command(NativeState& native, uint32_t canvas_id, uint32_t width, uint32_t height, Pixmap& target,
+                      const DrawState& state, const PathBuilder& path, const CanvasCommand& command);
 
 }  // namespace qz

@@ -57,6 +57,7 @@ using ClipChain = std::shared_ptr<const ClipPath>;
 struct ClipPath {
     DevicePath path;  // filled with the non-zero rule, anti-aliased
     ClipChain outer;  // the clip this one was made inside; none for the first
+    uint64_t hash = 1;  // of the path and the outer clip (command fingerprints)
 };
 
 struct DrawState {
@@ -89,6 +90,11 @@ DrawState clone_draw_state(const DrawState& state);
 // A copy for redrawing a tile: transform = base × state transform, clips
 // emptied.
 DrawState draw_state_for_replay(const DrawState& state, const AffineTransform& base);
+
+// A copy for drawing on a target whose origin is at canvas pixel (x, y):
+// transform and clip moved by (−x, −y), so the target gets exactly the
+// pixels the canvas would.
+DrawState draw_state_for_offset(const DrawState& state, int32_t x, int32_t y);
 
 // Fills and text draw a shadow when its colour shows and it is blurred or
 // offset.

@@ -78,7 +78,9 @@ void blit_sprite(DrawContext& context, const Pixmap& sprite, const AffineTransfo
     std::optional<DevicePath> quad;
     PathBounds box = bounds;
     if (moved_only) {
-        const double x = std::round(double{t.tx}), y = std::round(double{t.ty});
+        // Halves round up on either side of 0, so that a tile offset by whole
+        // pixels places the sprite alike.
+        const double x = std::floor(double{t.tx} + 0.5), y = std::floor(double{t.ty} + 0.5);
         cairo_matrix_init_translate(&to_sprite, -x, -y);
         cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
         box = {x, y, x + w, y + h};

@@ -100,8 +100,10 @@ TEST(CommandExecutor, DryRunTellsWhetherTheBatchStartsWithAFullClear) {
         {R"([["cr",0,0,100,50],["fr",1,1,2,2]])", true},
         {R"([["sv"],["fs","red"],["cr",0,0,100,50]])", true},
         {R"([["fr",0,0,1,1],["cr",0,0,100,50]])", false},
-        {R"([["cr",0,0,98,50]])", true},  // the margin of 2 reaches the edge
-        {R"([["cr",0,0,97,50]])", false},
+        {R"([["cr",0,0,98,50]])", false},  // two columns are left as they were
+        {R"([["cr",-0.4,0,100.4,50]])", true},  // whole pixels cover the canvas
+        {R"([["sv"],["r",0,0,100,50],["clip"],["cr",0,0,100,50]])", false},  // clipped
+        {R"([["tf",1,0.5,0,1,0,0],["cr",-100,-100,300,300]])", false},  // skewed
         {R"([["tf",0.5,0,0,0.5,0,0],["cr",0,0,100,50]])", false},
         {R"([["cr",0,0,-100,50]])", false},
         {R"([])", false},
