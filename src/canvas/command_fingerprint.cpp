@@ -38,6 +38,8 @@ int32_t saturate_sum(int64_t value) {
 // A value of the shadow or line settings as a reach in pixels: not a
 // number counts as 0 (the shadow or stroke then draws nothing).
 double reach_of(float value) { return std::isnan(value) ? 0.0 : std::fabs(double{value}); }
+// A blur below 0 blurs nothing.
+double blur_reach(float blur) { return blur > 0 ? double{blur} : 0.0; }
 
 void add_style(HashInput& input, const DrawStyle& style) {
     if (const Color* color = std::get_if<Color>(&style)) {
@@ -136,7 +138,7 @@ double base_margin(const DrawState& state, double stretch) {
     if (state.shadow_color.a > 0) {
         const double grow = std::max(stretch, 1.0);
         const double offset = std::max(reach_of(state.shadow_offset_x), reach_of(state.shadow_offset_y));
-        margin += grow * (2 * reach_of(state.shadow_blur) + offset + 2);
+        margin += grow * (2 * blur_reach(state.shadow_blur) + offset + 2);
     }
     return margin;
 }
@@ -244,7 +246,14 @@ CommandFingerprint fingerprint_drawing_op(const FingerprintContext& context, con
     const AffineTransform& t = state.transform;
     HashInput& input = context.input;
     input.clear();
-    add_state(input, state);
+    if (std::holds_alternative<ClearRect>(command)) {
+        // A clear only depends on where it clears: a clear whose style
+        // changed redraws nothing.
+        input.u64(clip_hash_of(state.clip_paths));
+        input.f32(t.sx).f32(t.kx).f32(t.ky).f32(t.sy).f32(t.tx).f32(t.ty);
+    } else {
+        add_state(input, state);
+    }
     add_command(input, command);
     const bool path_op = std::holds_alternative<FillPath>(command) || std::holds_alternative<StrokePath>(command);
     input.u64(path_op ? context.path_hash : 0);

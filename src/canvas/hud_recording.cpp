@@ -38,7 +38,7 @@ uint64_t picture_key(uint8_t kind, uint64_t hash, const PixelRect& box) {
 
 // Would `bytes` more pass what one recording may bring the cache to?
 bool over_recording_limit(const NativeState& native, uint64_t bytes) {
-    return native.picture_cache.bytes() + bytes > 2 * picture_budget_bytes;
+    return native.picture_cache.bytes() + bytes > 2 * native.picture_budget;
 }
 
 // The smallest rectangle holding every pixel that is not fully
@@ -234,7 +234,7 @@ void prune_picture_cache(NativeState& native) {
 }
 
 void keep_pictures_within_budget(NativeState& native) {
-    if (native.picture_cache.bytes() <= picture_budget_bytes) return;
+    if (native.picture_cache.bytes() <= native.picture_budget) return;
     const std::unordered_set<uint64_t> shown = shown_pictures(native);
     native.picture_cache.remove_unless([&](uint64_t key, const Picture&) { return shown.contains(key); });
 }

@@ -18,10 +18,10 @@ namespace qz {
 
 struct NativeState;
 
-// Bytes of pictures the cache keeps; past them, pictures no deferred
-// canvas shows are dropped before the next recording, and a recording that
-// would pass twice as much is given up (the batch is drawn on the CPU).
-inline constexpr size_t picture_budget_bytes = size_t{48} << 20;
+// Bytes of pictures the cache keeps (`NativeState::picture_budget`): past
+// them, pictures no deferred canvas shows are dropped after a batch and
+// before a recording, and a recording that would pass twice as much is
+// given up (the batch is drawn on the CPU).
 // Pictures not used in this many batches are dropped, tested every
 // `picture_prune_period` batches.
 inline constexpr uint64_t picture_max_age = 600;
