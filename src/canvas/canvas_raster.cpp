@@ -110,8 +110,10 @@ cairo_matrix_t cairo_matrix_of(const AffineTransform& t) {
     return m;
 }
 
-CanvasRaster::CanvasRaster(Pixmap& target)
+CanvasRaster::CanvasRaster(Pixmap& target, std::optional<PixelRect> limit)
     : target_(target),
+      limit_(limit.value_or(PixelRect{0, 0, static_cast<int32_t>(target.width), static_cast<int32_t>(target.height)})),
+      limited_(limit.has_value()),
       surface_(cairo_image_surface_create_for_data(target.pixels.data(), CAIRO_FORMAT_ARGB32,
                                                    static_cast<int>(target.width), static_cast<int>(target.height),
                                                    static_cast<int>(target.width * 4))),
@@ -141,6 +143,11 @@ void CanvasRaster::use_clip(const DrawState& state) {
         return;
     }
     cairo_reset_clip(cr);
+    if (limited_) {
+        cairo_new_path(cr);
+        cairo_rectangle(cr, limit_.x0, limit_.y0, limit_.x1 - limit_.x0, limit_.y1 - limit_.y0);
+        cairo_clip(cr);
+    }
     // Outermost first; cairo intersects each with the clip so far.
     std::vector<const ClipPath*> chain;
     for (const ClipPath* clip = state.clip_paths.get(); clip != nullptr; clip = clip->outer.get()) {

@@ -47,13 +47,16 @@ struct StrokeSettings {
 
 class CanvasRaster {
 public:
-    // Draws on the pixmap's bytes in place (premultiplied BGRA).
-    explicit CanvasRaster(Pixmap& target);
+    // Draws on the pixmap's bytes in place (premultiplied BGRA); with a
+    // limit, only inside that rectangle of it.
+    explicit CanvasRaster(Pixmap& target, std::optional<PixelRect> limit = std::nullopt);
     ~CanvasRaster();
     CanvasRaster(const CanvasRaster&) = delete;
     CanvasRaster& operator=(const CanvasRaster&) = delete;
 
     Pixmap& pixmap() { return target_; }
+    // Where drawing may change pixels: the limit, or the whole target.
+    const PixelRect& limit() const { return limit_; }
     cairo_surface_t* surface() { return surface_.get(); }
     // Identity matrix, no path; the clip of the last `use_clip`.
     cairo_t* context() { return context_.get(); }
@@ -98,6 +101,8 @@ private:
                                  const std::function<void(cairo_t*, double)>& shape, double source_alpha);
 
     Pixmap& target_;
+    PixelRect limit_;
+    bool limited_ = false;
     CairoSurface surface_;
     CairoContext context_;
     ClipChain applied_clip_;

@@ -18,9 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Batches after leaving the GPU path during which a canvas stays on the CPU.
-constexpr uint32_t hud_cooldown_batches = 120;
-
 uint32_t canvas_side(uint32_t value) { return value == 0 ? 1 : std::min<uint32_t>(value, 16384); }
 
 double ms_since(Clock::time_point start) {
@@ -91,43 +88,62 @@ void draw_batch_fully(NativeState& native, uint32_t id, CanvasEntry& entry, Draw
     entry.version = next_version_stamp(native);
 }
 
-// How far a tile reaches beyond its rectangle. cairo's coarse
-// anti-aliasing (used for strokes) loses coverage within a few pixels of a
-// surface's right edge where a shape crosses it, so each rectangle is drawn
-// with room around it and only the rectangle is kept.
-constexpr int32_t tile_pad = 4;
+// How far the redraw of a rectangle reaches beyond it. cairo's coarse
+// anti-aliasing (used for strokes) loses coverage within a few pixels of
+// the edge of the area drawn where a shape crosses it, so each rectangle is
+// drawn with room around it, and that room is then given back its pixels.
+constexpr int32_t redraw_pad = 4;
 
 PixelRect padded(const PixelRect& rect, const Pixmap& pixels) {
-    return PixelRect{std::max(rect.x0 - tile_pad, 0), std::max(rect.y0 - tile_pad, 0),
-                     std::min(rect.x1 + tile_pad, static_cast<int32_t>(pixels.width)),
-                     std::min(rect.y1 + tile_pad, static_cast<int32_t>(pixels.height))};
+    return PixelRect{std::max(rect.x0 - redraw_pad, 0), std::max(rect.y0 - redraw_pad, 0),
+                     std::min(rect.x1 + redraw_pad, static_cast<int32_t>(pixels.width)),
+                     std::min(rect.y1 + redraw_pad, static_cast<int32_t>(pixels.height))};
 }
 
-// Each rectangle redrawn on a transparent tile from the batch's start, with
-// the ops that cannot reach it skipped, then copied into the pixels.
+bool overlaps(const PixelRect& a, const PixelRect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Rows y0..y1 of columns x0..x1 copied between pixmaps of one size.
+void copy_area(const Pixmap& from, Pixmap& to, const PixelRect& area) {
+    if (area.x0 >= area.x1 || area.y0 >= area.y1) return;
+    const size_t bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
+    for (int32_t y = area.y0; y < area.y1; ++y) {
+        const size_t at = (static_cast<size_t>(y) * from.width + static_cast<size_t>(area.x0)) * 4;
+        std::copy_n(from.pixels.data() + at, bytes, to.pixels.data() + at);
+    }
+}
+
+// Each rectangle redrawn in place from the batch's start, in the canvas's
+// own coordinates so that every op rasterizes exactly as in a full redraw:
+// the area around it is cleared, the ops that can reach the rectangle are
+// drawn limited to that area, and the room around the rectangle gets its
+// earlier pixels back.
 void draw_batch_partially(NativeState& native, uint32_t id, CanvasEntry& entry, const DrawState& start_state,
                           const std::vector<DrawState>& start_stack, const CanvasCommandBatch& commands,
                           std::span<const CommandFingerprint> prints, const Damage& damage) {
     Pixmap& pixels = entry.pixels;
+    Pixmap kept{pixels.width, pixels.height, {}};
     for (const PixelRect& rect : damage.rects) {
         const PixelRect area = padded(rect, pixels);
-        Pixmap tile = Pixmap::transparent(static_cast<uint32_t>(area.x1 - area.x0), static_cast<uint32_t>(area.y1 - area.y0));
-        DrawState state = draw_state_for_offset(start_state, area.x0, area.y0);
-        std::vector<DrawState> stack;
-        stack.reserve(start_stack.size());
-        for (const DrawState& saved : start_stack) stack.push_back(draw_state_for_offset(saved, area.x0, area.y0));
+        if (kept.pixels.empty()) kept.pixels.resize(pixels.pixels.size());
+        copy_area(pixels, kept, area);
+        const size_t bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
+        for (int32_t y = area.y0; y < area.y1; ++y) {
+            std::fill_n(pixels.pixels.data() + (static_cast<size_t>(y) * pixels.width + static_cast<size_t>(area.x0)) * 4,
+                        bytes, uint8_t{0});
+        }
+        DrawState state = clone_draw_state(start_state);
+        std::vector<DrawState> stack = start_stack;
         const SkipFilter filter{prints, rect};
         ExecutionMode mode;
-        mode.base = AffineTransform::translation(-static_cast<float>(area.x0), -static_cast<float>(area.y0));
         mode.skip = &filter;
-        execute_commands(native, id, tile, pixels.width, pixels.height, state, stack, commands, mode);
-        const size_t row_bytes = static_cast<size_t>(rect.x1 - rect.x0) * 4;
-        for (int32_t y = rect.y0; y < rect.y1; ++y) {
-            const uint8_t* from = tile.pixels.data() +
-                                  (static_cast<size_t>(y - area.y0) * tile.width + static_cast<size_t>(rect.x0 - area.x0)) * 4;
-            std::copy_n(from, row_bytes,
-                        pixels.pixels.data() + (static_cast<size_t>(y) * pixels.width + static_cast<size_t>(rect.x0)) * 4);
-        }
+        mode.limit = area;
+        execute_commands(native, id, pixels, pixels.width, pixels.height, state, stack, commands, mode);
+        copy_area(kept, pixels, PixelRect{area.x0, area.y0, area.x1, rect.y0});
+        copy_area(kept, pixels, PixelRect{area.x0, rect.y1, area.x1, area.y1});
+        copy_area(kept, pixels, PixelRect{area.x0, rect.y0, rect.x0, rect.y1});
+        copy_area(kept, pixels, PixelRect{rect.x1, rect.y0, area.x1, rect.y1});
     }
     add_dirty(entry, *damage.bounds);
     entry.version = next_version_stamp(native);
@@ -218,7 +234,8 @@ void render_canvas(NativeState& native, uint32_t id, uint32_t width, uint32_t he
     // The GPU path: a simple batch of a canvas on screen.
     const bool hud_considered =
         native.gpu_hud_allowed && entry->layer_age != 0 && !entry->read_back && entry->hud_cooldown == 0;
-    const bool deferrable = starts_clear && !large && batch_is_deferrable(commands);
+    const bool deferrable =
+        starts_clear && !large && measured.filtered_boxes.empty() && batch_is_deferrable(commands);
     bool deferred = false;
     if (hud_considered) {
         deferred = !self_drawing && deferrable && start_state.composite_operation == CompositeOperation::source_over;
@@ -282,7 +299,13 @@ void render_canvas(NativeState& native, uint32_t id, uint32_t width, uint32_t he
     bool partial = false;
     if (native.partial_allowed && !self_drawing && is_old && was_clear && starts_clear) {
         damage = damage_rectangles(entry->fingerprints, prints, width, height);
-        partial = !damage->full_redraw;
+        // Filtered image samples can come out a level or two apart in a
+        // smaller composite: where one is damaged the canvas is redrawn.
+        const bool filtered_damage = std::any_of(damage->rects.begin(), damage->rects.end(), [&](const PixelRect& r) {
+            return std::any_of(measured.filtered_boxes.begin(), measured.filtered_boxes.end(),
+                               [&](const PixelRect& box) { return overlaps(box, r); });
+        });
+        partial = !damage->full_redraw && !filtered_damage;
     }
     if (partial) {
         if (!damage->rects.empty()) {

@@ -200,7 +200,7 @@ void draw_command(DrawContext& context, const PathBuilder& path, DevicePathOf de
 }
 
 void run_drawing_op(Run& run, const CanvasCommand& command) {
-    if (!run.raster) run.raster.emplace(run.target);
+    if (!run.raster) run.raster.emplace(run.target, run.mode.limit);
     DrawContext context{run.native, run.canvas_id, run.width, run.height, *run.raster, run.state, run.mode.base};
     draw_command(context, run.path, [&]() -> const std::optional<DevicePath>& { return run.device_path(); }, command);
 }
@@ -246,8 +246,9 @@ bool skipped_by_filter(const SkipFilter& filter, uint32_t drawing_index) {
 }  // namespace
 
 void draw_one_command(NativeState& native, uint32_t canvas_id, uint32_t width, uint32_t height, Pixmap& target,
-                      const DrawState& state, const PathBuilder& path, const CanvasCommand& command) {
-    CanvasRaster raster(target);
+                      const PixelRect& limit, const DrawState& state, const PathBuilder& path,
+                      const CanvasCommand& command) {
+    CanvasRaster raster(target, limit);
     DrawContext context{native, canvas_id, width, height, raster, state, AffineTransform{}};
     std::optional<DevicePath> mapped;
     bool mapped_made = false;
@@ -294,9 +295,9 @@ ExecutionResult execute_commands(NativeState& native, uint32_t canvas_id, Pixmap
         } else {
             if (mode.dry_run) {
                 if (!seen_drawing_op) result.starts_with_full_clear = clears_whole_canvas(state, command, width, height);
-                result.fingerprints.push_back(fingerprint_drawing_op(
-                    FingerprintContext{native, canvas_id, width, height, state, run.path, path_hash, hash_input},
-                    command));
+                const FingerprintContext context{native, canvas_id, width, height, state, run.path, path_hash, hash_input};
+                result.fingerprints.push_back(fingerprint_drawing_op(context, command));
+                if (samples_with_filtering(context, command)) result.filtered_boxes.push_back(result.fingerprints.back().box);
             } else if (mode.hud) {
                 record_hud_op(*mode.hud,
                               RecordedOp{native, canvas_id, width, height, state, run.path, command, drawing_index});

@@ -5,6 +5,7 @@
 // run.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -30,12 +31,17 @@ struct ExecutionMode {
     AffineTransform base;              // `tf` composes with it; a tile's offset
     bool dry_run = false;              // measure only, draw nothing
     const SkipFilter* skip = nullptr;  // drawing run of a partial redraw
+    std::optional<PixelRect> limit;    // drawing changes only these pixels
     HudRecording* hud = nullptr;       // record drawing ops for the GPU path instead
 };
 
 struct ExecutionResult {
     std::vector<CommandFingerprint> fingerprints;  // dry run only
     bool starts_with_full_clear = false;           // dry run only
+    // Dry run only: the boxes of ops that sample an image or a text sprite
+    // with filtering, whose pixels depend on what else is drawn in the
+    // same composite.
+    std::vector<PixelRect> filtered_boxes;
     uint32_t drawing_ops_run = 0;
     uint32_t drawing_ops_skipped = 0;
 };
@@ -48,8 +54,10 @@ ExecutionResult execute_commands(NativeState& native, uint32_t canvas_id, Pixmap
                                  const CanvasCommandBatch& commands, const ExecutionMode& mode);
 
 // One drawing op alone on `target` (a picture of the GPU path), in `state`
-// with `path` as the current path; the canvas's size is `width` × `height`.
+// with `path` as the current path, changing only the pixels in `limit`;
+// the canvas's size is `width` × `height`.
 void draw_one_command(NativeState& native, uint32_t canvas_id, uint32_t width, uint32_t height, Pixmap& target,
-                      const DrawState& state, const PathBuilder& path, const CanvasCommand& command);
+                      const PixelRect& limit, const DrawState& state, const PathBuilder& path,
+                      const CanvasCommand& command);
 
 }  // namespace qz

@@ -12,6 +12,7 @@
 #include "canvas/native_state.h"
 #include "canvas/shape_ops.h"
 #include "canvas/text_measure.h"
+#include "canvas/text_sprite.h"
 
 namespace qz {
 namespace {
@@ -286,6 +287,47 @@ CommandFingerprint fingerprint_drawing_op(const FingerprintContext& context, con
     const bool clipped = !std::holds_alternative<ClearRect>(command) && !std::holds_alternative<PutImageData>(command);
     if (clipped && state.clip_bounds) box = intersect(box, *state.clip_bounds);
     return CommandFingerprint{input.digest(), 1, box};
+}
+
+bool copies_texels(const DrawImage& draw, const AffineTransform& t) {
+    const auto whole = [](float v) { return std::isfinite(v) && v == std::floor(v); };
+    return t.sx == 1 && t.sy == 1 && t.kx == 0 && t.ky == 0 && whole(t.tx) && whole(t.ty) && whole(draw.sx) &&
+           whole(draw.sy) && whole(draw.dx) && whole(draw.dy) && draw.sw == draw.dw && draw.sh == draw.dh &&
+           whole(draw.sw) && whole(draw.sh);
+}
+
+namespace {
+
+// Text is drawn from a sprite at the transform's scale: copied to whole
+// pixels, unless the transform skews or stretches it, maxWidth squeezes
+// it, or the sprite had to be made smaller than asked.
+bool text_filtered(const FingerprintContext& context, const std::string& text, const std::optional<float>& max_width) {
+    if (text.empty()) return false;
+    const DrawState& state = context.state;
+    const AffineTransform& t = state.transform;
+    const double scale = area_scale(t);
+    const double size = parse_css_font(state.font).size;
+    const double w = measure_text(context.native, state.font, text);
+    const double squeeze = max_width && *max_width > 0 && *max_width < w ? *max_width / w : 1.0;
+    const double sprite_w = std::ceil(w * scale) + 4, sprite_h = std::ceil(1.3 * size * scale) + 4;
+    const bool reduced = size * scale > 3000 || sprite_w > max_sprite_side || sprite_h > max_sprite_side ||
+                         sprite_w * sprite_h > max_sprite_pixels;
+    const bool copied = std::fabs(t.sx * squeeze / scale - 1) < 0.002 && std::fabs(t.sy / scale - 1) < 0.002 &&
+                        std::fabs(t.kx / scale) < 1e-4 && std::fabs(t.ky * squeeze / scale) < 1e-4;
+    return reduced || !copied;
+}
+
+}  // namespace
+
+bool samples_with_filtering(const FingerprintContext& context, const CanvasCommand& command) {
+    if (const auto* draw = std::get_if<DrawImage>(&command)) {
+        return context.state.image_smoothing && !copies_texels(*draw, context.state.transform);
+    }
+    if (const auto* fill = std::get_if<FillText>(&command)) return text_filtered(context, fill->text, fill->max_width);
+    if (const auto* stroke = std::get_if<StrokeText>(&command)) {
+        return text_filtered(context, stroke->text, stroke->max_width);
+    }
+    return false;
 }
 
 PixelRect mapped_box(const AffineTransform& t, float x, float y, float w, float h, double margin) {

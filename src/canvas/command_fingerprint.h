@@ -64,6 +64,16 @@ struct FingerprintContext {
 
 CommandFingerprint fingerprint_drawing_op(const FingerprintContext& context, const CanvasCommand& command);
 
+// Whether the op samples an image or a text sprite with filtering (scaled,
+// rotated or off whole pixels): such pixels can differ by a level or two
+// with what else the same composite holds, so they are drawn with the
+// whole canvas.
+bool samples_with_filtering(const FingerprintContext& context, const CanvasCommand& command);
+
+// A drawImage that copies texels to pixels one to one at whole-pixel
+// offsets, without any filtering.
+bool copies_texels(const DrawImage& draw, const AffineTransform& transform);
+
 // The device box of a user-space rectangle under `transform`, grown by
 // `margin`; a rectangle with a negative side or a non-finite value gives
 // the empty box.

@@ -91,11 +91,6 @@ DrawState clone_draw_state(const DrawState& state);
 // emptied.
 DrawState draw_state_for_replay(const DrawState& state, const AffineTransform& base);
 
-// A copy for drawing on a target whose origin is at canvas pixel (x, y):
-// transform and clip moved by (−x, −y), so the target gets exactly the
-// pixels the canvas would.
-DrawState draw_state_for_offset(const DrawState& state, int32_t x, int32_t y);
-
 // Fills and text draw a shadow when its colour shows and it is blurred or
 // offset.
 inline bool shadow_due(const DrawState& state) {

@@ -71,6 +71,32 @@ Pixmap cropped(const Pixmap& pixmap, const PixelRect& area) {
     return out;
 }
 
+// How far around its box an op is drawn (see the runner's partial redraw:
+// coarse anti-aliasing loses coverage near the edge of the area drawn).
+constexpr int32_t picture_pad = 4;
+
+// The op drawn alone, in the canvas's own coordinates (so that it
+// rasterizes exactly as on the canvas) on a transparent scratch canvas,
+// and its box taken out; the scratch is left transparent again.
+Pixmap draw_alone(const RecordedOp& op, const PixelRect& box) {
+    Pixmap& scratch = op.native.picture_scratch;
+    if (scratch.width != op.canvas_width || scratch.height != op.canvas_height) {
+        scratch = Pixmap::transparent(op.canvas_width, op.canvas_height);
+    }
+    const PixelRect area{std::max(box.x0 - picture_pad, 0), std::max(box.y0 - picture_pad, 0),
+                         std::min(box.x1 + picture_pad, static_cast<int32_t>(scratch.width)),
+                         std::min(box.y1 + picture_pad, static_cast<int32_t>(scratch.height))};
+    draw_one_command(op.native, op.canvas_id, op.canvas_width, op.canvas_height, scratch, area, op.state, op.path,
+                     op.command);
+    Pixmap pixels = cropped(scratch, box);
+    const size_t bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
+    for (int32_t y = area.y0; y < area.y1; ++y) {
+        std::fill_n(scratch.pixels.data() + (static_cast<size_t>(y) * scratch.width + static_cast<size_t>(area.x0)) * 4,
+                    bytes, uint8_t{0});
+    }
+    return pixels;
+}
+
 void record_picture(HudRecording& recording, const RecordedOp& op, const CommandFingerprint& fingerprint,
                     const PixelRect& box) {
     NativeState& native = op.native;
@@ -85,11 +111,7 @@ void record_picture(HudRecording& recording, const RecordedOp& op, const Command
         recording.over_budget = true;
         return;
     }
-    // The op drawn alone on a transparent picture of its box, in a state
-    // moved so that the picture gets exactly the pixels the canvas would.
-    Pixmap pixels = Pixmap::transparent(w, h);
-    const DrawState moved = draw_state_for_offset(op.state, box.x0, box.y0);
-    draw_one_command(native, op.canvas_id, op.canvas_width, op.canvas_height, pixels, moved, op.path, op.command);
+    const Pixmap pixels = draw_alone(op, box);
     if (native.picture_lines && native.c2d_batches % 60 == 0) {
         std::fprintf(stderr, "новая картинка: %s %u×%u в %d,%d\n", std::string(command_op_name(op.command)).c_str(), w,
                      h, box.x0, box.y0);
@@ -200,7 +222,7 @@ void record_hud_op(HudRecording& recording, const RecordedOp& op) {
     if (fingerprint.box_tag == 0) return;
     const std::optional<PixelRect> box = box_on_canvas(fingerprint.box, op.canvas_width, op.canvas_height);
     if (!box) return;
-    if (const auto* draw = std::get_if<DrawImage>(&op.command)) {
+    if (const auto* draw = std::get_if<DrawImage>(&op.command); draw && copies_texels(*draw, op.state.transform)) {
         record_image(recording, op, *draw, *box);
     } else {
         record_picture(recording, op, fingerprint, *box);

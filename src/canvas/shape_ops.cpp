@@ -127,10 +127,11 @@ void clear_rect(DrawContext& context, float x, float y, float w, float h) {
     Pixmap& target = context.raster.pixmap();
     if (const std::optional<ClearedArea> area = cleared_area(state, x, y, w, h)) {
         // Unskewed and unclipped: whole pixels become transparent black.
-        const double x0 = std::max(area->x0, 0.0);
-        const double x1 = std::min(area->x1, static_cast<double>(target.width));
-        const double y0 = std::max(area->y0, 0.0);
-        const double y1 = std::min(area->y1, static_cast<double>(target.height));
+        const PixelRect& limit = context.raster.limit();
+        const double x0 = std::max(area->x0, static_cast<double>(limit.x0));
+        const double x1 = std::min(area->x1, static_cast<double>(limit.x1));
+        const double y0 = std::max(area->y0, static_cast<double>(limit.y0));
+        const double y1 = std::min(area->y1, static_cast<double>(limit.y1));
         if (!(x0 < x1) || !(y0 < y1)) return;
         context.raster.flush();
         const auto left = static_cast<size_t>(x0), right = static_cast<size_t>(x1);

@@ -89,6 +89,7 @@ void Renderer::drop_texture(uint32_t id) {
     if (id == 0) return;
     textures_.erase(id);
     layer_textures_.erase(id);
+    if (gpu_hud_) gpu_hud_->drop_source(id);
 }
 
 const SceneTexture* Renderer::scene_texture(uint32_t id) const {

@@ -196,14 +196,16 @@ TEST(HudRecording, EmptyCutAndClippedOps) {
     NativeState native;
     const std::string batch = clearing_batch(
         R"x(["fs","rgba(0,0,0,0)"],["fr",10,10,5,5],["fs","red"],["fr",90,-10,20,30],)x"
-        R"(["sv"],["bp"],["r",0,0,50,50],["clip"],["di",2,0,0,4,4,40,40,20,20],["rs"],["di",2,0,0,4,4,0,0,4,4])");
+        R"(["sv"],["bp"],["r",0,0,50,50],["clip"],["di",2,0,0,4,4,40,40,4,4],["rs"],["di",2,0,0,4,4,0,0,4,4],)"
+        R"(["sm",false],["di",2,0,0,4,4,60,60,8,8])");
     render_canvas(native, 2, 4, 4, R"([["fr",0,0,4,4]])");
     shown_batch(native, 1, batch);
     shown_batch(native, 1, batch);
     const std::vector<HudOp>& ops = *native.canvas_table.at(1).hud_ops;
     // The transparent fill makes no op; the fill half outside is cut to
-    // the canvas and placed at its corner there.
-    ASSERT_EQ(ops.size(), 3u);
+    // the canvas and placed at its corner there. A drawImage that copies
+    // texels is drawn from its source, one that scales from a picture.
+    ASSERT_EQ(ops.size(), 4u);
     EXPECT_EQ(ops[0].x, 90);
     EXPECT_EQ(ops[0].y, 0);
     const Picture* cut = native.picture_cache.find(ops[0].picture_key);
@@ -211,11 +213,13 @@ TEST(HudRecording, EmptyCutAndClippedOps) {
     EXPECT_EQ(cut->pixels.height, 20u);
     ASSERT_TRUE(ops[1].image);
     EXPECT_TRUE(ops[1].image->has_mask);
-    EXPECT_EQ(ops[1].image->quad, (std::array<float, 8>{40, 40, 60, 40, 40, 60, 60, 60}));
+    EXPECT_EQ(ops[1].image->quad, (std::array<float, 8>{40, 40, 44, 40, 40, 44, 44, 44}));
     EXPECT_NE(native.picture_cache.find(ops[1].image->mask_key), nullptr);
     ASSERT_TRUE(ops[2].image);
     EXPECT_FALSE(ops[2].image->has_mask);
     EXPECT_EQ(ops[2].image->source_id, 2u);
+    EXPECT_FALSE(ops[3].image);
+    EXPECT_EQ(native.picture_cache.find(ops[3].picture_key)->pixels.width, 8u);
 }
 
 TEST(PictureCache, UnusedPicturesGoButThoseOnScreenStay) {

@@ -90,12 +90,12 @@ inline std::vector<CanvasProgram> table() {
     std::vector<CanvasProgram> list;
     const auto no_sources = [](int) { return std::vector<std::pair<uint32_t, std::string>>{}; };
 
-    list.push_back({"moving sprites", 160, 120,
+    list.push_back({"moving sprites", 160, 200,
                     [](int f) {
-                        std::vector<std::string> c{clear(160, 120)};
+                        std::vector<std::string> c{clear(160, 200)};
                         add_panels(c, 160);
                         for (int i = 0; i < 5; ++i) {
-                            const double x = 10 + i * 28 + (i == f % 5 ? 0.5 * f : 0);
+                            const double x = 10 + i * 28 + (i == f % 5 ? f % 4 : 0);
                             c.push_back(draw_image(sprite_canvas, 16, 16, x, 50 + i * 8, 16, 16));
                         }
                         return batch(c);
@@ -114,9 +114,9 @@ inline std::vector<CanvasProgram> table() {
                     },
                     no_sources, true, true});
 
-    list.push_back({"ticking score", 400, 100,
+    list.push_back({"ticking score", 400, 200,
                     [](int f) {
-                        std::vector<std::string> c{clear(400, 100)};
+                        std::vector<std::string> c{clear(400, 200)};
                         add_panels(c, 400);
                         c.push_back(op("ft", {str("16px sans-serif")}));
                         c.push_back(op("fs", {str("#ffffff")}));
@@ -173,16 +173,16 @@ inline std::vector<CanvasProgram> table() {
                     },
                     no_sources, true, true});
 
-    list.push_back({"HUD of bars and icons", 240, 100,
+    list.push_back({"HUD of bars and icons", 240, 200,
                     [](int f) {
-                        std::vector<std::string> c{clear(240, 100)};
+                        std::vector<std::string> c{clear(240, 200)};
                         add_panels(c, 240);
                         c.push_back(op("fs", {"{\"g\":\"l\",\"x0\":0,\"y0\":0,\"x1\":200,\"y1\":0,\"stops\":[[0,\"#ff2020\"],"
                                               "[1,\"#20ff20\"]]}"}));
                         c.push_back(fill_rect(30, 40, 100 + (f % 10) * 5, 10));
                         c.push_back(op("fs", {str("#2060ff")}));
                         c.push_back(fill_rect(30, 56, 150 - (f % 6) * 3, 10));
-                        for (int i = 0; i < 4; ++i) c.push_back(draw_image(sprite_canvas, 16, 16, 8, 40 + i * 14, 12, 12));
+                        for (int i = 0; i < 4; ++i) c.push_back(draw_image(sprite_canvas, 16, 16, 8, 40 + i * 14, 16, 16));
                         c.push_back(draw_image(sheet_canvas, 32, 16, 200, 40, 32, 16));
                         c.push_back(op("ga", {"0.5"}));
                         c.push_back(draw_image(sprite_canvas, 16, 16, 200, 70, 16, 16));
@@ -259,7 +259,7 @@ inline std::vector<CanvasProgram> table() {
                                       op("fs", {str("#40c0ff")}), fill_rect(0, 0, 120, 80), op("rs"),
                                       op("fs", {str("#ff0000")}), fill_rect(100, 60 + f % 3, 8, 8)});
                     },
-                    no_sources, true, false});
+                    no_sources, true, true});
 
     list.push_back({"putImageData outside the clip", 100, 60,
                     [](int f) {
@@ -271,9 +271,9 @@ inline std::vector<CanvasProgram> table() {
                     },
                     no_sources, true, false});
 
-    list.push_back({"text on half pixels beside damage", 200, 50,
+    list.push_back({"text on half pixels beside damage", 300, 150,
                     [](int f) {
-                        return batch({clear(200, 50), op("ta", {str("start")}), op("ft", {str("18px sans-serif")}),
+                        return batch({clear(300, 150), op("ta", {str("start")}), op("ft", {str("18px sans-serif")}),
                                       op("fs", {str("#ffffff")}),
                                       op("ftx", {str("Wide label"), "10.5", "30.5"}),
                                       op("ta", {str("center")}), op("ftx", {str("mid"), "100.5", "30"}),
@@ -281,9 +281,34 @@ inline std::vector<CanvasProgram> table() {
                     },
                     no_sources, true, true});
 
-    list.push_back({"a canvas source redrawn between frames", 100, 60,
+    list.push_back({"scaled sprites at fractions of pixels", 200, 120,
+                    [](int f) {
+                        std::vector<std::string> c{clear(200, 120)};
+                        for (int i = 0; i < 4; ++i) {
+                            const double x = 20 + i * 40 + (i == f % 4 ? 0.37 * f : 0), y = 30.6 + i * 3;
+                            c.push_back(draw_image(sprite_canvas, 16, 16, x, y, 12.5, 11));
+                        }
+                        c.push_back(op("fs", {str("#ffffff")}));
+                        c.push_back(fill_rect(150 + f % 3, 100, 6, 6));
+                        return batch(c);
+                    },
+                    // Filtered samples are redrawn with the whole canvas.
+                    sprite_sources, false, false});
+
+    list.push_back({"pixel-art sprites scaled without smoothing", 200, 120,
+                    [](int f) {
+                        std::vector<std::string> c{clear(200, 120), op("sm", {"false"})};
+                        for (int i = 0; i < 3; ++i) {
+                            const double x = 10.25 + i * 60 + (i == f % 3 ? 0.4 * f : 0);
+                            c.push_back(draw_image(sprite_canvas, 16, 16, x, 40.5, 24, 36));
+                        }
+                        return batch(c);
+                    },
+                    sprite_sources, true, true});
+
+    list.push_back({"a canvas source redrawn between frames", 200, 120,
                     [](int) {
-                        return batch({clear(100, 60), draw_image(sheet_canvas, 32, 16, 10, 10, 64, 32),
+                        return batch({clear(200, 120), draw_image(sheet_canvas, 32, 16, 10, 10, 32, 16),
                                       op("fs", {str("#ffffff")}), fill_rect(80, 40, 10, 10)});
                     },
                     [](int f) {
