@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "canvas/affine_transform.h"
 #include "canvas/cairo_handles.h"
@@ -47,16 +49,16 @@ struct StrokeSettings {
 
 class CanvasRaster {
 public:
-    // Draws on the pixmap's bytes in place (premultiplied BGRA); with a
-    // limit, only inside that rectangle of it.
-    explicit CanvasRaster(Pixmap& target, std::optional<PixelRect> limit = std::nullopt);
+    // Draws on the pixmap's bytes in place (premultiplied BGRA); with
+    // limits, only inside those rectangles of it.
+    explicit CanvasRaster(Pixmap& target, std::span<const PixelRect> limits = {});
     ~CanvasRaster();
     CanvasRaster(const CanvasRaster&) = delete;
     CanvasRaster& operator=(const CanvasRaster&) = delete;
 
     Pixmap& pixmap() { return target_; }
-    // Where drawing may change pixels: the limit, or the whole target.
-    const PixelRect& limit() const { return limit_; }
+    // Where drawing may change pixels: the limits, or the whole target.
+    std::span<const PixelRect> limits() const { return limits_; }
     cairo_surface_t* surface() { return surface_.get(); }
     // Identity matrix, no path; the clip of the last `use_clip`.
     cairo_t* context() { return context_.get(); }
@@ -101,7 +103,7 @@ private:
                                  const std::function<void(cairo_t*, double)>& shape, double source_alpha);
 
     Pixmap& target_;
-    PixelRect limit_;
+    std::vector<PixelRect> limits_;
     bool limited_ = false;
     CairoSurface surface_;
     CairoContext context_;

@@ -104,47 +104,81 @@ bool overlaps(const PixelRect& a, const PixelRect& b) {
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
-// Rows y0..y1 of columns x0..x1 copied between pixmaps of one size.
-void copy_area(const Pixmap& from, Pixmap& to, const PixelRect& area) {
-    if (area.x0 >= area.x1 || area.y0 >= area.y1) return;
-    const size_t bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
+// The pixels of an area of a canvas, kept aside.
+struct KeptArea {
+    PixelRect area;
+    std::vector<uint8_t> bytes;  // its rows, tightly packed
+};
+
+KeptArea keep_area(const Pixmap& pixels, const PixelRect& area) {
+    KeptArea kept{area, {}};
+    const size_t row_bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
+    kept.bytes.resize(row_bytes * static_cast<size_t>(area.y1 - area.y0));
     for (int32_t y = area.y0; y < area.y1; ++y) {
-        const size_t at = (static_cast<size_t>(y) * from.width + static_cast<size_t>(area.x0)) * 4;
-        std::copy_n(from.pixels.data() + at, bytes, to.pixels.data() + at);
+        std::copy_n(pixels.pixels.data() + (static_cast<size_t>(y) * pixels.width + static_cast<size_t>(area.x0)) * 4,
+                    row_bytes, kept.bytes.data() + static_cast<size_t>(y - area.y0) * row_bytes);
+    }
+    return kept;
+}
+
+// The kept pixels that no rectangle of `covers` holds, put back.
+void restore_uncovered(const KeptArea& kept, Pixmap& pixels, std::span<const PixelRect> covers) {
+    const PixelRect& area = kept.area;
+    const size_t row_bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
+    for (int32_t y = area.y0; y < area.y1; ++y) {
+        int32_t x = area.x0;
+        while (x < area.x1) {
+            // Past a cover that holds x, or up to the next one on this row.
+            int32_t skip_to = x;
+            int32_t next_start = area.x1;
+            for (const PixelRect& c : covers) {
+                if (y < c.y0 || y >= c.y1 || c.x1 <= x) continue;
+                if (c.x0 <= x) {
+                    skip_to = std::max(skip_to, c.x1);
+                } else {
+                    next_start = std::min(next_start, c.x0);
+                }
+            }
+            if (skip_to > x) {
+                x = skip_to;
+                continue;
+            }
+            std::copy_n(kept.bytes.data() + static_cast<size_t>(y - area.y0) * row_bytes + static_cast<size_t>(x - area.x0) * 4,
+                        static_cast<size_t>(next_start - x) * 4,
+                        pixels.pixels.data() + (static_cast<size_t>(y) * pixels.width + static_cast<size_t>(x)) * 4);
+            x = next_start;
+        }
     }
 }
 
-// Each rectangle redrawn in place from the batch's start, in the canvas's
-// own coordinates so that every op rasterizes exactly as in a full redraw:
-// the area around it is cleared, the ops that can reach the rectangle are
-// drawn limited to that area, and the room around the rectangle gets its
-// earlier pixels back.
+// The rectangles redrawn in place from the batch's start, in the canvas's
+// own coordinates so that every op rasterizes exactly as in a full redraw,
+// in one run: the areas around them are cleared, the ops that can reach a
+// rectangle are drawn limited to those areas, and the room around the
+// rectangles gets its earlier pixels back.
 void draw_batch_partially(NativeState& native, uint32_t id, CanvasEntry& entry, const DrawState& start_state,
                           const std::vector<DrawState>& start_stack, const CanvasCommandBatch& commands,
                           std::span<const CommandFingerprint> prints, const Damage& damage) {
     Pixmap& pixels = entry.pixels;
-    Pixmap kept{pixels.width, pixels.height, {}};
-    for (const PixelRect& rect : damage.rects) {
-        const PixelRect area = padded(rect, pixels);
-        if (kept.pixels.empty()) kept.pixels.resize(pixels.pixels.size());
-        copy_area(pixels, kept, area);
+    std::vector<PixelRect> areas;
+    for (const PixelRect& rect : damage.rects) areas.push_back(padded(rect, pixels));
+    std::vector<KeptArea> kept;
+    for (const PixelRect& area : areas) kept.push_back(keep_area(pixels, area));
+    for (const PixelRect& area : areas) {
         const size_t bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
         for (int32_t y = area.y0; y < area.y1; ++y) {
             std::fill_n(pixels.pixels.data() + (static_cast<size_t>(y) * pixels.width + static_cast<size_t>(area.x0)) * 4,
                         bytes, uint8_t{0});
         }
-        DrawState state = clone_draw_state(start_state);
-        std::vector<DrawState> stack = start_stack;
-        const SkipFilter filter{prints, rect};
-        ExecutionMode mode;
-        mode.skip = &filter;
-        mode.limit = area;
-        execute_commands(native, id, pixels, pixels.width, pixels.height, state, stack, commands, mode);
-        copy_area(kept, pixels, PixelRect{area.x0, area.y0, area.x1, rect.y0});
-        copy_area(kept, pixels, PixelRect{area.x0, rect.y1, area.x1, area.y1});
-        copy_area(kept, pixels, PixelRect{area.x0, rect.y0, rect.x0, rect.y1});
-        copy_area(kept, pixels, PixelRect{rect.x1, rect.y0, area.x1, rect.y1});
     }
+    DrawState state = clone_draw_state(start_state);
+    std::vector<DrawState> stack = start_stack;
+    const SkipFilter filter{prints, damage.rects};
+    ExecutionMode mode;
+    mode.skip = &filter;
+    mode.limits = areas;
+    execute_commands(native, id, pixels, pixels.width, pixels.height, state, stack, commands, mode);
+    for (const KeptArea& area : kept) restore_uncovered(area, pixels, damage.rects);
     add_dirty(entry, *damage.bounds);
     entry.version = next_version_stamp(native);
 }

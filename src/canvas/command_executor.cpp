@@ -200,7 +200,7 @@ void draw_command(DrawContext& context, const PathBuilder& path, DevicePathOf de
 }
 
 void run_drawing_op(Run& run, const CanvasCommand& command) {
-    if (!run.raster) run.raster.emplace(run.target, run.mode.limit);
+    if (!run.raster) run.raster.emplace(run.target, run.mode.limits);
     DrawContext context{run.native, run.canvas_id, run.width, run.height, *run.raster, run.state, run.mode.base};
     draw_command(context, run.path, [&]() -> const std::optional<DevicePath>& { return run.device_path(); }, command);
 }
@@ -237,10 +237,9 @@ bool skipped_by_filter(const SkipFilter& filter, uint32_t drawing_index) {
     const CommandFingerprint& entry = filter.fingerprints[drawing_index];
     if (entry.box_tag == 0) return false;
     const PixelRect& box = entry.box;
-    const PixelRect& dirty = filter.dirty;
-    const bool overlaps =
-        dirty.x0 < box.x1 && dirty.y0 < box.y1 && box.x0 < dirty.x1 && box.y0 < dirty.y1;
-    return !overlaps;
+    return std::none_of(filter.dirty.begin(), filter.dirty.end(), [&](const PixelRect& dirty) {
+        return dirty.x0 < box.x1 && dirty.y0 < box.y1 && box.x0 < dirty.x1 && box.y0 < dirty.y1;
+    });
 }
 
 }  // namespace
@@ -248,7 +247,7 @@ bool skipped_by_filter(const SkipFilter& filter, uint32_t drawing_index) {
 void draw_one_command(NativeState& native, uint32_t canvas_id, uint32_t width, uint32_t height, Pixmap& target,
                       const PixelRect& limit, const DrawState& state, const PathBuilder& path,
                       const CanvasCommand& command) {
-    CanvasRaster raster(target, limit);
+    CanvasRaster raster(target, std::span<const PixelRect>(&limit, 1));
     DrawContext context{native, canvas_id, width, height, raster, state, AffineTransform{}};
     std::optional<DevicePath> mapped;
     bool mapped_made = false;
@@ -272,7 +271,7 @@ ExecutionResult execute_commands(NativeState& native, uint32_t canvas_id, Pixmap
     bool seen_drawing_op = false;
     uint32_t drawing_index = 0;
     uint64_t path_hash = 0;
-    HashInput hash_input;
+    FingerprintScratch print_scratch;
 
     // One clock reading per command: it ends the previous command's time and
     // starts this one's.
@@ -295,9 +294,11 @@ ExecutionResult execute_commands(NativeState& native, uint32_t canvas_id, Pixmap
         } else {
             if (mode.dry_run) {
                 if (!seen_drawing_op) result.starts_with_full_clear = clears_whole_canvas(state, command, width, height);
-                const FingerprintContext context{native, canvas_id, width, height, state, run.path, path_hash, hash_input};
-                result.fingerprints.push_back(fingerprint_drawing_op(context, command));
-                if (samples_with_filtering(context, command)) result.filtered_boxes.push_back(result.fingerprints.back().box);
+                const DrawingOpPrint print = fingerprint_drawing_op(
+                    FingerprintContext{native, canvas_id, width, height, state, run.path, path_hash, print_scratch},
+                    command);
+                result.fingerprints.push_back(print.fingerprint);
+                if (print.filtered) result.filtered_boxes.push_back(print.fingerprint.box);
             } else if (mode.hud) {
                 record_hud_op(*mode.hud,
                               RecordedOp{native, canvas_id, width, height, state, run.path, command, drawing_index});

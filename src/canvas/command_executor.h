@@ -21,17 +21,17 @@ struct NativeState;
 struct HudRecording;
 
 // A partial redraw's filter: drawing op i is skipped when fingerprint i has a
-// box that does not overlap `dirty`.
+// box that overlaps none of the `dirty` rectangles.
 struct SkipFilter {
     std::span<const CommandFingerprint> fingerprints;
-    PixelRect dirty;
+    std::span<const PixelRect> dirty;
 };
 
 struct ExecutionMode {
     AffineTransform base;              // `tf` composes with it; a tile's offset
     bool dry_run = false;              // measure only, draw nothing
     const SkipFilter* skip = nullptr;  // drawing run of a partial redraw
-    std::optional<PixelRect> limit;    // drawing changes only these pixels
+    std::span<const PixelRect> limits;  // drawing changes only pixels in these
     HudRecording* hud = nullptr;       // record drawing ops for the GPU path instead
 };
 

@@ -172,20 +172,50 @@ PixelRect path_box(const PathBuilder& path, const AffineTransform& transform, do
     return mapped_bounds(transform, left, top, right, bottom, margin);
 }
 
-PixelRect text_box(const FingerprintContext& context, const std::string& text, float x, float y, double margin,
-                   double stretch) {
-    if (text.empty()) return PixelRect{};
+float font_size_of(const FingerprintContext& context) {
+    FingerprintScratch& scratch = context.scratch;
+    if (!scratch.font_read || scratch.font != context.state.font) {
+        scratch.font = context.state.font;
+        scratch.font_size = parse_css_font(scratch.font).size;
+        scratch.font_read = true;
+    }
+    return scratch.font_size;
+}
+
+// The box of a text op, and whether it is drawn from its sprite with
+// filtering: text is copied to whole pixels unless the transform skews or
+// stretches it, maxWidth squeezes it, or the sprite had to be made smaller
+// than asked.
+struct TextPrint {
+    PixelRect box;
+    bool filtered = false;
+};
+
+TextPrint text_print(const FingerprintContext& context, const std::string& text, float x, float y,
+                     const std::optional<float>& max_width, double margin, double stretch) {
+    if (text.empty()) return TextPrint{};
     const DrawState& state = context.state;
-    const float size = parse_css_font(state.font).size;
+    const AffineTransform& t = state.transform;
+    const float size = font_size_of(context);
     const float w = measure_text(context.native, state.font, text);
     float align = 0;
     if (state.text_align == "end" || state.text_align == "right") align = w;
     if (state.text_align == "center") align = w / 2;
+    const double scale = area_scale(t);
     // Sprites are rasterized a few pixels wider than the text and placed
     // to whole pixels.
-    const double sprite_border = 4 * stretch / area_scale(state.transform);
-    return mapped_box(state.transform, x - align - 0.2f * size, y - 1.6f * size, w + 0.4f * size, 3.2f * size,
-                      margin + 2 + sprite_border);
+    const double sprite_border = 4 * stretch / scale;
+    TextPrint print;
+    print.box = mapped_box(t, x - align - 0.2f * size, y - 1.6f * size, w + 0.4f * size, 3.2f * size,
+                           margin + 2 + sprite_border);
+    const double squeeze = max_width && *max_width > 0 && *max_width < w ? *max_width / w : 1.0;
+    const double sprite_w = std::ceil(w * scale) + 4, sprite_h = std::ceil(1.3 * size * scale) + 4;
+    const bool reduced = size * scale > 3000 || sprite_w > max_sprite_side || sprite_h > max_sprite_side ||
+                         sprite_w * sprite_h > max_sprite_pixels;
+    const bool copied = std::fabs(t.sx * squeeze / scale - 1) < 0.002 && std::fabs(t.sy / scale - 1) < 0.002 &&
+                        std::fabs(t.kx / scale) < 1e-4 && std::fabs(t.ky * squeeze / scale) < 1e-4;
+    print.filtered = reduced || !copied;
+    return print;
 }
 
 PixelRect intersect(const PixelRect& a, const PixelRect& b) {
@@ -196,18 +226,22 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
 
 }  // namespace
 
+// Numbers go in as the machine holds them, which is little-endian.
+static_assert(std::endian::native == std::endian::little);
 HashInput& HashInput::u64(uint64_t value) {
-    for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
     return *this;
 }
 
 HashInput& HashInput::i32(int32_t value) {
-    const auto bits = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+    bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
     return *this;
 }
 
-HashInput& HashInput::f32(float value) { return i32(std::bit_cast<int32_t>(value)); }
+HashInput& HashInput::f32(float value) {
+    bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
+    return *this;
+}
 
 HashInput& HashInput::byte(uint8_t value) {
     bytes_.push_back(static_cast<char>(value));
@@ -230,7 +264,8 @@ uint64_t clip_path_hash(const ClipChain& outer, const DevicePath& path) {
     HashInput input;
     input.u64(clip_hash_of(outer)).u64(path.verbs.size());
     for (PathVerb verb : path.verbs) input.byte(static_cast<uint8_t>(verb));
-    for (double coordinate : path.coords) input.u64(std::bit_cast<uint64_t>(coordinate));
+    input.bytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(path.coords.data()),
+                                         path.coords.size() * sizeof(double)));
     return input.digest();
 }
 
@@ -242,10 +277,10 @@ uint64_t next_path_hash(uint64_t path_hash, const CanvasCommand& command) {
     return input.digest();
 }
 
-CommandFingerprint fingerprint_drawing_op(const FingerprintContext& context, const CanvasCommand& command) {
+DrawingOpPrint fingerprint_drawing_op(const FingerprintContext& context, const CanvasCommand& command) {
     const DrawState& state = context.state;
     const AffineTransform& t = state.transform;
-    HashInput& input = context.input;
+    HashInput& input = context.scratch.input;
     input.clear();
     if (std::holds_alternative<ClearRect>(command)) {
         // A clear only depends on where it clears: a clear whose style
@@ -266,6 +301,12 @@ CommandFingerprint fingerprint_drawing_op(const FingerprintContext& context, con
     // twice its width (the miter limit is 4).
     const double stroke_margin = margin + 2 * reach_of(state.line_width) * stretch;
     const PixelRect whole{0, 0, saturate_sum(context.canvas_width), saturate_sum(context.canvas_height)};
+    bool filtered = false;
+    const auto text = [&](const std::string& words, float x, float y, const std::optional<float>& max_width) {
+        const TextPrint print = text_print(context, words, x, y, max_width, margin, stretch);
+        filtered = print.filtered;
+        return print.box;
+    };
     PixelRect box = std::visit(
         Overloaded{
             [&](const FillPath&) { return path_box(context.path, t, margin); },
@@ -273,9 +314,12 @@ CommandFingerprint fingerprint_drawing_op(const FingerprintContext& context, con
             [&](const FillRect& op) { return mapped_box(t, op.x, op.y, op.w, op.h, margin); },
             [&](const StrokeRect& op) { return mapped_box(t, op.x, op.y, op.w, op.h, stroke_margin); },
             [&](const ClearRect& op) { return mapped_box(t, op.x, op.y, op.w, op.h, margin); },
-            [&](const DrawImage& op) { return mapped_box(t, op.dx, op.dy, op.dw, op.dh, margin); },
-            [&](const FillText& op) { return text_box(context, op.text, op.x, op.y, margin, stretch); },
-            [&](const StrokeText& op) { return text_box(context, op.text, op.x, op.y, margin, stretch); },
+            [&](const DrawImage& op) {
+                filtered = state.image_smoothing && !copies_texels(op, t);
+                return mapped_box(t, op.dx, op.dy, op.dw, op.dh, margin);
+            },
+            [&](const FillText& op) { return text(op.text, op.x, op.y, op.max_width); },
+            [&](const StrokeText& op) { return text(op.text, op.x, op.y, op.max_width); },
             [&](const PutImageData& op) {
                 return PixelRect{op.x, op.y, saturate_sum(int64_t{op.x} + op.w), saturate_sum(int64_t{op.y} + op.h)};
             },
@@ -286,7 +330,7 @@ CommandFingerprint fingerprint_drawing_op(const FingerprintContext& context, con
     // kept whole) and putImageData, which ignores the clip.
     const bool clipped = !std::holds_alternative<ClearRect>(command) && !std::holds_alternative<PutImageData>(command);
     if (clipped && state.clip_bounds) box = intersect(box, *state.clip_bounds);
-    return CommandFingerprint{input.digest(), 1, box};
+    return DrawingOpPrint{CommandFingerprint{input.digest(), 1, box}, filtered};
 }
 
 bool copies_texels(const DrawImage& draw, const AffineTransform& t) {
@@ -294,40 +338,6 @@ bool copies_texels(const DrawImage& draw, const AffineTransform& t) {
     return t.sx == 1 && t.sy == 1 && t.kx == 0 && t.ky == 0 && whole(t.tx) && whole(t.ty) && whole(draw.sx) &&
            whole(draw.sy) && whole(draw.dx) && whole(draw.dy) && draw.sw == draw.dw && draw.sh == draw.dh &&
            whole(draw.sw) && whole(draw.sh);
-}
-
-namespace {
-
-// Text is drawn from a sprite at the transform's scale: copied to whole
-// pixels, unless the transform skews or stretches it, maxWidth squeezes
-// it, or the sprite had to be made smaller than asked.
-bool text_filtered(const FingerprintContext& context, const std::string& text, const std::optional<float>& max_width) {
-    if (text.empty()) return false;
-    const DrawState& state = context.state;
-    const AffineTransform& t = state.transform;
-    const double scale = area_scale(t);
-    const double size = parse_css_font(state.font).size;
-    const double w = measure_text(context.native, state.font, text);
-    const double squeeze = max_width && *max_width > 0 && *max_width < w ? *max_width / w : 1.0;
-    const double sprite_w = std::ceil(w * scale) + 4, sprite_h = std::ceil(1.3 * size * scale) + 4;
-    const bool reduced = size * scale > 3000 || sprite_w > max_sprite_side || sprite_h > max_sprite_side ||
-                         sprite_w * sprite_h > max_sprite_pixels;
-    const bool copied = std::fabs(t.sx * squeeze / scale - 1) < 0.002 && std::fabs(t.sy / scale - 1) < 0.002 &&
-                        std::fabs(t.kx / scale) < 1e-4 && std::fabs(t.ky * squeeze / scale) < 1e-4;
-    return reduced || !copied;
-}
-
-}  // namespace
-
-bool samples_with_filtering(const FingerprintContext& context, const CanvasCommand& command) {
-    if (const auto* draw = std::get_if<DrawImage>(&command)) {
-        return context.state.image_smoothing && !copies_texels(*draw, context.state.transform);
-    }
-    if (const auto* fill = std::get_if<FillText>(&command)) return text_filtered(context, fill->text, fill->max_width);
-    if (const auto* stroke = std::get_if<StrokeText>(&command)) {
-        return text_filtered(context, stroke->text, stroke->max_width);
-    }
-    return false;
 }
 
 PixelRect mapped_box(const AffineTransform& t, float x, float y, float w, float h, double margin) {

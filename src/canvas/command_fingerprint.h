@@ -50,6 +50,15 @@ inline uint64_t clip_hash_of(const ClipChain& clip) { return clip ? clip->hash :
 // The path hash after a path op (0 after bp, or for a new batch).
 uint64_t next_path_hash(uint64_t path_hash, const CanvasCommand& command);
 
+// What one dry run reuses from op to op: the hash buffer and the size of
+// the last font read.
+struct FingerprintScratch {
+    HashInput input;
+    std::string font;
+    float font_size = 0;
+    bool font_read = false;
+};
+
 // What a drawing op is fingerprinted against.
 struct FingerprintContext {
     NativeState& native;
@@ -59,16 +68,19 @@ struct FingerprintContext {
     const DrawState& state;
     const PathBuilder& path;  // the current path in user space
     uint64_t path_hash;
-    HashInput& input;         // scratch
+    FingerprintScratch& scratch;
 };
 
-CommandFingerprint fingerprint_drawing_op(const FingerprintContext& context, const CanvasCommand& command);
+struct DrawingOpPrint {
+    CommandFingerprint fingerprint;
+    // The op samples an image or a text sprite with filtering (scaled,
+    // rotated or off whole pixels): such pixels can differ by a level or
+    // two with what else the same composite holds, so they are drawn with
+    // the whole canvas.
+    bool filtered = false;
+};
 
-// Whether the op samples an image or a text sprite with filtering (scaled,
-// rotated or off whole pixels): such pixels can differ by a level or two
-// with what else the same composite holds, so they are drawn with the
-// whole canvas.
-bool samples_with_filtering(const FingerprintContext& context, const CanvasCommand& command);
+DrawingOpPrint fingerprint_drawing_op(const FingerprintContext& context, const CanvasCommand& command);
 
 // A drawImage that copies texels to pixels one to one at whole-pixel
 // offsets, without any filtering.

@@ -30,7 +30,8 @@ void mark_used(Picture& picture, uint64_t batch) {
 }
 
 uint64_t picture_key(uint8_t kind, uint64_t hash, const PixelRect& box) {
-    HashInput input;
+    thread_local HashInput input;
+    input.clear();
     input.byte(kind).u64(hash).i32(box.x0).i32(box.y0).i32(box.x1).i32(box.y1);
     const uint64_t key = input.digest();
     return key == 0 ? 1 : key;  // 0 marks a drawImage op
@@ -41,23 +42,26 @@ bool over_recording_limit(const NativeState& native, uint64_t bytes) {
     return native.picture_cache.bytes() + bytes > 2 * native.picture_budget;
 }
 
-// The smallest rectangle holding every pixel that is not fully
-// transparent; none when there is none.
-std::optional<PixelRect> opaque_bounds(const Pixmap& pixmap) {
-    int64_t x0 = pixmap.width, y0 = pixmap.height, x1 = -1, y1 = -1;
-    for (uint32_t y = 0; y < pixmap.height; ++y) {
-        const uint8_t* row = pixmap.pixels.data() + size_t{y} * pixmap.width * 4;
-        for (uint32_t x = 0; x < pixmap.width; ++x) {
-            if (row[size_t{x} * 4 + pixel_alpha] == 0) continue;
-            x0 = std::min<int64_t>(x0, x);
-            x1 = std::max<int64_t>(x1, x);
-            y0 = std::min<int64_t>(y0, y);
-            y1 = y;
-        }
+// The smallest rectangle inside `area` holding every pixel that is not
+// fully transparent; none when there is none.
+std::optional<PixelRect> opaque_bounds(const Pixmap& pixmap, const PixelRect& area) {
+    const auto alpha = [&](int32_t x, int32_t y) {
+        return pixmap.pixels[(static_cast<size_t>(y) * pixmap.width + static_cast<size_t>(x)) * 4 + pixel_alpha];
+    };
+    int32_t x0 = area.x1, x1 = area.x0, y0 = area.y1, y1 = area.y0;
+    for (int32_t y = area.y0; y < area.y1; ++y) {
+        int32_t left = area.x0;
+        while (left < area.x1 && alpha(left, y) == 0) ++left;
+        if (left == area.x1) continue;
+        int32_t right = area.x1 - 1;
+        while (alpha(right, y) == 0) --right;
+        x0 = std::min(x0, left);
+        x1 = std::max(x1, right + 1);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
     }
-    if (x1 < 0) return std::nullopt;
-    return PixelRect{static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 + 1),
-                     static_cast<int32_t>(y1 + 1)};
+    if (x0 >= x1) return std::nullopt;
+    return PixelRect{x0, y0, x1, y1};
 }
 
 Pixmap cropped(const Pixmap& pixmap, const PixelRect& area) {
@@ -76,9 +80,15 @@ Pixmap cropped(const Pixmap& pixmap, const PixelRect& area) {
 constexpr int32_t picture_pad = 4;
 
 // The op drawn alone, in the canvas's own coordinates (so that it
-// rasterizes exactly as on the canvas) on a transparent scratch canvas,
-// and its box taken out; the scratch is left transparent again.
-Pixmap draw_alone(const RecordedOp& op, const PixelRect& box) {
+// rasterizes exactly as on the canvas) on a transparent scratch canvas;
+// answers the part of its box that it drew, cut out, and leaves the
+// scratch transparent again. None when it drew nothing.
+struct DrawnAlone {
+    Pixmap pixels;
+    PixelRect area;  // canvas pixels
+};
+
+std::optional<DrawnAlone> draw_alone(const RecordedOp& op, const PixelRect& box) {
     Pixmap& scratch = op.native.picture_scratch;
     if (scratch.width != op.canvas_width || scratch.height != op.canvas_height) {
         scratch = Pixmap::transparent(op.canvas_width, op.canvas_height);
@@ -88,13 +98,14 @@ Pixmap draw_alone(const RecordedOp& op, const PixelRect& box) {
                          std::min(box.y1 + picture_pad, static_cast<int32_t>(scratch.height))};
     draw_one_command(op.native, op.canvas_id, op.canvas_width, op.canvas_height, scratch, area, op.state, op.path,
                      op.command);
-    Pixmap pixels = cropped(scratch, box);
+    std::optional<DrawnAlone> drawn;
+    if (const std::optional<PixelRect> shown = opaque_bounds(scratch, box)) drawn = DrawnAlone{cropped(scratch, *shown), *shown};
     const size_t bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
     for (int32_t y = area.y0; y < area.y1; ++y) {
         std::fill_n(scratch.pixels.data() + (static_cast<size_t>(y) * scratch.width + static_cast<size_t>(area.x0)) * 4,
                     bytes, uint8_t{0});
     }
-    return pixels;
+    return drawn;
 }
 
 void record_picture(HudRecording& recording, const RecordedOp& op, const CommandFingerprint& fingerprint,
@@ -111,21 +122,20 @@ void record_picture(HudRecording& recording, const RecordedOp& op, const Command
         recording.over_budget = true;
         return;
     }
-    const Pixmap pixels = draw_alone(op, box);
+    std::optional<DrawnAlone> drawn = draw_alone(op, box);
     if (native.picture_lines && native.c2d_batches % 60 == 0) {
         std::fprintf(stderr, "новая картинка: %s %u×%u в %d,%d\n", std::string(command_op_name(op.command)).c_str(), w,
                      h, box.x0, box.y0);
     }
     ++native.picture_count;
     ++recording.pictures_made;
-    const std::optional<PixelRect> shown = opaque_bounds(pixels);
-    if (!shown) {
+    if (!drawn) {
         native.picture_cache.insert(key, Picture{Pixmap::transparent(1, 1), native.c2d_batches, -1, -1, false});
         return;
     }
-    Picture picture{cropped(pixels, *shown), native.c2d_batches, shown->x0, shown->y0, false};
-    native.picture_cache.insert(key, std::move(picture));
-    recording.ops.push_back(HudOp{key, std::nullopt, box.x0 + shown->x0, box.y0 + shown->y0});
+    const int32_t left = drawn->area.x0 - box.x0, top = drawn->area.y0 - box.y0;
+    native.picture_cache.insert(key, Picture{std::move(drawn->pixels), native.c2d_batches, left, top, false});
+    recording.ops.push_back(HudOp{key, std::nullopt, drawn->area.x0, drawn->area.y0});
 }
 
 // The mask of the clip in force over the box, as a picture whose every

@@ -127,22 +127,23 @@ void clear_rect(DrawContext& context, float x, float y, float w, float h) {
     Pixmap& target = context.raster.pixmap();
     if (const std::optional<ClearedArea> area = cleared_area(state, x, y, w, h)) {
         // Unskewed and unclipped: whole pixels become transparent black.
-        const PixelRect& limit = context.raster.limit();
-        const double x0 = std::max(area->x0, static_cast<double>(limit.x0));
-        const double x1 = std::min(area->x1, static_cast<double>(limit.x1));
-        const double y0 = std::max(area->y0, static_cast<double>(limit.y0));
-        const double y1 = std::min(area->y1, static_cast<double>(limit.y1));
-        if (!(x0 < x1) || !(y0 < y1)) return;
         context.raster.flush();
-        const auto left = static_cast<size_t>(x0), right = static_cast<size_t>(x1);
-        const auto top = static_cast<size_t>(y0), bottom = static_cast<size_t>(y1);
         uint8_t* pixels = target.pixels.data();
         const size_t row_bytes = size_t{target.width} * 4;
-        if (left == 0 && right == target.width) {
-            std::memset(pixels + top * row_bytes, 0, (bottom - top) * row_bytes);
-        } else {
-            for (size_t row = top; row < bottom; ++row) {
-                std::memset(pixels + row * row_bytes + left * 4, 0, (right - left) * 4);
+        for (const PixelRect& limit : context.raster.limits()) {
+            const double x0 = std::max(area->x0, static_cast<double>(limit.x0));
+            const double x1 = std::min(area->x1, static_cast<double>(limit.x1));
+            const double y0 = std::max(area->y0, static_cast<double>(limit.y0));
+            const double y1 = std::min(area->y1, static_cast<double>(limit.y1));
+            if (!(x0 < x1) || !(y0 < y1)) continue;
+            const auto left = static_cast<size_t>(x0), right = static_cast<size_t>(x1);
+            const auto top = static_cast<size_t>(y0), bottom = static_cast<size_t>(y1);
+            if (left == 0 && right == target.width) {
+                std::memset(pixels + top * row_bytes, 0, (bottom - top) * row_bytes);
+            } else {
+                for (size_t row = top; row < bottom; ++row) {
+                    std::memset(pixels + row * row_bytes + left * 4, 0, (right - left) * 4);
+                }
             }
         }
         context.raster.mark_dirty();

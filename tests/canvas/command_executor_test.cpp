@@ -126,7 +126,8 @@ TEST(CommandExecutor, TheSkipFilterLeavesOutDrawingOpsOutsideTheDirtyRectangle) 
         {3, 0, {20, 20, 30, 30}},  // no box: runs
         {4, 1, {50, 50, 50, 50}},  // outside: skipped
     };
-    SkipFilter filter{boxes, PixelRect{0, 0, 8, 8}};
+    const PixelRect dirty[] = {{0, 0, 8, 8}};
+    SkipFilter filter{boxes, dirty};
     ExecutionMode mode;
     mode.skip = &filter;
     const ExecutionResult result = canvas.run(
