@@ -363,33 +363,22 @@
     QZN.audioBuf(buffer._record.id, buffer.sampleRate, buffer._data[0], second);
   }
 
-  const base64Letters = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
-
-  // Standard Base64 with padding, built 32768 bytes at a time.
-  function encodeBase64(bytes) {
-    const pieces = [];
-    const step = 0x8000 - (0x8000 % 3);
-    for (let start = 0; start < bytes.length; start += step) {
-      const end = Math.min(bytes.length, start + step);
-      let piece = '';
-      for (let i = start; i < end; i += 3) {
-        const b0 = bytes[i];
-        const b1 = i + 1 < end ? bytes[i + 1] : 0;
-        const b2 = i + 2 < end ? bytes[i + 2] : 0;
-        const bits = (b0 << 16) | (b1 << 8) | b2;
-        piece += base64Letters[(bits >> 18) & 63] + base64Letters[(bits >> 12) & 63];
-        piece += i + 1 < end ? base64Letters[(bits >> 6) & 63] : '=';
-        piece += i + 2 < end ? base64Letters[bits & 63] : '=';
-      }
-      pieces.push(piece);
+  // The file's bytes as 32-bit words for QZN.audioDecode, which copies a
+  // Uint32Array in one piece: a view of the same memory when its offset and
+  // length allow one, else a copy padded to whole words.
+  function fileWords(bytes) {
+    if (bytes.byteOffset % 4 === 0 && bytes.byteLength % 4 === 0) {
+      return new Uint32Array(bytes.buffer, bytes.byteOffset, bytes.byteLength / 4);
     }
-    return pieces.join('');
+    const padded = new Uint8Array(Math.ceil(bytes.byteLength / 4) * 4);
+    padded.set(bytes);
+    return new Uint32Array(padded.buffer);
   }
 
   function decodedBuffer(data) {
     const bytes = data instanceof ArrayBuffer ? new Uint8Array(data)
       : new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
-    const r = QZN.audioDecode(encodeBase64(bytes));
+    const r = QZN.audioDecode(fileWords(bytes), bytes.byteLength);
     if (r === null || r === undefined) {
       throw new Error('decodeAudioData: unsupported or broken audio file');
     }

@@ -83,9 +83,15 @@ function __report(e) {
   console.error(e && e.stack ? e.stack : e);
 }
 
+// A timer delay as browsers read it: converted to a number, then to a
+// 32-bit integer (NaN and the infinities give 0), never below 0.
+function __delay(ms) {
+  return Math.max(0, +ms | 0);
+}
+
 function setTimeout(f, ms) {
   var id = __tid++;
-  __timers.push({ id: id, f: f, due: __now + (ms || 0) });
+  __timers.push({ id: id, f: f, due: __now + __delay(ms) });
   return id;
 }
 
@@ -98,7 +104,7 @@ var clearInterval = clearTimeout;
 
 function setInterval(f, ms) {
   var id = __tid++;
-  var step = Math.max(1, ms || 0);
+  var step = Math.max(1, __delay(ms));
   var due = __now + step;
   function tick() {
     // Rescheduled before the call, so a throwing callback keeps its interval

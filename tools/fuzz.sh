@@ -47,6 +47,7 @@ run_script_target() {
     "$root/build/test_fuzz" --gtest_filter="${camel}Fuzz.*" >"$log" 2>&1
 }
 
+export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 failed=0
 for name in "${targets[@]}"; do
   if [[ " ${script_targets[*]} " == *" $name "* ]]; then

@@ -92,7 +92,7 @@ class Canvas extends El {
 
   // Records one command. Batches that drew this canvas's current content
   // are sent first, so that they show it as it was when they drew it.
-  _c(cmd) {
+  _record(cmd) {
     this._sendReaders();
     this._cmds.push(cmd);
     const parent = this.parentNode;

@@ -104,7 +104,7 @@ class Ctx2D {
     this._m = [1, 0, 0, 1, 0, 0];
   }
 
-  _rec(cmd) { this.canvas._c(cmd); }
+  _rec(cmd) { this.canvas._record(cmd); }
 
   // State stack.
   save() {

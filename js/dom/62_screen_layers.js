@@ -46,7 +46,3 @@ function writeLayers(layers) {
     for (let i = 0; i < 6; i++) out[1 + 6 * k + i] = layers[k][i];
   }
 }
-
-function listLayers() {
-  writeLayers(canvasLayers());
-}

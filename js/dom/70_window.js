@@ -60,10 +60,11 @@ function getComputedStyle(element) {
 }
 
 // The shell's resize hook: the window's new size in physical pixels and
-// its pixel ratio. The screen keeps its first values and nothing else is
-// resized; the page UI follows at its next change.
+// its pixel ratio. The screen keeps its first values and no canvas is
+// resized; the page UI is laid out again at the new size.
 function resize(width, height, ratio) {
   setSizes(width, height, ratio);
+  markDirty();
   QZN.width = width;
   QZN.height = height;
   win.dispatchEvent(new Ev('resize'));

@@ -20,7 +20,9 @@ if (typeof G.btoa !== 'function') G.btoa = btoa;
 G.__flushCanvases = function () {
   for (let i = 0; i < cvAll.length; i++) cvAll[i]._flush();
 };
-G.__layers = listLayers;
+G.__layers = screenLayers;
+G.__domHit = domHit;
+G.__imgFor = imgFor;
 
 // The window.
 G.__win = win;

@@ -63,7 +63,8 @@ function characterCount(text) {
 
 // The width of a text in CSS pixels, letter spacing included.
 function tw(c, text) {
-  const font = fontStr(c);
+  // A computed style does not change once made: its font text is kept.
+  const font = c._font || (c._font = fontStr(c));
   const key = font + '\u0001' + text;
   let width = widthCache.get(key);
   if (width === undefined) {

@@ -52,6 +52,19 @@ function displayOf(node, st) {
   return 'block';
 }
 
+// The element's declarations for one layout pass, inline ones over the
+// matched rules', as a plain record (`_st`): layout and painting read many
+// of them, and a record reads faster than the style object.
+const NO_DECLARATIONS = Object.freeze({});
+
+function declarationsOf(node) {
+  if (node.tagName === '#TEXT') return NO_DECLARATIONS;
+  const record = node._rs ? Object.assign({}, node._rs) : {};
+  const inline = node.style;
+  for (const key of Object.keys(inline)) record[key] = inline[key];
+  return record;
+}
+
 // One node's computed style from its parent's (none for the body).
 function comp(node, parent) {
   const c = {};
@@ -68,8 +81,9 @@ function comp(node, parent) {
     c.fontSize = 13.33;
   }
   // Text nodes have no declarations of their own.
-  const st = tag === '#TEXT' ? null : node.style;
-  if (st) {
+  const st = declarationsOf(node);
+  node._st = st;
+  if (st !== NO_DECLARATIONS) {
     if (isSet(st.font)) applyFont(c, st.font);
     if (isSet(st.fontSize)) c.fontSize = fontSizeOf(st.fontSize, parent ? parent.fontSize : 16, c.fontSize);
     for (const name of OWN) {

@@ -5,3 +5,5 @@ G.__cssParse = cssParse;
 G.__htmlParse = htmlParse;
 G.__matches = matches;
 G.__queryAll = queryAll;
+G.__layoutPaint = layoutPaint;
+G.__paintOne = paintOne;

@@ -21,6 +21,7 @@ const MAXL = Math.floor(QZN.lamps.length / LS);  // 1024 lamps
 const HEAD_LAMPS = 8;
 const CASC = 3;
 const CMAP = 2048;
+const MAX_TARGET_SIDE = 2048;                    // render targets are drawn at most this wide and high
 
 const LIT = 1, VCOL = 2, CAST = 4, RECV = 8, BLEND = 16, SRGB = 64, FLIPY = 128,
   VOXEL = 256, NOTONE = 512, ADDITIVE = 1024, FRONT = 8192, BACK = 16384,

@@ -62,11 +62,12 @@ class NativeRenderer {
   setRenderTarget(rt) { this._target = rt || null; }
   getRenderTarget() { return this._target; }
 
-  // WebGL reads rows bottom-up; the pixels are kept top row first.
+  // WebGL reads rows bottom-up; the pixels are kept top row first, at the
+  // size they were drawn at (the target's size clamped to 1..2048).
   readRenderTargetPixels(rt, x, y, w, h, buf) {
     const src = rt && rt._qzPixels;
     if (!src || !buf) return;
-    const W = rt.width, H = rt.height;
+    const W = rt._qzWidth, H = rt._qzHeight;
     const x0 = Math.max(0, x | 0), x1 = Math.min(W, (x | 0) + (w | 0));
     if (x1 <= x0) return;
     for (let r = 0; r < h; r++) {
@@ -104,8 +105,16 @@ class NativeRenderer {
   }
 }
 
+// The side a target is drawn at: the native's conversion (truncation,
+// NaN and negatives 0), then 1..2048.
+function targetSide(side) {
+  const n = Math.trunc(+side) || 0;
+  return Math.min(Math.max(n, 1), MAX_TARGET_SIDE);
+}
+
 // A render into a target draws it at once through QZN.renderTarget and
-// puts the screen frame's records, header and lamps back afterwards.
+// puts the screen frame's records, header and lamps back afterwards. Only
+// the frame's records are handed over, not the whole array.
 function renderToTarget(r, scene, camera) {
   const rt = r._target;
   if (!(rt.width > 0 && rt.height > 0) || typeof QZN.renderTarget !== 'function' ||
@@ -120,9 +129,15 @@ function renderToTarget(r, scene, camera) {
   r._target = null;
   try {
     renderScreen(r, scene, camera);
-    const pixels = QZN.renderTarget(draws, head, head[H_COUNT], rt.width, rt.height,
-      r._clear.r, r._clear.g, r._clear.b, r.getClearAlpha());
-    if (pixels) rt._qzPixels = pixels;
+    const count = head[H_COUNT];
+    const pixels = QZN.renderTarget(draws.subarray(0, Math.min(count, MAXD) * DS), head, count,
+      rt.width, rt.height, r._clear.r, r._clear.g, r._clear.b, r.getClearAlpha());
+    const w = targetSide(rt.width), h = targetSide(rt.height);
+    if (pixels && pixels.length === w * h * 4) {
+      rt._qzPixels = pixels;
+      rt._qzWidth = w;
+      rt._qzHeight = h;
+    }
   } finally {
     r._target = rt;
     draws.set(savedDraws);

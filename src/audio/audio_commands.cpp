@@ -157,7 +157,11 @@ struct CommandApplier {
     AudioGraph& graph;
     double now;
 
-    void operator()(const CreateNode& c) const { graph.nodes.insert_or_assign(c.id, make_audio_node(c.kind, now)); }
+    void operator()(const CreateNode& c) const {
+        graph.started_sources.erase(c.id);
+        graph.ringing_filters.erase(c.id);
+        graph.nodes.insert_or_assign(c.id, make_audio_node(c.kind, now));
+    }
     void operator()(const Connect& c) const {
         if (AudioNode* source = find_node(graph, c.source)) {
             if (std::find(source->outputs.begin(), source->outputs.end(), c.destination) == source->outputs.end()) {
@@ -176,6 +180,7 @@ struct CommandApplier {
         AudioNode* node = find_node(graph, c.id);
         if (node == nullptr) return;
         node->started = true;
+        if (is_source_kind(node->kind)) graph.started_sources.insert_or_assign(c.id, node);
         node->start_time = std::max(c.when, now);
         node->offset = c.offset;
         if (node->kind == NodeKind::buf) node->position = -1;

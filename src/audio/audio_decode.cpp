@@ -23,7 +23,7 @@ constexpr int fallback_rate = 44100;
 
 // The file's bytes as a seekable stream for the demuxer.
 struct MemoryReader {
-    const std::vector<uint8_t>& bytes;
+    std::span<const uint8_t> bytes;
     int64_t position = 0;
 
     static int read(void* opaque, uint8_t* out, int size) {
@@ -150,7 +150,7 @@ DecodedAudio& decoded_audio() {
     return store;
 }
 
-std::optional<std::vector<std::vector<float>>> decode_audio_bytes(const std::vector<uint8_t>& bytes,
+std::optional<std::vector<std::vector<float>>> decode_audio_bytes(std::span<const uint8_t> bytes,
                                                                   double& sample_rate) {
     // The decoder libraries would report damaged packets on standard error;
     // the player prints only its own lines.
@@ -207,8 +207,12 @@ std::optional<std::vector<std::vector<float>>> decode_audio_bytes(const std::vec
 std::optional<DecodedInfo> decode_audio(std::string_view base64_text) {
     const std::optional<std::vector<uint8_t>> bytes = decode_base64(trim_white_space(base64_text));
     if (!bytes) return std::nullopt;
+    return decode_audio_file(*bytes);
+}
+
+std::optional<DecodedInfo> decode_audio_file(std::span<const uint8_t> file) {
     double sample_rate = 0;
-    std::optional<std::vector<std::vector<float>>> channels = decode_audio_bytes(*bytes, sample_rate);
+    std::optional<std::vector<std::vector<float>>> channels = decode_audio_bytes(file, sample_rate);
     if (!channels) return std::nullopt;
     DecodedInfo info{sample_rate, channels->size(), channels->front().size()};
     DecodedAudio& store = decoded_audio();

@@ -1,11 +1,12 @@
 #pragma once
-// Decoding of sound files that the script hands over as Base64 text, and
-// the store of the last decoded file, fetched channel by channel. Main
-// thread only; the whole file is decoded at once.
+// Decoding of sound files that the script hands over (as the file's bytes,
+// or as Base64 text), and the store of the last decoded file, fetched
+// channel by channel. Main thread only; the whole file is decoded at once.
 
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -25,12 +26,17 @@ struct DecodedAudio {
 DecodedAudio& decoded_audio();
 
 // Decodes the file's default audio track into separate channels of f32
-// samples. Failure (bad Base64, unknown container, no track, unsupported
-// codec, nothing decoded): nothing, and the store keeps what it held.
+// samples and keeps them in the store. Failure (unknown container, no
+// track, unsupported codec, nothing decoded): nothing, and the store keeps
+// what it held.
+std::optional<DecodedInfo> decode_audio_file(std::span<const uint8_t> file);
+
+// The same for the file's bytes as Base64 text (white space around it
+// allowed); bad Base64 fails too.
 std::optional<DecodedInfo> decode_audio(std::string_view base64_text);
 
 // Decodes raw file bytes without touching the store.
-std::optional<std::vector<std::vector<float>>> decode_audio_bytes(const std::vector<uint8_t>& bytes,
+std::optional<std::vector<std::vector<float>>> decode_audio_bytes(std::span<const uint8_t> bytes,
                                                                   double& sample_rate);
 
 // One stored channel as little-endian f32 bytes; empty past the last channel.

@@ -58,7 +58,9 @@ StreamOpening open_default_output(const DeviceConfig& config, AudioStream::Callb
     wanted.freq = static_cast<int>(config.sample_rate);
     wanted.format = AUDIO_F32SYS;
     wanted.channels = static_cast<Uint8>(config.channels);
-    wanted.samples = 0;  // the driver's default buffer size
+    // Without SDL_AUDIO_ALLOW_SAMPLES_CHANGE the callback always gets this
+    // many frames, whatever the driver buffers below it.
+    wanted.samples = static_cast<Uint16>(config.buffer_frames);
     wanted.callback = forward_samples;
     wanted.userdata = owned.get();
     SDL_AudioSpec obtained{};

@@ -25,9 +25,15 @@ private:
     std::unique_ptr<Callback> callback_;
 };
 
+// The device buffer: 1024 frames (21 ms at 48 kHz) keep the audio clock
+// and a sound started in a frame close to what is heard, where SDL's
+// default of 4096 frames would let them lag by up to 85 ms.
+inline constexpr int device_buffer_frames = 1024;
+
 struct DeviceConfig {
     int channels = 2;
     double sample_rate = 48000;
+    int buffer_frames = device_buffer_frames;
 };
 
 struct DeviceQuery {

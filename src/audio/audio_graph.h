@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "audio/audio_node.h"
@@ -46,6 +47,10 @@ struct AudioGraph {
     std::map<uint32_t, AudioNode> nodes;  // id 0 is the destination
     std::map<uint32_t, SampleBuffer> buffers;
     std::set<uint32_t> released_buffers;  // dropped by the script, freed once unused
+    // Oscillators and buffer sources started and not ended, pointing into
+    // `nodes` (whose entries never move); an entry goes before its node does.
+    std::map<uint32_t, AudioNode*> started_sources;
+    std::set<uint32_t> ringing_filters;   // biquads whose state has not died away
     std::array<float, 9> listener{0, 0, 0, 0, 0, -1, 0, 1, 0};
     double sample_rate;
     uint64_t frames_rendered = 0;
@@ -55,10 +60,13 @@ struct AudioGraph {
     bool debug = false;
     std::shared_ptr<AudioShared> shared;
 
-    // Per-quantum working state: who feeds whom, and the render cache, a map
+    // Per-quantum working state: who feeds whom among the nodes that a
+    // playing source feeds, and the render cache, a map
     // from node id to a slot of fixed storage (never reallocated, so that the
     // recursion may hold references into it).
     std::unordered_map<uint32_t, std::vector<uint32_t>> inputs;
+    std::unordered_set<uint32_t> fed;  // downstream of a source that plays
+    std::vector<uint32_t> fed_pending;
     std::unordered_map<uint32_t, size_t> render_cache;
     std::vector<Quantum> cache_outputs;
     std::vector<Quantum> cache_inputs;

@@ -1,5 +1,6 @@
 #include "audio/audio_natives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -55,7 +56,17 @@ NativeResult audio_ended_native(const NativeArgs&) {
 }
 
 NativeResult audio_decode_native(const NativeArgs& args) {
-    const std::optional<DecodedInfo> info = decode_audio(to_text(args[0]));
+    // The file's bytes come as a Uint32Array over them, padded to whole
+    // words, with the byte length beside it: the bridge copies that in one
+    // piece, where Base64 text would be built character by character in
+    // script. Any other argument is read as Base64 text.
+    std::optional<DecodedInfo> info;
+    if (const std::vector<uint32_t>* words = as_u32_list(args[0])) {
+        const uint64_t length = std::min<uint64_t>(to_u64(args[1]), words->size() * sizeof(uint32_t));
+        info = decode_audio_file(std::span(reinterpret_cast<const uint8_t*>(words->data()), length));
+    } else {
+        info = decode_audio(to_text(args[0]));
+    }
     if (!info) return Null{};
     return std::vector<double>{info->sample_rate, static_cast<double>(info->channel_count),
                                static_cast<double>(info->frame_count)};

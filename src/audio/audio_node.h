@@ -60,6 +60,7 @@ struct AudioNode {
     bool had_input = false;
     bool notified = false;
     bool released = false;  // the script no longer holds the node
+    uint64_t continues_at = 0;  // frames rendered when a quantum follows the last one rendered
 
     // The parameter of that name for this kind, or null.
     AudioParam* param(std::string_view name);

@@ -12,7 +12,10 @@ AudioOutput::~AudioOutput() {
     if (receiver) receiver->close();
 }
 
-void audio_output_callback(AudioOutput& output, std::span<float> samples) {
+namespace {
+
+// Applies every message waiting in the channel, in arrival order.
+void apply_waiting_messages(AudioOutput& output) {
     output.drained.clear();
     output.receiver->receive_all(output.drained);
     for (AudioMessage& message : output.drained) {
@@ -23,11 +26,18 @@ void audio_output_callback(AudioOutput& output, std::span<float> samples) {
         }
     }
     output.drained.clear();
+}
 
+}  // namespace
+
+void audio_output_callback(AudioOutput& output, std::span<float> samples) {
     const auto channels = static_cast<size_t>(output.device_channels);
     const size_t frames = samples.size() / channels;
     for (size_t frame = 0; frame < frames; ++frame) {
         if (output.pending_next >= quantum_frames) {
+            // Messages are taken before every quantum, not once per device
+            // buffer, so a command waits at most one quantum.
+            apply_waiting_messages(output);
             output.pending.fill(0);
             render_quantum(output.graph, output.pending);
             output.pending_next = 0;

@@ -27,9 +27,10 @@ struct AudioOutput {
     std::vector<AudioMessage> drained;     // reused between callbacks
 };
 
-// Applies the waiting messages, then fills `samples` (interleaved by the
-// device channel count): left to channel 0, right to channel 1, silence to
-// the others; a one-channel device gets the left samples.
+// Fills `samples` (interleaved by the device channel count): left to
+// channel 0, right to channel 1, silence to the others; a one-channel device
+// gets the left samples. The waiting messages are applied before each new
+// quantum is rendered.
 void audio_output_callback(AudioOutput& output, std::span<float> samples);
 
 }  // namespace qz

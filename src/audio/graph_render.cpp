@@ -13,29 +13,47 @@ namespace {
 constexpr double collection_interval = 0.5;
 constexpr double debug_interval = 2.0;
 
-void build_inputs(AudioGraph& graph) {
-    for (auto& entry : graph.inputs) entry.second.clear();
-    for (const auto& [id, node] : graph.nodes) {
-        for (const uint32_t output : node.outputs) graph.inputs[output].push_back(id);
-    }
-    std::erase_if(graph.inputs, [](const auto& entry) { return entry.second.empty(); });
+// A filter goes on ringing after its input falls silent; it is rendered
+// until what it holds falls below this (-120 dB), as a browser renders a
+// node for its tail time.
+constexpr float ringing_floor = 1e-6f;
+
+bool still_rings(const AudioNode& node) {
+    return std::any_of(node.filter_state.begin(), node.filter_state.end(),
+                       [](float s) { return std::fabs(s) >= ringing_floor; });
 }
 
-// Nodes whose outputs reach the destination, found by walking the inputs
-// back from it.
-std::unordered_set<uint32_t> nodes_leading_to_destination(const AudioGraph& graph) {
-    std::unordered_set<uint32_t> reached{0};
-    std::vector<uint32_t> pending{0};
+// The nodes downstream of a source that plays in this quantum or of a filter
+// that still rings, found along the outputs, and who feeds whom among them.
+// Only these are rendered: the rest would render silence, and a game's dead
+// branches would take the render cache from its live ones. The walk starts
+// from the started sources and ringing filters alone, so its cost follows
+// the sound that plays, not the nodes that wait to be collected.
+void find_fed_nodes(AudioGraph& graph, double now) {
+    // A source scheduled past this quantum has nothing to give yet.
+    const double quantum_end = now + static_cast<double>(quantum_frames) / graph.sample_rate;
+    for (auto& entry : graph.inputs) entry.second.clear();
+    graph.fed.clear();
+    std::vector<uint32_t>& pending = graph.fed_pending;
+    pending.clear();
+    const auto seed = [&](uint32_t id, bool feeds) {
+        if (feeds && graph.fed.insert(id).second) pending.push_back(id);
+    };
+    for (const auto& [id, node] : graph.started_sources) seed(id, !node->ended && node->start_time < quantum_end);
+    for (const uint32_t id : graph.ringing_filters) seed(id, graph.nodes.contains(id));
     while (!pending.empty()) {
         const uint32_t id = pending.back();
         pending.pop_back();
-        const auto found = graph.inputs.find(id);
-        if (found == graph.inputs.end()) continue;
-        for (const uint32_t input : found->second) {
-            if (reached.insert(input).second) pending.push_back(input);
+        const auto found = graph.nodes.find(id);
+        if (found == graph.nodes.end()) continue;
+        for (const uint32_t output : found->second.outputs) {
+            graph.inputs[output].push_back(id);
+            if (graph.fed.insert(output).second) pending.push_back(output);
         }
     }
-    return reached;
+    // Inputs are mixed in id order, whatever order the walk found them in.
+    std::erase_if(graph.inputs, [](const auto& entry) { return entry.second.empty(); });
+    for (auto& entry : graph.inputs) std::sort(entry.second.begin(), entry.second.end());
 }
 
 bool buffer_in_use(const AudioGraph& graph, uint32_t buffer_id) {
@@ -45,11 +63,17 @@ bool buffer_in_use(const AudioGraph& graph, uint32_t buffer_id) {
 }
 
 void collect(AudioGraph& graph, double now) {
-    const std::unordered_set<uint32_t> audible = nodes_leading_to_destination(graph);
-    std::erase_if(graph.nodes, [&](const auto& entry) {
-        const auto& [id, node] = entry;
-        return is_node_collectable(id, node, now, graph.inputs.contains(id), audible.contains(id));
-    });
+    std::unordered_set<uint32_t> named_as_output;
+    for (const auto& [id, node] : graph.nodes) named_as_output.insert(node.outputs.begin(), node.outputs.end());
+    for (auto entry = graph.nodes.begin(); entry != graph.nodes.end();) {
+        if (is_node_collectable(entry->first, entry->second, now, named_as_output.contains(entry->first))) {
+            graph.started_sources.erase(entry->first);
+            graph.ringing_filters.erase(entry->first);
+            entry = graph.nodes.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
     for (auto& [id, node] : graph.nodes) {
         for (size_t i = 0; i < node.param_count; ++i) trim_automation_events(node.params[i], now);
     }
@@ -63,13 +87,22 @@ void collect(AudioGraph& graph, double now) {
     }
 }
 
+// Only started sources end; once an end is noticed the source feeds nothing
+// any more, so it leaves the started list (it stays in the graph until it
+// is collected).
 void notify_ended(AudioGraph& graph) {
     std::vector<uint32_t> newly_ended;
-    for (auto& [id, node] : graph.nodes) {
-        if (node.ended && !node.notified) {
-            node.notified = true;
-            newly_ended.push_back(id);
+    for (auto entry = graph.started_sources.begin(); entry != graph.started_sources.end();) {
+        AudioNode& node = *entry->second;
+        if (!node.ended) {
+            ++entry;
+            continue;
         }
+        if (!node.notified) {
+            node.notified = true;
+            newly_ended.push_back(entry->first);
+        }
+        entry = graph.started_sources.erase(entry);
     }
     if (newly_ended.empty()) return;
     std::lock_guard lock(graph.shared->ended_mutex);
@@ -98,13 +131,23 @@ void compute_output(AudioGraph& graph, uint32_t id, size_t slot, double now) {
     const auto found = graph.nodes.find(id);
     if (found == graph.nodes.end()) return;
     AudioNode& node = found->second;
+    // A filter that was not rendered in the quantum before has rung out.
+    if (node.continues_at != graph.frames_rendered) node.filter_state = {};
+    node.continues_at = graph.frames_rendered + quantum_frames;
     const Quantum& input = graph.cache_inputs[slot];
     Quantum& output = graph.cache_outputs[slot];
     const QuantumClock clock{now, graph.sample_rate};
     switch (node.kind) {
         case NodeKind::osc: render_oscillator(node, clock, output); break;
         case NodeKind::buf: render_buffer_source(node, graph.buffers, clock, output); break;
-        case NodeKind::biquad: render_biquad(node, input, clock, output); break;
+        case NodeKind::biquad:
+            render_biquad(node, input, clock, output);
+            if (still_rings(node)) {
+                graph.ringing_filters.insert(id);
+            } else {
+                graph.ringing_filters.erase(id);
+            }
+            break;
         case NodeKind::spanner: render_stereo_panner(node, input, clock, output); break;
         case NodeKind::panner: render_panner(node, graph.listener, input, clock, output); break;
         default: render_gain(node, input, clock, output); break;
@@ -127,9 +170,9 @@ void render_node(AudioGraph& graph, uint32_t id, double now) {
             const uint32_t source = feeding->second[step.next_input];
             if (!step.source_entered) {
                 graph.render_stack[depth].source_entered = true;
-                if (enter_node(graph, source)) continue;
+                if (graph.fed.contains(source) && enter_node(graph, source)) continue;
             }
-            // The source is rendered (or refused): add what it has.
+            // The source is rendered (or refused, or not fed): add what it has.
             graph.render_stack[depth].source_entered = false;
             graph.render_stack[depth].next_input += 1;
             const auto cached = graph.render_cache.find(source);
@@ -146,7 +189,7 @@ void render_node(AudioGraph& graph, uint32_t id, double now) {
 
 void render_quantum(AudioGraph& graph, std::span<float, quantum_frames * 2> out) {
     const double now = graph.now();
-    build_inputs(graph);
+    find_fed_nodes(graph, now);
     graph.render_cache.clear();
     render_node(graph, 0, now);
 
@@ -179,19 +222,16 @@ void render_quantum(AudioGraph& graph, std::span<float, quantum_frames * 2> out)
     }
 }
 
-bool is_node_collectable(uint32_t id, const AudioNode& node, double now, bool fed, bool audible) {
+bool is_node_collectable(uint32_t id, const AudioNode& node, double now, bool fed) {
     if (id == 0) return false;
     if (node.ended && node.ended_time < now - 0.5) return true;
-    const bool processing = node.kind == NodeKind::gain || node.kind == NodeKind::biquad ||
-                            node.kind == NodeKind::spanner || node.kind == NodeKind::panner;
-    // A processing node that still reaches the destination may be fed again
-    // (a master bus whose sources ended) as long as the script holds it.
-    if (!node.started && processing && node.had_input && !fed && node.created < now - 1.0 &&
-        (!audible || node.released)) {
-        return true;
-    }
-    if (node.outputs.empty() && !fed && node.created < now - 30.0) return true;
-    return false;
+    // A node the script still holds may be fed again at any time (a master
+    // bus after a silent pause), so it stays.
+    if (!node.released) return false;
+    // Nothing can connect to a node the script let go of: once nothing feeds
+    // it and it is not a source still to play, it is silent for good.
+    const bool source_to_play = is_source_kind(node.kind) && node.started && !node.ended;
+    return !fed && !source_to_play;
 }
 
 }  // namespace qz

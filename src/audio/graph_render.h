@@ -17,8 +17,9 @@ void render_quantum(AudioGraph& graph, std::span<float, quantum_frames * 2> out)
 // Renders one node (and, first, its inputs) into the render cache.
 void render_node(AudioGraph& graph, uint32_t id, double now);
 
-// Whether a node may be removed at this quantum's start. `audible` tells
-// whether the node's outputs still lead to the destination.
-bool is_node_collectable(uint32_t id, const AudioNode& node, double now, bool fed, bool audible);
+// Whether a node may be removed at this quantum's start: an ended source
+// half a second after its end, and a node that the script no longer holds
+// once nothing feeds it. `fed` tells whether any node names it as an output.
+bool is_node_collectable(uint32_t id, const AudioNode& node, double now, bool fed);
 
 }  // namespace qz

@@ -104,4 +104,11 @@ simdjson::error_code parse_script_json(simdjson::dom::parser& parser, std::strin
     return failure;
 }
 
+std::optional<simdjson::dom::element_type> json_value_type(std::string_view text) {
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element document;
+    if (parse_script_json(parser, text, document) != simdjson::SUCCESS) return std::nullopt;
+    return document.type();
+}
+
 }  // namespace qz

@@ -2,6 +2,7 @@
 // Reading the JSON texts that scripts hand over (command streams, the voxel
 // world description) with simdjson's DOM parser.
 
+#include <optional>
 #include <string_view>
 
 #include <simdjson.h>
@@ -15,5 +16,9 @@ namespace qz {
 // place.
 simdjson::error_code parse_script_json(simdjson::dom::parser& parser, std::string_view text,
                                        simdjson::dom::element& document);
+
+// The type of the one JSON value that the whole text holds (white space
+// around it allowed); none when the text is not JSON.
+std::optional<simdjson::dom::element_type> json_value_type(std::string_view text);
 
 }  // namespace qz

@@ -124,10 +124,40 @@ std::string number_text(double value) {
     if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
         return std::to_string(static_cast<long long>(value));
     }
-    std::array<char, 400> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    // The shortest digits that read back to the same value come from the
+    // scientific form; fixed notation would print a large value's exact
+    // binary digits instead (123456789012345683968 for 1.2345678901234568e20).
+    std::array<char, 32> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
     if (ec != std::errc{}) return "NaN";
-    return std::string(buffer.data(), end);
+    const std::string_view text(buffer.data(), static_cast<size_t>(end - buffer.data()));
+    const size_t e = text.find('e');
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+    std::string_view mantissa = text.substr(0, e);
+    std::string out;
+    if (mantissa.front() == '-') {
+        out.push_back('-');
+        mantissa.remove_prefix(1);
+    }
+    std::string digits;
+    for (char c : mantissa) {
+        if (c != '.') digits.push_back(c);
+    }
+    const auto count = static_cast<int>(digits.size());
+    if (exponent < 0) {
+        out += "0.";
+        out.append(static_cast<size_t>(-exponent - 1), '0');
+        out += digits;
+    } else if (exponent + 1 >= count) {
+        out += digits;
+        out.append(static_cast<size_t>(exponent + 1 - count), '0');
+    } else {
+        out += digits.substr(0, static_cast<size_t>(exponent + 1));
+        out.push_back('.');
+        out += digits.substr(static_cast<size_t>(exponent + 1));
+    }
+    return out;
 }
 
 std::string fixed_text(double value, int decimals) {

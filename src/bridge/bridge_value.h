@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <variant>
@@ -50,11 +51,14 @@ private:
     std::span<const BridgeValue> values_;
 };
 
-// Native memory exposed to script as a Uint8Array; native code keeps owning
-// it, so it must outlive every script reference.
+// Native memory exposed to script as a Uint8Array. With an owner, every
+// script buffer over it shares the owner, so the memory lives until native
+// code and the last such buffer let go; without one, native code keeps
+// owning it and it must outlive every script reference.
 struct NativeView {
     uint8_t* data = nullptr;
     size_t length = 0;
+    std::shared_ptr<const void> owner;
 };
 
 // Tags in variant order: 0 undefined, 1 null, 2 number, 3 text, 4 bytes

@@ -17,8 +17,12 @@ struct FramePixels {
     uint32_t height = 0;
 };
 
-// Texture bytes (row pitch given) as opaque RGBA; BGRA formats are swapped back.
+enum class PixelAlpha : uint8_t { opaque, kept };
+
+// Texture bytes (row pitch given) as RGBA, opaque unless the alpha is
+// kept; BGRA formats are swapped back.
 std::vector<uint8_t> frame_bytes_to_rgba(std::span<const std::byte> bytes, uint32_t width, uint32_t height,
-                                         uint32_t row_pitch, gpu::TextureFormat format);
+                                         uint32_t row_pitch, gpu::TextureFormat format,
+                                         PixelAlpha alpha = PixelAlpha::opaque);
 
 }  // namespace qz

@@ -1,14 +1,19 @@
-// One frame: batching, the Frame uniform and its cascade copies, shadow
-// passes, the main multisampled pass with the sky, the upscale of the
-// low-resolution target, screen layers, a pending screenshot, then
-// presentation (or, off screen, a wait for the GPU).
+// One frame: batching, the Frame uniform and its cascade copies, light
+// clusters, shadow passes, then the scene's route to the window: the main
+// multisampled pass resolves into the main target, ambient occlusion
+// multiplies into it, and bloom or the upscale carries it into the frame
+// (unless it is the frame already); screen layers, a pending screenshot,
+// then presentation (or, off screen, a wait for the GPU).
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <utility>
 
+#include "base/env.h"
 #include "gfx/renderer.h"
 #include "gfx/screenshot.h"
 #include "gpu/render_pass.h"
@@ -17,8 +22,8 @@ namespace qz {
 
 namespace {
 
-// 24 / ln 600: the factor of the clusters' logarithmic depth slices.
-constexpr float cluster_depth_factor = 3.7517998f;
+// The QZ_CLTIME line comes every this many frames.
+constexpr uint64_t cluster_line_interval = 120;
 
 float slot(std::span<const float> head, size_t index) { return index < head.size() ? head[index] : 0.0f; }
 
@@ -32,6 +37,9 @@ uint32_t cascade_count_for(float value) {
 double ms_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
+
+// What carries the main target into the frame view after the main pass.
+enum class FrameFinish : uint8_t { none, bloom, upscale };
 
 }  // namespace
 
@@ -52,7 +60,7 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
             std::copy_n(frame.casc[4 * i + row].begin(), 4, cascade_matrices_[i].begin() + 4 * row);
 
     // Light clusters.
-    const bool clustered = build_light_clusters(lamps);
+    const bool clustered = update_light_clusters(head, lamps);
 
     // The uniform, and one copy per cascade with the cascade's matrix as
     // light_proj (what the shadow pass draws with).
@@ -82,46 +90,37 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
         if (frame_texture == nullptr) return false;
     }
 
-    // Which passes run this frame.
+    // The scene's route: which target the main pass resolves into, and
+    // what carries it into the frame view.
     const gpu::TextureView frame_view = frame_texture->view();
-    uint32_t frame_draw_calls = 0;
-    const bool bloom_on = slot(head, header_slot::bloom_strength) > 0.0f && bloom_ready();
+    const BloomSettings bloom = bloom_settings(head);
     const bool ssao_on = slot(head, header_slot::ssao_on) > 0.5f;
-
-    // Shadow passes.
-    frame_draw_calls += draw_shadow_cascades(batches, cascades, shadows_on);
-
-    // The main target and the encoded clear colour.
-    const gpu::TextureView main_target = low_res_target_ ? low_res_target_->target.view : frame_view;
-    const std::array<double, 4> clear = encoded_clear_colour(head);
-
-    // The main pass.
-    {
-        gpu::RenderPassDesc desc;
-        desc.label = "main";
-        desc.color =
-            gpu::ColorAttachment{colour_target_.view, main_target, gpu::LoadOp::clear, gpu::StoreOp::discard, clear};
-        desc.depth = gpu::DepthAttachment{depth_target_.view, gpu::LoadOp::clear,
-                                          ssao_on ? gpu::StoreOp::store : gpu::StoreOp::discard, 1.0f};
-        gpu::RenderPass pass(desc);
-        if (slot(head, header_slot::has_sky) > 0.5f) {
-            pass.set_pipeline(sky_pipeline_);
-            pass.set_bind_group(frame_only_bind_group_);
-            pass.draw(3, 1);
-        }
-        pass.set_bind_group(frame_bind_group_);
-        pass.set_vertex_buffer(1, instance_buffer_);
-        draw_scene_batches(pass, batches);
-        pass.end();
-        frame_draw_calls += pass.draw_calls();
+    gpu::TextureView main_target = frame_view;
+    FrameFinish finish = FrameFinish::none;
+    if (bloom.strength > 0.0f) {
+        bloom_->resize(render_width_, render_height_, surface_format_);
+        main_target = bloom_->input_view();
+        finish = FrameFinish::bloom;
+    } else if (low_res_target_) {
+        main_target = low_res_target_->target.view;
+        finish = FrameFinish::upscale;
     }
 
-    // Ambient occlusion.
-    if (ssao_on) frame_draw_calls += encode_ambient_occlusion(head, main_target);
-
-    // Bloom composites into the frame; otherwise a low-resolution
-    // target is drawn up to it.
-    if (!bloom_on && low_res_target_) frame_draw_calls += draw_upscale(frame_view);
+    // Shadow passes; the main pass into the main target; ambient occlusion
+    // multiplied into it (the depth is kept for it); then bloom or the
+    // upscale into the frame view.
+    uint32_t frame_draw_calls = draw_shadow_cascades(batches, cascades, shadows_on);
+    frame_draw_calls += draw_main_pass(head, batches, main_target, ssao_on);
+    if (ssao_on) {
+        ssao_->resize(render_width_, render_height_, depth_target_.view, targets_changed);
+        targets_changed = false;
+        frame_draw_calls += ssao_->encode(head, main_target);
+    }
+    switch (finish) {
+        case FrameFinish::bloom: frame_draw_calls += bloom_->encode(frame_view, bloom); break;
+        case FrameFinish::upscale: frame_draw_calls += draw_upscale(frame_view); break;
+        case FrameFinish::none: break;
+    }
 
     // Screen layers and the heads-up display over the scene.
     if (!layer_ids.empty()) {
@@ -153,6 +152,55 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     // The shell reads the frame's draw calls after the call.
     draw_calls = frame_draw_calls;
     return true;
+}
+
+// Builds the clusters and writes LAMPS, CLUSTERS and CL_IDX when the frame
+// has at least one whole lamp record; a frame without leaves the buffers as
+// they were. Answers whether the shader lights through the clusters.
+bool Renderer::update_light_clusters(std::span<const float> head, std::span<const float> lamps) {
+    const auto start = std::chrono::steady_clock::now();
+    const size_t records = std::min(lamps.size() / lamp_record_floats, max_lamp_records);
+    const std::span<const float> whole = lamps.first(records * lamp_record_floats);
+    if (records > 0) {
+        std::array<float, 16> view_proj{};
+        for (size_t i = 0; i < 16; ++i) view_proj[i] = slot(head, header_slot::view_proj + i);
+        light_clusters_.build(view_proj, whole);
+        lamp_buffer_.write(0, whole);
+        cluster_buffer_.write(0, std::span<const uint32_t>(light_clusters_.cells()));
+        cluster_lamp_buffer_.write(0, std::span<const uint32_t>(light_clusters_.indices()));
+    }
+    if (env_set("QZ_CLTIME")) {
+        if (cluster_line_frames_ % cluster_line_interval == 0) {
+            char line[96];
+            std::snprintf(line, sizeof line, "кластеры: ламп %zu за %.2f мс", records, ms_since(start));
+            std::cerr << line << std::endl;
+        }
+        ++cluster_line_frames_;
+    }
+    return records > 0;
+}
+
+// The main pass: the sky, then the batches, resolved into `target`. The
+// depth is kept for ambient occlusion only.
+uint32_t Renderer::draw_main_pass(std::span<const float> head, std::span<const DrawBatch> batches,
+                                  const gpu::TextureView& target, bool keep_depth) {
+    gpu::RenderPassDesc desc;
+    desc.label = "main";
+    desc.color = gpu::ColorAttachment{colour_target_.view, target, gpu::LoadOp::clear, gpu::StoreOp::discard,
+                                      encoded_clear_colour(head)};
+    desc.depth = gpu::DepthAttachment{depth_target_.view, gpu::LoadOp::clear,
+                                      keep_depth ? gpu::StoreOp::store : gpu::StoreOp::discard, 1.0f};
+    gpu::RenderPass pass(desc);
+    if (slot(head, header_slot::has_sky) > 0.5f) {
+        pass.set_pipeline(sky_pipeline_);
+        pass.set_bind_group(frame_only_bind_group_);
+        pass.draw(3, 1);
+    }
+    pass.set_bind_group(frame_bind_group_);
+    pass.set_vertex_buffer(1, instance_buffer_);
+    draw_scene_batches(pass, batches);
+    pass.end();
+    return pass.draw_calls();
 }
 
 uint32_t Renderer::draw_shadow_cascades(std::span<const DrawBatch> batches, uint32_t cascades, bool shadows_on) {

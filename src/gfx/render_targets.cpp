@@ -23,6 +23,20 @@ RenderTexture create_render_texture(uint32_t width, uint32_t height, gpu::Textur
     return result;
 }
 
+RenderTexture create_labelled_texture(uint32_t width, uint32_t height, gpu::TextureFormat format, uint32_t usage,
+                                      const char* label) {
+    gpu::TextureDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.format = format;
+    desc.usage = usage;
+    desc.label = label;
+    RenderTexture result;
+    result.texture = gpu::Texture(desc);
+    result.view = result.texture.view();
+    return result;
+}
+
 std::array<uint32_t, 2> render_size_for_scale(uint32_t width, uint32_t height, float scale) {
     auto side = [scale](uint32_t size) -> uint32_t {
         double scaled = std::round(static_cast<double>(size) * static_cast<double>(scale));
@@ -51,14 +65,8 @@ void Renderer::resize_targets() {
     targets_changed = true;
     if (render_scale_ < 0.999f) {
         LowResTarget low;
-        gpu::TextureDesc desc;
-        desc.width = render_width_;
-        desc.height = render_height_;
-        desc.format = surface_format_;
-        desc.usage = gpu::texture_binding | gpu::texture_render_attachment;
-        desc.label = "lo";
-        low.target.texture = gpu::Texture(desc);
-        low.target.view = low.target.texture.view();
+        low.target = create_labelled_texture(render_width_, render_height_, surface_format_,
+                                             gpu::texture_binding | gpu::texture_render_attachment, "lo");
         low.bind_group.texture(ui_texture_unit, low.target.view, &ui_sampler_)
             .uniform(ui_uniform_binding, lo_buffer_);
         low_res_target_ = std::move(low);

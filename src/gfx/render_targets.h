@@ -22,6 +22,11 @@ struct RenderTexture {
 RenderTexture create_render_texture(uint32_t width, uint32_t height, gpu::TextureFormat format,
                                     uint32_t sample_count);
 
+// A labelled single-sampled 2D texture of one mip level with the given
+// usage (gpu::TextureUsage bits).
+RenderTexture create_labelled_texture(uint32_t width, uint32_t height, gpu::TextureFormat format, uint32_t usage,
+                                      const char* label);
+
 // The render size for a surface size and render scale: each side rounded
 // to the nearest integer (halves away from zero), saturated, 0 becoming 1.
 std::array<uint32_t, 2> render_size_for_scale(uint32_t width, uint32_t height, float scale);

@@ -208,6 +208,13 @@ Result<void> Renderer::build(bool vsync) {
         ui_pipeline_ = gpu::RenderPipeline(std::move(desc));
     }
 
+    auto bloom = BloomPass::create(surface_format_);
+    if (!bloom) return Error{bloom.error()};
+    bloom_ = std::move(bloom).value();
+    auto ssao = SsaoPass::create(surface_format_);
+    if (!ssao) return Error{ssao.error()};
+    ssao_ = std::move(ssao).value();
+
     // The full-window layer rectangle (-1, 1, 1, -1) and opacity 1.
     lo_buffer_ = gpu::Buffer({32, gpu::buffer_uniform | gpu::buffer_copy_dst, "lo"});
     constexpr std::array<float, 8> lo_values{-1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
@@ -215,16 +222,9 @@ Result<void> Renderer::build(bool vsync) {
     staging_ = std::make_unique<gpu::StagingArea>(staging_chunk_bytes);
 
     if (env_set("QZ_OFFSCREEN")) {
-        RenderTexture offscreen;
-        gpu::TextureDesc desc;
-        desc.width = surface_.config().width;
-        desc.height = surface_.config().height;
-        desc.format = surface_format_;
-        desc.usage = gpu::texture_render_attachment | gpu::texture_copy_src;
-        desc.label = "offscreen";
-        offscreen.texture = gpu::Texture(desc);
-        offscreen.view = offscreen.texture.view();
-        offscreen_target_ = std::move(offscreen);
+        offscreen_target_ = create_labelled_texture(surface_.config().width, surface_.config().height, surface_format_,
+                                                    gpu::texture_render_attachment | gpu::texture_copy_src,
+                                                    "offscreen");
     }
 
     upload_white_texture();

@@ -13,15 +13,19 @@
 
 #include "base/result.h"
 #include "canvas/texture_source.h"
+#include "gfx/bloom_pass.h"
 #include "gfx/draw_batches.h"
 #include "gfx/frame_pixels.h"
 #include "gfx/geometry_store.h"
 #include "gfx/gpu_hud.h"
 #include "gfx/draw_keys.h"
+#include "gfx/light_clusters.h"
 #include "gfx/render_targets.h"
 #include "gfx/scene_arrays.h"
 #include "gfx/scene_texture.h"
 #include "gfx/screen_layers.h"
+#include "gfx/script_targets.h"
+#include "gfx/ssao_pass.h"
 #include "gpu/bind_group.h"
 #include "gpu/buffer.h"
 #include "gpu/device.h"
@@ -69,14 +73,25 @@ public:
     // 0.01. NaN changes nothing.
     void set_render_scale(float scale);
 
-    // One frame from the shared arrays: shadow cascades, the main
-    // multisampled pass with the sky, the low-resolution upscale, a pending
-    // screenshot (taking `screenshot_request`), then presentation (or, off
-    // screen, a wait for the GPU). False when the surface has no texture
-    // (hidden or minimised window): nothing was drawn and a screenshot
-    // request stays pending.
+    // One frame from the shared arrays: light clusters, shadow cascades,
+    // the main multisampled pass with the sky, ambient occlusion, bloom or
+    // the low-resolution upscale, screen layers, a pending screenshot
+    // (taking `screenshot_request`), then presentation (or, off screen, a
+    // wait for the GPU). False when the surface has no texture (hidden or
+    // minimised window): nothing was drawn and a screenshot request stays
+    // pending.
     bool render_frame(std::span<const float> head, std::span<const float> draws, std::span<const float> layers,
                       std::span<const float> lamps, NativeState& state, float pixel_ratio);
+
+    // A scene drawn at once into an off-screen image of width × height,
+    // each side clamped to 1..2048, over the clear colour (linear RGBA):
+    // the scene pipelines with the header's nearest lamps, fog and tone
+    // mapping, but no sky, shadow passes, clusters, ambient occlusion or
+    // bloom. Waits for the GPU and answers the image's RGBA rows top to
+    // bottom, alpha as drawn. Nothing of the screen frame changes.
+    std::vector<uint8_t> render_to_target(std::span<const float> draws, std::span<const float> head,
+                                          NativeState& state, uint32_t width, uint32_t height,
+                                          std::array<float, 4> clear);
 
     // Scene textures by canvas or image id; id 0 is the white 1 × 1 texture.
     // The id a draw record's texture id draws with (itself, or 0 when there
@@ -122,6 +137,10 @@ public:
     bool offscreen() const { return offscreen_target_.has_value(); }
     const GeometryStore& geometries() const { return geometries_; }
     const gpu::RenderPipeline& scene_pipeline(PipelineKey key) const { return scene_pipelines_[key & 31]; }
+    const LightClusters& light_clusters() const { return light_clusters_; }
+    const BloomPass& bloom() const { return *bloom_; }
+    const SsaoPass& ssao() const { return *ssao_; }
+    size_t kept_target_sizes() const { return target_cache_.size(); }
 
     std::optional<std::string> screenshot_request;
     // Set when a taken screenshot could not be written.
@@ -143,7 +162,10 @@ private:
     void upload_white_texture();
 
     // Frame steps (frame_render.cpp).
+    bool update_light_clusters(std::span<const float> head, std::span<const float> lamps);
     uint32_t draw_shadow_cascades(std::span<const DrawBatch> batches, uint32_t cascades, bool shadows_on);
+    uint32_t draw_main_pass(std::span<const float> head, std::span<const DrawBatch> batches,
+                            const gpu::TextureView& target, bool keep_depth);
     uint32_t draw_scene_batches(gpu::RenderPass& pass, std::span<const DrawBatch> batches) const;
     uint32_t draw_upscale(const gpu::TextureView& frame_view);
 
@@ -152,11 +174,6 @@ private:
     std::vector<uint32_t> update_screen_layers(std::span<const float> layers, NativeState& state, float pixel_ratio);
     uint32_t draw_screen_layers(gpu::RenderPass& pass, std::span<const uint32_t> layer_ids);
     void refresh_layer_texture(LayerTexture& record, const LayerCanvasPixels& canvas, bool is_new);
-
-    // Passes that later work fills in (frame_hooks.cpp).
-    bool build_light_clusters(std::span<const float> lamps);
-    bool bloom_ready() const;
-    uint32_t encode_ambient_occlusion(std::span<const float> head, const gpu::TextureView& main_target);
 
     // First, so that it outlives every GL object below.
     std::unique_ptr<gpu::Device> device_;
@@ -171,6 +188,8 @@ private:
     gpu::Buffer lamp_buffer_;
     gpu::Buffer cluster_buffer_;
     gpu::Buffer cluster_lamp_buffer_;
+    LightClusters light_clusters_;
+    uint64_t cluster_line_frames_ = 0;  // frames counted for the QZ_CLTIME line
     gpu::BindGroup frame_bind_group_;
     gpu::BindGroup frame_only_bind_group_;
     std::array<gpu::Buffer, shadow_cascades> casc_buffers_;
@@ -205,6 +224,9 @@ private:
     float render_scale_ = 1.0f;
     std::optional<LowResTarget> low_res_target_;
     std::optional<RenderTexture> offscreen_target_;
+    std::optional<BloomPass> bloom_;
+    std::optional<SsaoPass> ssao_;
+    TargetCache target_cache_;
     const gpu::Texture* last_frame_texture_ = nullptr;
 };
 

@@ -41,16 +41,15 @@ size_t lamps_to_copy(float lamp_count) {
     return count > max_lamp_records ? max_lamp_records : count;
 }
 
+double encoded_channel(double linear) {
+    // max with 0 first, so that NaN becomes 0 before the min.
+    const double c = std::fmin(std::fmax(linear, 0.0), 1.0);
+    return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+}
+
 std::array<double, 4> encoded_clear_colour(std::span<const float> head) {
     std::array<double, 4> colour{0.0, 0.0, 0.0, 1.0};
-    for (size_t k = 0; k < 3; ++k) {
-        size_t index = header_slot::background + k;
-        double c = index < head.size() ? static_cast<double>(head[index]) : 0.0;
-        // max with 0 first, so that NaN becomes 0 before the min.
-        c = std::fmax(c, 0.0);
-        c = std::fmin(c, 1.0);
-        colour[k] = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
-    }
+    for (size_t k = 0; k < 3; ++k) colour[k] = encoded_channel(static_cast<double>(slot(head, header_slot::background + k)));
     return colour;
 }
 

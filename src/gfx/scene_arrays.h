@@ -168,6 +168,10 @@ static_assert(sizeof(Frame) == 1200, "Frame must match the shader's uniform bloc
 // The Frame for a header. Slots beyond the end of a short header read as 0.
 Frame build_frame_uniform(std::span<const float> header);
 
+// A linear colour channel clamped to 0..1 (NaN giving 0) and sRGB-encoded,
+// in double precision.
+double encoded_channel(double linear);
+
 // The sRGB-encoded clear colour for the header's `background` slots.
 std::array<double, 4> encoded_clear_colour(std::span<const float> head);
 

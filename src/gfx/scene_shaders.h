@@ -1,9 +1,11 @@
 #pragma once
 // The scene shader's programs, built from the embedded GLSL once at set-up:
 // scene draws, shadow maps and the sky. Each stage is the shared part
-// (Frame uniform and colour functions) followed by the stage's own text.
+// (colour functions, Frame uniform) followed by the stage's own text.
 
 #include <memory>
+#include <span>
+#include <string_view>
 
 #include "base/result.h"
 #include "gpu/shader.h"
@@ -18,6 +20,12 @@ struct SceneShaders {
 
 // Compile and link failures answer the driver's log.
 Result<SceneShaders> build_scene_shaders();
+
+// A program from GLSL 4.50 texts: each stage is the "#version" line followed
+// by its texts in order; no fragment texts link a vertex stage alone.
+Result<std::shared_ptr<const gpu::Program>> link_program(std::span<const std::string_view> vertex,
+                                                         std::span<const std::string_view> fragment,
+                                                         std::string_view label);
 
 // The "ui" program of screen layers and the upscale pass (vs, fs).
 Result<std::shared_ptr<const gpu::Program>> build_ui_program();

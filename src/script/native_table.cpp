@@ -4,6 +4,7 @@
 #include "canvas/canvas_natives.h"
 #include "script/bridge_natives.h"
 #include "script/geometry_native.h"
+#include "script/render_target_native.h"
 #include "vox/vox_natives.h"
 
 namespace qz {
@@ -11,16 +12,13 @@ namespace {
 
 using Native = NativeResult (*)(const NativeArgs&);
 
-// Natives whose module is not in this build yet answer undefined.
-NativeResult not_available(const NativeArgs&) { return Undefined{}; }
-
 // In the order of native_names.
 constexpr std::array<Native, native_names.size()> natives = {
     log_native,           // log
     canvas_c2d_native,    // c2d
     pointer_lock_native,  // pointerLock
     quit_native,          // quit
-    not_available,        // renderTarget
+    render_target_native, // renderTarget
     send_native,          // send
     audio_native,         // audio
     audio_buf_native,     // audioBuf

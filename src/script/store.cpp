@@ -1,6 +1,7 @@
 #include "script/store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,35 +10,78 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <set>
 
-#include "base/file.h"
+#include "base/json_read.h"
+#include "base/text.h"
 
 namespace qz {
 namespace {
 
 std::mutex store_mutex;
 std::optional<std::string> store_file;
+std::set<std::string> kept_aside;  // stores already copied aside in this run
 
 std::string temporary_path(const std::string& path) {
     return std::filesystem::path(path).replace_extension("part").string();
 }
 
-// Copies an unreadable store next to it under the first free ".bad" name.
-void keep_aside(const std::string& path, const std::string& reason) {
-    std::string target = path + ".bad";
-    for (int n = 1; std::filesystem::exists(target); ++n) target = path + ".bad" + std::to_string(n);
-    std::error_code failure;
-    std::filesystem::copy_file(path, target, failure);
-    if (failure) {
-        std::cerr << "хранилище: файл " << path << " не читается (" << reason << "), копия не удалась: "
-                  << failure.message() << std::endl;
-    } else {
-        std::cerr << "хранилище: файл " << path << " не читается (" << reason << "), копия в " << target
-                  << std::endl;
+std::string system_error_text(int code) { return std::strerror(code); }
+
+// Closes a file descriptor when it goes.
+struct FileDescriptor {
+    int fd = -1;
+    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+};
+
+bool write_fully(int fd, std::string_view bytes);
+
+// Copies the whole open file into `target`, created anew.
+bool copy_open_file(int fd, const std::string& target) {
+    FileDescriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (out.fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) return false;
+    char buffer[1 << 16];
+    while (true) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return false;
+        if (count == 0) return true;
+        if (!write_fully(out.fd, std::string_view(buffer, static_cast<size_t>(count)))) return false;
     }
 }
 
-bool write_fully(int fd, const std::string& text) {
+// Reports a store that cannot be used and, when `fd` is an open regular
+// file, copies it next to it under the first free ".bad" name, so that the
+// next save does not lose it. Each store is reported and copied once per run.
+void keep_aside(const std::string& path, int fd, const std::string& reason) {
+    {
+        std::lock_guard lock(store_mutex);
+        if (!kept_aside.insert(path).second) return;
+    }
+    if (fd < 0) {
+        std::cerr << "хранилище: файл " << path << " не читается (" << reason << ")" << std::endl;
+        return;
+    }
+    std::string target = path + ".bad";
+    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(target)); ++n) {
+        target = path + ".bad" + std::to_string(n);
+    }
+    if (copy_open_file(fd, target)) {
+        std::cerr << "хранилище: файл " << path << " не читается (" << reason << "), копия в " << target
+                  << std::endl;
+    } else {
+        const int failure = errno;
+        std::cerr << "хранилище: файл " << path << " не читается (" << reason << "), копия не удалась: "
+                  << system_error_text(failure) << std::endl;
+    }
+}
+
+bool write_fully(int fd, std::string_view text) {
     size_t written = 0;
     while (written < text.size()) {
         const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
@@ -68,13 +112,53 @@ std::optional<std::string> store_path() {
 
 std::string load_store() {
     const auto path = store_path();
-    if (!path || !std::filesystem::exists(*path)) return {};
-    auto text = read_text_file(*path);
-    if (!text) {
-        keep_aside(*path, text.error());
+    if (!path) return {};
+    // Non-blocking, so that a FIFO in the store's place cannot stop the
+    // start; only a regular file is read, and never past the size limit.
+    FileDescriptor file(::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd < 0) {
+        if (errno != ENOENT) keep_aside(*path, -1, system_error_text(errno));
         return {};
     }
-    return std::move(*text);
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0) {
+        keep_aside(*path, -1, system_error_text(errno));
+        return {};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        keep_aside(*path, -1, "not a regular file");
+        return {};
+    }
+    std::string text(store_size_limit + 1, '\0');
+    size_t length = 0;
+    while (length < text.size()) {
+        const ssize_t count = ::read(file.fd, text.data() + length, text.size() - length);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            keep_aside(*path, file.fd, system_error_text(errno));
+            return {};
+        }
+        if (count == 0) break;
+        length += static_cast<size_t>(count);
+    }
+    if (length > store_size_limit) {
+        keep_aside(*path, file.fd, "longer than " + std::to_string(store_size_limit) + " bytes");
+        return {};
+    }
+    text.resize(length);
+    if (!is_valid_utf8(text)) {
+        keep_aside(*path, file.fd, "stream did not contain valid UTF-8");
+        return {};
+    }
+    // localStorage saves a JSON object (and reads an array too); anything
+    // else, such as a truncated file, is kept aside before a save replaces
+    // it. The text is still answered as it is.
+    const auto type = json_value_type(text);
+    if (!text.empty() && type != simdjson::dom::element_type::OBJECT &&
+        type != simdjson::dom::element_type::ARRAY) {
+        keep_aside(*path, file.fd, "not a JSON object");
+    }
+    return text;
 }
 
 bool save_store(const std::string& text) {
@@ -86,7 +170,10 @@ bool save_store(const std::string& text) {
         return false;
     }
     const std::string part = temporary_path(*store_file);
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Whatever stands at the temporary path (a link, a FIFO) goes first, so
+    // the text is written into a new file of its own.
+    ::unlink(part.c_str());
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     const bool written = write_fully(fd, text) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
@@ -94,7 +181,11 @@ bool save_store(const std::string& text) {
         ::unlink(part.c_str());
         return false;
     }
-    return std::rename(part.c_str(), store_file->c_str()) == 0;
+    if (std::rename(part.c_str(), store_file->c_str()) != 0) {
+        ::unlink(part.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace qz

@@ -1,5 +1,6 @@
 #include "script/v8_values.h"
 
+#include <iostream>
 #include <memory>
 
 namespace qz {
@@ -13,6 +14,7 @@ std::vector<Element> copy_typed_array(v8::Local<TypedArray> array) {
 }
 
 v8::Local<v8::Uint8Array> owning_bytes(v8::Isolate* isolate, std::vector<uint8_t> bytes) {
+    bytes = bytes_for_script(std::move(bytes));
     const size_t length = bytes.size();
     if (length == 0) return v8::Uint8Array::New(v8::ArrayBuffer::New(isolate, 0), 0, 0);
     // The buffer takes the vector over and deletes it when collected.
@@ -27,12 +29,29 @@ v8::Local<v8::Uint8Array> native_view(v8::Isolate* isolate, NativeView view) {
     if (view.data == nullptr || view.length == 0) {
         return v8::Uint8Array::New(v8::ArrayBuffer::New(isolate, 0), 0, 0);
     }
-    // Native code keeps owning the memory; the buffer never frees it.
-    auto store = v8::ArrayBuffer::NewBackingStore(view.data, view.length, [](void*, size_t, void*) {}, nullptr);
+    std::unique_ptr<v8::BackingStore> store;
+    if (view.owner) {
+        // The buffer shares the memory's owner and lets go of it when it is
+        // collected (the deleter may run on any thread).
+        auto* owner = new std::shared_ptr<const void>(std::move(view.owner));
+        store = v8::ArrayBuffer::NewBackingStore(
+            view.data, view.length,
+            [](void*, size_t, void* data) { delete static_cast<std::shared_ptr<const void>*>(data); }, owner);
+    } else {
+        // Native code keeps owning the memory; the buffer never frees it.
+        store = v8::ArrayBuffer::NewBackingStore(view.data, view.length, [](void*, size_t, void*) {}, nullptr);
+    }
     return v8::Uint8Array::New(v8::ArrayBuffer::New(isolate, std::move(store)), 0, view.length);
 }
 
 }  // namespace
+
+std::vector<uint8_t> bytes_for_script(std::vector<uint8_t> bytes, size_t limit) {
+    if (bytes.size() <= limit) return bytes;
+    std::cerr << "ответ натива: " << bytes.size() << " байт больше предела массива " << limit << ", отдан пустым"
+              << std::endl;
+    return {};
+}
 
 std::string utf8_text(v8::Isolate* isolate, v8::Local<v8::String> text) {
     const int length = text->Utf8Length(isolate);

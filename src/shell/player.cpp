@@ -15,9 +15,11 @@
 #include "shell/host_line_reader.h"
 #include "shell/player_app.h"
 #include "shell/script_list.h"
+#include "shell/stop_signals.h"
 
 namespace qz {
 int run_player(const std::vector<std::string>& args) {
+    install_stop_signals();
     for (const std::string& arg : args) {
         if (!is_valid_utf8(arg)) fatal_error("argument is not valid Unicode");
     }

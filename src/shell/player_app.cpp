@@ -21,6 +21,7 @@
 #include "shell/fatal_error.h"
 #include "shell/frame_diagnostics.h"
 #include "shell/host_bridge.h"
+#include "shell/stop_signals.h"
 #include "shell/window_size.h"
 
 namespace qz {
@@ -96,7 +97,9 @@ PlayerApp::~PlayerApp() {
 
 void PlayerApp::run() {
     resumed();
+    stop_signals_reach_the_loop();
     while (!exit_requested_) {
+        if (stop_signal_received()) exit_requested_ = true;
         SDL_Event event;
         while (!exit_requested_ && SDL_PollEvent(&event)) window_event(event);
         send_input(take_waiting_key(input_));

@@ -1,11 +1,14 @@
 #include "shell/script_list.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
 
 #include "base/env.h"
 #include "base/file.h"
+#include "base/json_read.h"
 #include "qz_scripts.h"
 #include "script/store.h"
 #include "shell/command_line.h"
@@ -39,6 +42,19 @@ void add_embedded_scripts(ScriptList& list, bool fallback) {
     }
     list.push_back({"layout.js", std::string(scripts::layout_js)});
     list.push_back({"audio.js", std::string(scripts::audio_js)});
+}
+
+// A page script's text, read only when its path, with every link resolved,
+// lies inside the resolved library folder: a link cannot lead outside it.
+Result<std::string> read_library_file(const std::string& folder, const std::string& file) {
+    std::error_code failure;
+    const std::filesystem::path resolved = std::filesystem::canonical(file, failure);
+    if (failure) return error(failure.message());
+    const std::filesystem::path root = std::filesystem::canonical(folder, failure);
+    if (failure) return error(failure.message());
+    const auto [root_end, inside_end] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+    if (root_end != root.end() || inside_end == resolved.end()) return error("outside the library folder");
+    return read_text_file(resolved.string());
 }
 
 // Calls `visit` with the attribute text and body of every complete
@@ -82,7 +98,7 @@ ScriptList page_entries(const std::string& page, const std::string& base_folder)
             return;
         }
         const std::string file = base_folder + path;
-        if (auto text = read_text_file(file)) {
+        if (auto text = read_library_file(base_folder, file)) {
             entries.push_back({path, std::move(*text)});
         } else {
             std::cerr << missing_file_text(file, text.error()) << std::endl;
@@ -100,6 +116,12 @@ std::optional<std::string> settings_script(const std::string& value) {
     if (value.size() > 1999) return std::nullopt;
     for (char c : value) {
         if (!is_settings_char(c)) return std::nullopt;
+    }
+    // The value is inserted into the script as written: anything but an
+    // object literal would end the game at start with a syntax error.
+    if (json_value_type(value) != simdjson::dom::element_type::OBJECT) {
+        std::cerr << "настройки: QZ_SETTINGS не объект JSON, пропущены" << std::endl;
+        return std::nullopt;
     }
     // Only the first "{}" is the placeholder; the later ones are literal.
     const size_t placeholder = settings_template.find("{}");
@@ -134,8 +156,10 @@ bool is_bad_page_path(const std::string& path) {
 
 Result<ScriptList> build_script_list(const std::string& game_path_argument,
                                      const std::optional<std::string>& library_argument, bool fallback) {
+    // An empty folder counts as none given: it would make page paths absolute.
     std::optional<std::string> library_folder;
     if (library_argument) library_folder = strip_verbatim_prefix(*library_argument);
+    if (library_folder && library_folder->empty()) library_folder.reset();
     const std::string game_path = strip_verbatim_prefix(game_path_argument);
     init_store_path(game_path);
 
@@ -165,7 +189,7 @@ Result<ScriptList> build_script_list(const std::string& game_path_argument,
     std::string base_folder = default_library_folder;
     if (library_folder) {
         base_folder = *library_folder;
-    } else if (auto lib = env_value("QZ_LIB")) {
+    } else if (auto lib = env_value("QZ_LIB"); lib && !lib->empty()) {
         base_folder = *lib;
     }
     for (ScriptSource& entry : page_entries(*page, base_folder)) list.push_back(std::move(entry));

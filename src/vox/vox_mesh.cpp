@@ -81,8 +81,11 @@ bool on_cell_boundary(size_t face, const VoxBox& box) {
 class SlabMesher {
 public:
     SlabMesher(const VoxWorld& world, const VoxTables& tables, const VoxSlab& slab, const VoxLight& light,
-               VoxMesh& mesh)
-        : tables_(tables), slab_(slab), light_(light), mesh_(mesh), height_(world.height) {}
+               VoxMesh& mesh, size_t answer_limit)
+        : tables_(tables), slab_(slab), light_(light), mesh_(mesh), height_(world.height), limit_(answer_limit) {}
+
+    // Whether the answer has grown past the limit.
+    bool over_limit() const { return vox_mesh_answer_size(mesh_, 0) > limit_; }
 
     void mesh_cell(int64_t x, int64_t y, int64_t z) {
         const size_t at = slab_.index(x, y, z);
@@ -128,6 +131,8 @@ private:
         const float light = light_value(x, y, z);
         const std::array<double, 3> cell{static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)};
         for (const VoxBox& box : tables_.boxes[block]) {
+            // A block may have any number of boxes: one cell alone can pass the limit.
+            if (over_limit()) return;
             const std::array<double, 3> low{box.x0, box.y0, box.z0};
             const std::array<double, 3> high{box.x1, box.y1, box.z1};
             for (size_t f = 0; f < vox_faces.size(); ++f) {
@@ -212,6 +217,7 @@ private:
     const VoxLight& light_;
     VoxMesh& mesh_;
     int64_t height_;
+    size_t limit_;
 };
 
 // One past the highest layer to mesh: two layers above the chunk's highest
@@ -266,11 +272,20 @@ void VoxSubMesh::release_if_larger_than(size_t vertices) {
     *this = VoxSubMesh{};
 }
 
-void mesh_vox_chunk_into(VoxMesh& mesh, const VoxWorld& world, const VoxTables& tables, int32_t cx, int32_t cz,
+size_t vox_mesh_answer_size(const VoxMesh& mesh, size_t point_count) {
+    // Seven counts; per vertex a position, texture coordinates, a shade and
+    // a light; per index and per point coordinate four bytes.
+    constexpr size_t vertex_bytes = (3 + 2 + 1 + 1) * sizeof(float);
+    size_t total = 7 * 4 + point_count * 12;
+    for (const VoxSubMesh& part : mesh.parts) total += part.vertex_count() * vertex_bytes + part.indices.size() * 4;
+    return total;
+}
+
+bool mesh_vox_chunk_into(VoxMesh& mesh, const VoxWorld& world, const VoxTables& tables, int32_t cx, int32_t cz,
                          const VoxOverrides& overrides, VoxMeshLimits limits) {
     for (VoxSubMesh& part : mesh.parts) part.clear();
     const ChunkSpan span = chunk_span(world, cx, cz);
-    if (span.empty()) return;
+    if (span.empty()) return true;
     const int64_t top = find_top(world, span);
     const int64_t bottom = find_bottom(world, tables, cx, cz, top);
     const int64_t slab_layers = std::clamp<int64_t>(limits.slab_layers, 1, 4096);
@@ -286,13 +301,20 @@ void mesh_vox_chunk_into(VoxMesh& mesh, const VoxWorld& world, const VoxTables& 
         const int64_t end = std::min(begin + slab_layers, top);
         slab.fill(world, overrides, x0, z0, begin, end);
         light.flood(world, tables, slab, x0, z0, begin, end);
-        SlabMesher mesher(world, tables, slab, light, mesh);
+        SlabMesher mesher(world, tables, slab, light, mesh, limits.answer_bytes);
         for (int64_t y = begin; y < end; ++y) {
             for (int64_t z = span.z_first; z < span.z_last; ++z) {
-                for (int64_t x = span.x_first; x < span.x_last; ++x) mesher.mesh_cell(x, y, z);
+                for (int64_t x = span.x_first; x < span.x_last; ++x) {
+                    mesher.mesh_cell(x, y, z);
+                    if (mesher.over_limit()) {
+                        for (VoxSubMesh& part : mesh.parts) part.clear();
+                        return false;
+                    }
+                }
             }
         }
     }
+    return true;
 }
 
 VoxMesh mesh_vox_chunk(const VoxWorld& world, const VoxTables& tables, int32_t cx, int32_t cz,

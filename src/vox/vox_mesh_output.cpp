@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iostream>
 
 #include "bridge/bridge_value.h"
 #include "vox/vox_faces.h"
@@ -31,7 +32,8 @@ VoxOverrides collect_vox_overrides(const std::vector<uint32_t>* cells, const std
     return overrides;
 }
 
-std::vector<float> find_vox_emitters(const VoxWorld& world, const VoxTables& tables, int32_t cx, int32_t cz) {
+std::optional<std::vector<float>> find_vox_emitters(const VoxWorld& world, const VoxTables& tables, int32_t cx,
+                                                    int32_t cz, size_t max_points) {
     std::vector<float> points;
     const ChunkSpan span = chunk_span(world, cx, cz);
     if (span.empty()) return points;
@@ -57,6 +59,7 @@ std::vector<float> find_vox_emitters(const VoxWorld& world, const VoxTables& tab
                     found.push_back({(z - span.z_first) * chunk_side + i, y});
                 }
             }
+            if (found.size() > max_points) return std::nullopt;
         }
     }
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.column < b.column; });
@@ -82,9 +85,7 @@ VoxMeshOutput write_vox_mesh_output(const VoxMesh& mesh, const std::vector<float
     // Counts travel as u32; a mesh past that cannot be described.
     if (std::any_of(counts.begin(), counts.end(), [](uint64_t c) { return c > UINT32_MAX; })) return {};
 
-    size_t total = counts.size() * 4 + counts[6] * 12;
-    for (size_t p = 0; p < 3; ++p) total += counts[2 * p] * 32 + counts[2 * p + 1] * 4;
-    VoxMeshOutput bytes(total);
+    VoxMeshOutput bytes(vox_mesh_answer_size(mesh, counts[6]));
     uint8_t* out = bytes.data();
     for (uint64_t count : counts) {
         const auto value = static_cast<uint32_t>(count);
@@ -115,9 +116,20 @@ VoxMeshOutput mesh_chunk_with_overrides(const VoxWorld* world, const VoxTables* 
     // The lists are written into the answer, so their memory serves the next
     // call too, up to a bound that a single huge mesh cannot pin.
     thread_local VoxMesh mesh;
-    mesh_vox_chunk_into(mesh, *world, *tables, cx, cz, overrides, limits);
-    VoxMeshOutput bytes = write_vox_mesh_output(mesh, find_vox_emitters(*world, *tables, cx, cz));
+    VoxMeshOutput bytes;
+    bool fits = mesh_vox_chunk_into(mesh, *world, *tables, cx, cz, overrides, limits);
+    if (fits) {
+        const size_t mesh_bytes = vox_mesh_answer_size(mesh, 0);
+        const size_t max_points = (limits.answer_bytes - std::min(limits.answer_bytes, mesh_bytes)) / 12;
+        const auto points = find_vox_emitters(*world, *tables, cx, cz, max_points);
+        fits = points.has_value() && vox_mesh_answer_size(mesh, points->size() / 3) <= limits.answer_bytes;
+        if (fits) bytes = write_vox_mesh_output(mesh, *points);
+    }
     for (VoxSubMesh& part : mesh.parts) part.release_if_larger_than(kept_mesh_vertices);
+    if (!fits) {
+        std::cerr << "воксели: сетка чанка " << cx << ", " << cz << " больше " << limits.answer_bytes
+                  << " байт, ответ пуст" << std::endl;
+    }
     return bytes;
 }
 

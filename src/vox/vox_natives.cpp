@@ -14,7 +14,7 @@ NativeResult vox_world_native(const NativeArgs& args) {
         return reset_vox_world(world, to_u32(args[0]), to_u32(args[1]));
     } catch (const std::bad_alloc&) {
         // The store is unchanged; the script gets a view of nothing.
-        return NativeView{world.data(), 0};
+        return NativeView{world.data(), 0, nullptr};
     }
 }
 

@@ -31,20 +31,18 @@ NativeView reset_vox_world(VoxWorld& world, uint32_t size, uint32_t height) {
     // oversized worlds included (they all get the capped length).
     const bool reusable = world.made && world.length == length && (length == 0 || world.cells);
     if (!reusable) {
-        world.retired.reserve(world.retired.size() + 1);  // may throw before anything changes
         // calloc hands out zeroed pages lazily, so a large world costs only
         // the pages the script touches.
-        CellBuffer fresh(static_cast<uint8_t*>(std::calloc(std::max<size_t>(length, 1), 1)));
-        if (world.cells) world.retired.push_back(std::move(world.cells));
-        world.cells = std::move(fresh);
-        world.length = world.cells ? length : 0;
+        auto* fresh = static_cast<uint8_t*>(std::calloc(std::max<size_t>(length, 1), 1));
+        world.cells = fresh ? CellBuffer(fresh, FreeCells{}) : nullptr;
+        world.length = fresh ? length : 0;
     } else if (length > 0) {
         std::memset(world.cells.get(), 0, length);
     }
     world.made = true;
     world.size = size;
     world.height = height;
-    return NativeView{world.data(), world.length};
+    return NativeView{world.data(), world.length, world.cells};
 }
 
 VoxWorld& thread_vox_world() { return VOX_WORLD; }

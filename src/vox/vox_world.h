@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "bridge/bridge_value.h"
 
@@ -19,7 +18,9 @@ inline constexpr uint64_t max_vox_cells = 0x8000000;
 struct FreeCells {
     void operator()(uint8_t* cells) const;
 };
-using CellBuffer = std::unique_ptr<uint8_t[], FreeCells>;
+// Shared with the script's views of it: a buffer the world has given up is
+// freed once the last view that reaches it is collected.
+using CellBuffer = std::shared_ptr<uint8_t[]>;
 
 struct VoxWorld {
     bool made = false;        // false before the first reset
@@ -27,9 +28,6 @@ struct VoxWorld {
     size_t length = 0;        // bytes in the buffer
     uint32_t size = 0;        // side in cells (x and z)
     uint32_t height = 0;      // layers (y)
-    // Earlier buffers: script views may still point at them, so they live
-    // as long as the world does.
-    std::vector<CellBuffer> retired;
 
     // The buffer's first byte; never null, so that views are always valid.
     uint8_t* data() const;
@@ -39,8 +37,9 @@ struct VoxWorld {
 uint64_t vox_volume(uint32_t size, uint32_t height);
 
 // Clears the world for a new size and height. The same buffer is zeroed when
-// its length fits the new volume; otherwise a new zeroed buffer replaces it
-// and the old one is retired, never freed. Answers a view of the buffer.
+// its length fits the new volume; otherwise a new zeroed buffer replaces it,
+// and the old one lives on only as long as views of it do. Answers a view of
+// the buffer that shares it.
 NativeView reset_vox_world(VoxWorld& world, uint32_t size, uint32_t height);
 
 // The main thread's store.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -105,6 +106,21 @@ TEST_P(AudioDecodeFiles, MatchFfmpegsOwnDecode) {
     }
     const NativeResult past = audio_decoded_native(NativeArgs(std::vector<BridgeValue>{double(c.channels)}));
     EXPECT_TRUE(std::get<std::vector<uint8_t>>(past).empty());
+
+    // The file's bytes as padded words with their length, as audio.js hands
+    // them over, decode to the same samples.
+    std::vector<std::vector<uint8_t>> from_text;
+    for (int channel = 0; channel < c.channels; ++channel) from_text.push_back(take_decoded_audio(channel));
+    const std::vector<uint8_t> file_bytes = read_bytes(file);
+    std::vector<uint32_t> words((file_bytes.size() + 3) / 4, 0xffffffffu);
+    std::memcpy(words.data(), file_bytes.data(), file_bytes.size());
+    const NativeResult from_words =
+        audio_decode_native(NativeArgs(std::vector<BridgeValue>{words, double(file_bytes.size())}));
+    ASSERT_EQ(from_words.index(), 5u) << c.name;
+    EXPECT_EQ(std::get<std::vector<double>>(from_words), info) << c.name;
+    for (int channel = 0; channel < c.channels; ++channel) {
+        EXPECT_EQ(take_decoded_audio(channel), from_text[channel]) << c.name << " channel " << channel;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

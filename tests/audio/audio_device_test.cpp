@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -11,8 +13,10 @@
 #include <iterator>
 #include <thread>
 
+#include "audio/audio_device.h"
 #include "audio/audio_engine.h"
 #include "native_calls.h"
+#include "support/temp_dir.h"
 #include "audio/audio_natives.h"
 
 namespace qz {
@@ -22,8 +26,8 @@ using test::call;
 using test::on_fresh_thread;
 
 TEST(AudioDevice, ASineAtHalfGainReachesTheDeviceWithRms0354) {
-    const std::string capture = std::filesystem::temp_directory_path() / "qz_audio_capture.f32";
-    std::filesystem::remove(capture);
+    const test::TempDir dir;
+    const std::string capture = dir.path() + "/capture.f32";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
     double rate = 0;
@@ -42,7 +46,6 @@ TEST(AudioDevice, ASineAtHalfGainReachesTheDeviceWithRms0354) {
 
     std::ifstream in(capture, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    std::filesystem::remove(capture);
     const size_t frames = bytes.size() / 8;
     ASSERT_GT(frames, 8192u) << "captured " << bytes.size() << " bytes";
     const auto* samples = reinterpret_cast<const float*>(bytes.data());
@@ -60,6 +63,31 @@ TEST(AudioDevice, ASineAtHalfGainReachesTheDeviceWithRms0354) {
     }
     EXPECT_NEAR(std::sqrt(left / count), 0.5 / std::sqrt(2.0), 0.002);
     EXPECT_NEAR(std::sqrt(right / count), 0.5 / std::sqrt(2.0), 0.002);
+}
+
+TEST(AudioDevice, TheDeviceIsFedInBuffersOfAtMost1024Frames) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    const DeviceQuery query = query_default_output();
+    ASSERT_TRUE(query.found);
+    std::atomic<size_t> largest{0}, calls{0};
+    const int channels = query.config.channels;
+    StreamOpening opening = open_default_output(query.config, [&](std::span<float> samples) {
+        largest = std::max(largest.load(), samples.size() / static_cast<size_t>(channels));
+        calls += 1;
+        std::fill(samples.begin(), samples.end(), 0.0f);
+    });
+    ASSERT_TRUE(opening.stream) << opening.error;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (calls < 4 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    opening.stream.reset();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    EXPECT_GE(calls, 4u);
+    EXPECT_LE(largest, 1024u);
+    EXPECT_GT(largest, 0u);
 }
 
 TEST(AudioDevice, WithoutAnyOutputDeviceOneLineIsPrinted) {

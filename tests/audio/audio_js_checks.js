@@ -27,7 +27,10 @@
     sent.ended = [];
     return ids;
   };
-  QZN.audioDecode = () => sent.decode;
+  QZN.audioDecode = (words, length) => {
+    sent.decodeArgs = { words, length };
+    return sent.decode;
+  };
   QZN.audioDecoded = (c) => sent.decoded[c] || new Uint8Array(0);
 
   // Commands sent by one flush.
@@ -220,6 +223,27 @@
       let failure = null;
       ctx.decodeAudioData(new ArrayBuffer(2), null, (error) => { failure = error; }).catch(() => {});
       expectEqual(failure && failure.message, 'decodeAudioData: unsupported or broken audio file', 'failure');
+    },
+
+    'decodeAudioData hands over the file as whole words and its length'() {
+      const ctx = new AudioContext();
+      sent.decode = null;
+      const file = new Uint8Array(Array.from({ length: 11 }, (_, i) => 200 + i));
+      const cases = [
+        ['aligned buffer', file.buffer.slice(0, 8), [200, 201, 202, 203, 204, 205, 206, 207]],
+        ['odd length', file.buffer.slice(0, 3), [200, 201, 202]],
+        ['view at an odd offset', new Uint8Array(file.buffer, 1, 6), [201, 202, 203, 204, 205, 206]],
+        ['empty', new ArrayBuffer(0), []],
+      ];
+      for (const [name, data, expected] of cases) {
+        ctx.decodeAudioData(data).catch(() => {});
+        const { words, length } = sent.decodeArgs;
+        expectEqual(words instanceof Uint32Array, true, name + ': words');
+        expectEqual(length, expected.length, name + ': length');
+        expectEqual(Array.from(new Uint8Array(words.buffer, words.byteOffset, length)), expected, name + ': bytes');
+      }
+      ctx.decodeAudioData(cases[0][1]).catch(() => {});
+      expectEqual(sent.decodeArgs.words.buffer === cases[0][1], true, 'an aligned file is not copied');
     },
 
     'globals'() {

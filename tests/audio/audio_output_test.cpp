@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <thread>
 
 namespace qz {
 namespace {
@@ -73,6 +74,22 @@ TEST(AudioOutput, MessagesSentTogetherApplyBeforeTheNextQuantum) {
     ASSERT_TRUE(device.channel->send(counting_buffer(2000)));
     audio_output_callback(device.output, samples);
     EXPECT_FLOAT_EQ(samples[0], 1.0f / 4096);
+}
+
+TEST(AudioOutput, AMessageSentWhileACallbackRunsIsAppliedWithinIt) {
+    // One long device buffer: 60 s of silence take a while to render, so the
+    // command sent once rendering has begun arrives in the middle of it.
+    Output device(2);
+    std::vector<float> samples(2 * 48000 * 60);
+    std::thread audio([&] { audio_output_callback(device.output, samples); });
+    while (device.output.graph.shared->frames_rendered.load() == 0) std::this_thread::yield();
+    ASSERT_TRUE(device.channel->send(std::string(R"([["n",5,"osc"],["o",5,"type","square"],["c",5,0],["st",5,0,0]])")));
+    audio.join();
+    size_t first = 0;
+    while (first < samples.size() && samples[first] == 0) ++first;
+    EXPECT_GT(first, 0u) << "the command came after the first quantum";
+    EXPECT_LT(first, samples.size()) << "and was applied before the buffer ended";
+    EXPECT_EQ(first % (2 * quantum_frames), 0u) << "at the start of a quantum";
 }
 
 TEST(AudioOutput, SendsFailOnceTheReceiverIsGone) {

@@ -68,12 +68,13 @@ TEST(GraphRender, AStoppedOscillatorFallsSilentEndsAndIsCollected) {
 TEST(GraphRender, CyclesCarrySilenceAndEachNodeRendersOnce) {
     OfflineRenderer renderer(48000);
     renderer.apply(R"([["n",1,"osc"],["n",2,"gain"],["n",3,"gain"],["c",1,2],["c",2,3],["c",3,2],["c",3,0],
-        ["n",4,"gain"],["c",4,0],["c",4,3],["st",1,0,0],["o",1,"type","square"]])");
+        ["n",4,"gain"],["c",4,0],["c",4,3],["st",1,0,0],["o",1,"type","square"],
+        ["n",5,"osc"],["c",5,4],["st",5,0,0],["p",5,"frequency","set",0,0,0]])");
     const std::vector<float> out = renderer.render(1);
     // 1 feeds the cycle 2 -> 3 -> 2; 3 and 4 feed the destination, and 4
-    // feeds 3 as well: five nodes, each rendered once.
+    // (fed by the silent 5) feeds 3 as well: six nodes, each rendered once.
     EXPECT_FLOAT_EQ(out[0], 1.0f);
-    EXPECT_EQ(renderer.graph().render_cache.size(), 5u);
+    EXPECT_EQ(renderer.graph().render_cache.size(), 6u);
 }
 
 TEST(GraphRender, TheDestinationIsClampedAndThePeakKeepsTheRawValue) {
@@ -110,14 +111,14 @@ TEST(GraphRender, NonFiniteValuesNeverReachTheOutputOrLaterQuanta) {
     EXPECT_TRUE(std::isfinite(renderer.graph().nodes.at(6).phase));
 }
 
-TEST(GraphRender, AMasterBusThatStillReachesTheDestinationIsKept) {
+TEST(GraphRender, NodesTheScriptHoldsAreKeptAndSoundAgainWhenFed) {
     OfflineRenderer renderer(1280);
     renderer.apply(R"([["n",1,"gain"],["c",1,0],["n",2,"osc"],["c",2,1],["st",2,0,0],["sp",2,0.1],
         ["n",3,"gain"],["n",4,"osc"],["c",4,3],["c",4,0],["st",4,0,0],["sp",4,0.1]])");
     renderer.render(40);  // 4 s: the sources ended and were collected
     EXPECT_FALSE(renderer.graph().nodes.contains(2));
-    EXPECT_TRUE(renderer.graph().nodes.contains(1)) << "leads to the destination";
-    EXPECT_FALSE(renderer.graph().nodes.contains(3)) << "leads nowhere";
+    EXPECT_TRUE(renderer.graph().nodes.contains(1)) << "a master bus";
+    EXPECT_TRUE(renderer.graph().nodes.contains(3)) << "leads nowhere, but the script may still connect it";
     renderer.apply(R"([["n",5,"osc"],["o",5,"type","square"],["c",5,1],["st",5,0,0]])");
     const std::vector<float> out = renderer.render(1);
     EXPECT_EQ(out[0], 1.0f);
@@ -127,14 +128,59 @@ TEST(GraphRender, AMasterBusThatStillReachesTheDestinationIsKept) {
     EXPECT_FALSE(renderer.graph().nodes.contains(1));
 }
 
-TEST(GraphRender, UnconnectedNodesAreCollectedAfterThirtySeconds) {
-    OfflineRenderer renderer(1280);
-    renderer.apply(R"([["n",1,"gain"],["n",2,"osc"],["c",2,0]])");
-    renderer.render(295);
-    EXPECT_TRUE(renderer.graph().nodes.contains(1));
-    renderer.render(20);
-    EXPECT_FALSE(renderer.graph().nodes.contains(1));
-    EXPECT_TRUE(renderer.graph().nodes.contains(2));
+TEST(GraphRender, NodesTheScriptLetGoOfAreCollectedOnceNothingFeedsThem) {
+    OfflineRenderer renderer(1280);  // 10 quanta a second
+    renderer.apply(R"([["n",1,"gain"],["n",2,"osc"],["c",2,0],["n",3,"gain"],["n",4,"osc"],["c",4,3],["c",3,0],
+        ["st",4,0,0],["n",5,"osc"],["c",5,0],["st",5,0,0],["x",1],["x",3],["x",5]])");
+    renderer.render(310);
+    EXPECT_FALSE(renderer.graph().nodes.contains(1)) << "let go of, unconnected";
+    EXPECT_TRUE(renderer.graph().nodes.contains(2)) << "held, however long unconnected";
+    EXPECT_TRUE(renderer.graph().nodes.contains(3)) << "let go of, but fed by the held 4";
+    EXPECT_TRUE(renderer.graph().nodes.contains(5)) << "let go of, but still playing";
+    renderer.apply(R"([["sp",5,0],["d",4]])");
+    renderer.render(10);
+    EXPECT_FALSE(renderer.graph().nodes.contains(3));
+    EXPECT_FALSE(renderer.graph().nodes.contains(5));
+    EXPECT_TRUE(renderer.graph().nodes.contains(4));
+}
+
+TEST(GraphRender, BranchesWithoutAPlayingSourceTakeNoRenderCacheEntry) {
+    // 3000 held per-sound gains on a master bus, their sources long gone,
+    // and one new sound: only the live branch is rendered, and it is heard.
+    OfflineRenderer renderer(48000);
+    std::string batch = R"([["n",1,"gain"],["c",1,0])";
+    for (int id = 2; id < 3002; ++id) {
+        batch += ",[\"n\"," + std::to_string(id) + ",\"gain\"],[\"c\"," + std::to_string(id) + ",1]";
+    }
+    batch += R"(,["n",5000,"osc"],["o",5000,"type","square"],["n",5001,"gain"],["c",5000,5001],["c",5001,1],
+        ["st",5000,0,0]])";
+    renderer.apply(batch);
+    const std::vector<float> out = renderer.render(1);
+    EXPECT_EQ(out[0], 1.0f);
+    EXPECT_EQ(renderer.graph().render_cache.size(), 4u) << "destination, master, gain, oscillator";
+    // Once the source has ended, its branch renders nothing either.
+    renderer.apply(R"([["sp",5000,0]])");
+    renderer.render(1);
+    EXPECT_TRUE(renderer.graph().nodes.at(5000).ended);
+    renderer.render(1);
+    EXPECT_EQ(renderer.graph().render_cache.size(), 1u);
+}
+
+TEST(GraphRender, AFilterRingsOutAfterItsSourceEndsAndStartsAfreshLater) {
+    OfflineRenderer renderer(48000);
+    renderer.apply(R"([["n",1,"osc"],["o",1,"type","square"],["n",2,"biquad"],["p",2,"frequency","set",200,0,0],
+        ["p",2,"Q","set",20,0,0],["n",3,"gain"],["c",1,2],["c",2,3],["c",3,0],["st",1,0,0],["sp",1,0.01]])");
+    renderer.render(5);  // silent from 10 ms on, ended at the quantum after
+    EXPECT_TRUE(renderer.graph().nodes.at(1).ended);
+    const std::vector<float> tail = renderer.render(1);
+    EXPECT_NE(tail[0], 0.0f) << "the resonance rings on after the source, through the gain after it";
+    EXPECT_EQ(renderer.graph().render_cache.count(1), 0u) << "the ended source itself is not rendered";
+    renderer.render(48000 / 128);  // a second later: long past the ringing time
+    EXPECT_EQ(renderer.graph().render_cache.size(), 1u) << "only the destination";
+    // What little the filter held when it stopped is gone when it is fed again.
+    renderer.apply(R"([["n",4,"osc"],["c",4,2],["st",4,0,0],["p",4,"frequency","set",0,0,0]])");
+    const std::vector<float> again = renderer.render(1);
+    EXPECT_EQ(again[0], 0.0f) << "a silent source through a filter that has rung out";
 }
 
 TEST(GraphRender, ReleasedBuffersAreFreedOnceNoSourceNamesThem) {

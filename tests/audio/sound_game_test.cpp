@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,22 +25,22 @@ test::PlayerOptions sine_game(std::map<std::string, std::string> env) {
     return options;
 }
 
+// The audio natives are always wired: a rate that is not a number is a fault.
 bool natives_missing(const test::PlayerRun& run) {
     return run.out.find("audio natives missing") != std::string::npos;
 }
 
 TEST(SoundGame, ASineAtHalfGainReachesTheDeviceWithRms0354) {
-    const std::string capture = std::filesystem::temp_directory_path() / "qz_sound_game.f32";
-    std::filesystem::remove(capture);
+    const test::TempDir dir;
+    const std::string capture = dir.path() + "/sine.f32";
     const test::PlayerRun run =
         test::run_player(sine_game({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture}}));
-    if (natives_missing(run)) GTEST_SKIP() << "the player has no audio natives yet";
+    ASSERT_FALSE(natives_missing(run)) << "QZN.audioRate() answered no number";
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.out.find("[игра] time advanced"), std::string::npos) << run.out;
 
     std::ifstream in(capture, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    std::filesystem::remove(capture);
     const size_t frames = bytes.size() / 8;
     const auto* samples = reinterpret_cast<const float*>(bytes.data());
     size_t start = 0;
@@ -52,11 +53,53 @@ TEST(SoundGame, ASineAtHalfGainReachesTheDeviceWithRms0354) {
     EXPECT_NEAR(std::sqrt(sum / count), 0.5 / std::sqrt(2.0), 0.002);
 }
 
+// Mean absolute left sample of each whole second of a capture at 48 kHz.
+std::vector<double> levels_per_second(const std::vector<float>& samples) {
+    std::vector<double> levels;
+    for (size_t start = 0; start + 2 * 48000 <= samples.size(); start += 2 * 48000) {
+        double sum = 0;
+        for (size_t i = start; i < start + 2 * 48000; i += 2) sum += std::fabs(samples[i]);
+        levels.push_back(sum / 48000);
+    }
+    return levels;
+}
+
+TEST(SoundGame, ADozenBlipsPerFrameKeepTheirLevelAndAHeldMasterSoundsAfterAPause) {
+    const test::TempDir dir;
+    const std::string capture = dir.path() + "/blips.f32";
+    test::PlayerOptions options = sine_game({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture},
+                                             {"SDL_DISKAUDIODELAY", "4"}});  // audio time runs about 4x fast
+    options.args[0] = test::source_dir() + "/tests/audio_fixtures/blips_game.js";
+    options.args.push_back("--rect=0,0,64,64");
+    options.time_limit_seconds = 90;
+    const test::PlayerRun run = test::run_player(options);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_NE(run.out.find("[игра] rate 48000"), std::string::npos) << run.out;
+    const std::string begin_line = "[игра] begin ";
+    const size_t logged = run.out.find(begin_line);
+    ASSERT_NE(logged, std::string::npos) << run.out;
+    const size_t begin = std::stoul(run.out.substr(logged + begin_line.size()));
+
+    std::ifstream in(capture, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    const std::vector<double> levels = levels_per_second(samples);
+    ASSERT_GE(levels.size(), begin + 25);
+    // 12 blips of 20 ms every 1/60 s: 14.4 sound at once, at 0.01 each.
+    for (size_t second = begin; second < begin + 20; ++second) {
+        EXPECT_NEAR(levels[second], 0.144, 0.01) << "second " << second - begin;
+    }
+    for (size_t second = begin + 21; second < begin + 24; ++second) EXPECT_EQ(levels[second], 0.0) << second;
+    // The blip 4 s after the last one, through the same master: 960 frames at 0.01.
+    EXPECT_NEAR(levels[begin + 24], 0.01 * 960 / 48000, 1e-6);
+}
+
 TEST(SoundGame, WithoutAnOutputDeviceStandardErrorHoldsOneLine) {
     // ALSA without a configuration has no device, whatever the machine has.
     const test::PlayerRun run = test::run_player(
         sine_game({{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", "/dev/null"}, {"QZ_SETTINGS", R"({"mode":"silent"})"}}));
-    if (natives_missing(run)) GTEST_SKIP() << "the player has no audio natives yet";
+    ASSERT_FALSE(natives_missing(run)) << "QZN.audioRate() answered no number";
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.err, "звук: нет устройства вывода\n");
     EXPECT_NE(run.out.find("[игра] rate 48000"), std::string::npos) << run.out;
@@ -66,7 +109,7 @@ TEST(SoundGame, WithoutAnOutputDeviceStandardErrorHoldsOneLine) {
 TEST(SoundGame, SwitchedOffAudioPrintsNothing) {
     const test::PlayerRun run =
         test::run_player(sine_game({{"QZ_NOAUDIO", ""}, {"QZ_SETTINGS", R"({"mode":"silent"})"}}));
-    if (natives_missing(run)) GTEST_SKIP() << "the player has no audio natives yet";
+    ASSERT_FALSE(natives_missing(run)) << "QZN.audioRate() answered no number";
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("[игра] rate 48000"), std::string::npos) << run.out;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -42,13 +43,17 @@ TEST(ParseDecimal, RoundsHugeAndTinyValuesInsteadOfFailing) {
 TEST(NumberText, WholeNumbersAsDigitsAndOthersShortestPositional) {
     struct Case {
         double value;
-        const char* text;
+        std::string text;
     };
     const Case cases[] = {
         {3, "3"},       {2.5, "2.5"},  {-0.0, "0"},         {1e21, "1000000000000000000000"},
         {NAN, "NaN"},   {INFINITY, "inf"}, {-INFINITY, "-inf"}, {0.1, "0.1"},
         {1e-7, "0.0000001"}, {-12.75, "-12.75"}, {1e15, "1000000000000000"},
         {999999999999999, "999999999999999"},
+        // From 1e15 on, the shortest digits that read back, then zeros.
+        {123456789012345680000.0, "123456789012345680000"}, {1152921504606846976.0, "1152921504606847000"},
+        {-1e300 * 1.5, "-15" + std::string(299, '0')}, {1e15 + 0.5, "1000000000000000.5"},
+        {123.456, "123.456"}, {-0.000123, "-0.000123"}, {5e-324, "0." + std::string(323, '0') + "5"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(number_text(c.value), c.text) << c.value;

@@ -37,9 +37,12 @@ TEST(ScreenLayerList, ListsVisibleBodyCanvasesInDocumentOrder) {
         document.createElement('canvas');
         __layers();
     )");
-    EXPECT_EQ(session.value("QZN.layers[0]"), "3");
+    // The panel makes the page UI: its layer comes last.
+    EXPECT_EQ(session.value("QZN.layers[0]"), "4");
     EXPECT_EQ(session.value("Array.from(QZN.layers.slice(1, 19)).map((v) => Math.round(v * 100) / 100)"),
               session.value("[shown._id, 10, 20, 80, 60, 1, veiled._id, 0, 0, 40, 30, 0.5, veiled._id + 1, 0, 0, 40, 30, 1]"));
+    EXPECT_EQ(session.value("Array.from(QZN.layers.slice(20, 25)).join(',')"),
+              session.value("[0, 0, innerWidth, innerHeight, 1].join(',')"));
 }
 
 TEST(ScreenLayerList, NoCanvasesListNoLayers) {

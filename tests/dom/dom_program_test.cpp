@@ -6,15 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "canvas/canvas_runner.h"
 #include "canvas/native_state.h"
-#include "qz_scripts.h"
-#include "script/script_runtime.h"
+#include "support/dom_scripts.h"
 #include "support/paths.h"
 
 namespace qz {
@@ -22,43 +19,13 @@ namespace {
 
 std::string dom_dir() { return test::source_dir() + "/tests/dom/"; }
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::read_text;
 
 nlohmann::json read_json(const std::string& path) { return nlohmann::json::parse(read_text(path)); }
 
-// The player's layout.js with the test probe joined into its scope, before
-// the end of its one function.
-std::string layout_with_probe() {
-    std::string layout(scripts::layout_js);
-    const size_t end = layout.rfind("})();");
-    if (end == std::string::npos) return layout;
-    return layout.insert(end, read_text(dom_dir() + "support/layout_probe.js"));
-}
-
 // The checks that the program reported, or an error text.
 nlohmann::json run_program(const std::string& program) {
-    const ScriptList scripts = {
-        {"prelude.js", std::string(scripts::prelude_js)},
-        {"dom.js", std::string(scripts::dom_js)},
-        {"layout.js", layout_with_probe()},
-        {"setup.js", read_text(dom_dir() + "support/setup.js")},
-        {program, read_text(dom_dir() + program)},
-    };
-    testing::internal::CaptureStdout();
-    auto runtime = ScriptRuntime::create(scripts, 800, 600, 1.0);
-    if (runtime) (void)runtime.value()->run_frame(0, 0);
-    const std::string out = testing::internal::GetCapturedStdout();
-    if (!runtime) return nlohmann::json{{"error", runtime.error()}};
-    const std::string marker = "QZTEST ";
-    const size_t at = out.find(marker);
-    if (at == std::string::npos) return nlohmann::json{{"error", "no results in: " + out}};
-    const size_t end = out.find('\n', at);
-    return nlohmann::json::parse(out.substr(at + marker.size(), end - at - marker.size()));
+    return test::run_dom_scripts({{program, read_text(dom_dir() + program)}});
 }
 
 class BrowserComparison : public testing::TestWithParam<const char*> {};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game_files.h"
 #include "support/paths.h"
 #include "support/player_run.h"
 #include "support/png_file.h"
@@ -15,16 +16,8 @@ namespace {
 
 using test::PlayerOptions;
 using test::PlayerRun;
-
-std::string game(const std::string& name) { return test::source_dir() + "/tests/games/" + name; }
-
-PlayerOptions options_for(const std::string& game_path, std::map<std::string, std::string> env = {}) {
-    PlayerOptions options;
-    options.args = {game_path, "--lib=" + test::source_dir() + "/lib"};
-    options.env = std::move(env);
-    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE"};
-    return options;
-}
+using test::game;
+using test::options_for;
 
 TEST(GameRun, MissingFilesEndWithCodeTwoBeforeAnyWindow) {
     PlayerOptions options;
@@ -187,16 +180,17 @@ namespace {
 TEST(GameRun, TimersIntervalsAndAnimationFramesRunBeforeEachFrame) {
     PlayerRun run = test::run_player(options_for(game("timers.js")));
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    // Frames come at least a millisecond apart, so the 1 ms interval is due at every tick.
+    // Frames after the first come at least a millisecond apart, so the 1 ms
+    // interval started in frame 1 is due at every later tick.
     EXPECT_EQ(run.out,
               "[игра] timeout 0\n"
-              "[игра] interval 1\n"
               "[игра] animation frame\n"
               "[игра] frame 1\n"
-              "[игра] interval 2\n"  // rescheduled at the first tick, so queued first
-              "[игра] timeout from frame 1\n"
+              "[игра] interval 1\n"
               "[игра] next animation frame\n"
               "[игра] frame 2\n"
+              "[игра] interval 2\n"  // rescheduled at the second tick, so queued first
+              "[игра] timeout from frame 2\n"
               "[игра] frame 3\n"
               "[игра] frame 4\n");
 }

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "support/paths.h"
 #include "support/player_run.h"
@@ -170,6 +172,128 @@ TEST(FrameShot, HalfRenderScaleGivesTheSameImageAtLowerDetail) {
     EXPECT_EQ(brightest_green(*full), 255);
     EXPECT_LT(brightest_green(*half), 200);
     EXPECT_GT(brightest_green(*half), 20);  // still there, only blurred
+}
+
+// The largest channel difference of two shots over all pixels.
+int largest_difference(const test::Image& a, const test::Image& b) {
+    int worst = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i) {
+        if (i % 4 == 3) continue;
+        worst = std::max(worst, std::abs(int{a.rgba[i]} - int{b.rgba[i]}));
+    }
+    return worst;
+}
+
+int channel_sum(Rgb c) { return c.r + c.g + c.b; }
+
+// Checks that every pixel showing the sky (the colour of the top left
+// corner) without ambient occlusion has exactly that colour with it, and
+// answers how many there are.
+int sky_pixels_kept(const test::Image& plain, const test::Image& with_ao) {
+    const Rgb sky = at(plain, 2, 2);
+    int count = 0;
+    for (uint32_t y = 0; y < plain.height; ++y) {
+        for (uint32_t x = 0; x < plain.width; ++x) {
+            const Rgb c = at(plain, x, y);
+            if (c.r != sky.r || c.g != sky.g || c.b != sky.b) continue;
+            ++count;
+            const Rgb kept = at(with_ao, x, y);
+            EXPECT_TRUE(kept.r == sky.r && kept.g == sky.g && kept.b == sky.b) << "sky pixel " << x << ", " << y;
+            if (kept.r != sky.r || kept.g != sky.g || kept.b != sky.b) return count;
+        }
+    }
+    return count;
+}
+
+TEST(FrameShot, TwentyLampsLightTheirQuadsThroughTheClusters) {
+    auto image = shoot("lamps20");
+    ASSERT_TRUE(image);
+    // Quad i's centre is pixel (25 + 19.2 × (i % 5), 35 + 19.2 × (i / 5));
+    // the header holds lamps 0 to 7 only.
+    auto centre = [&](int i) {
+        return at(*image, static_cast<uint32_t>(25.6 + 19.2 * (i % 5)), static_cast<uint32_t>(35.2 + 19.2 * (i / 5)));
+    };
+    const Rgb first = centre(0);
+    EXPECT_GT(first.r, 200);
+    for (int i = 1; i < 20; ++i) expect_near(centre(i), first, 1, ("quad " + std::to_string(i)).c_str());
+    EXPECT_GT(centre(15).r, 200) << "lamp 15 of 20";
+    // Each lamp reaches 0.8, less than the distance to its quad's corners.
+    EXPECT_LT(at(*image, 20, 89).r, first.r - 100) << "corner of quad 15";
+    expect_near(at(*image, 35, 35), background, 0, "between quads");
+}
+
+TEST(FrameShot, ClusterTimingPrintsALineEvery120Frames) {
+    // A screenshot run draws 42 frames: the line of the first one only.
+    test::TempDir dir;
+    test::PlayerOptions options;
+    options.args = {test::source_dir() + "/tests/frame/games/scenes.js", "--lib=" + test::source_dir() + "/lib",
+                    "--rect=0,0,128,128"};
+    options.env = {{"QZ_SHOT", dir.path() + "/shot.png"}, {"QZ_SETTINGS", "{\"mode\":\"lamps20\"}"},
+                   {"QZ_CLTIME", ""}};
+    options.unset_env = {"QZ_SHOT_AT", "QZ_THREE", "QZ_OFFSCREEN", "QZ_PRESS", "QZ_RSCALE"};
+    test::PlayerRun run = test::run_player(options);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    std::vector<std::string> lines;
+    for (const std::string& line : test::lines_of(run.err))
+        if (line.starts_with("кластеры:")) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex("кластеры: ламп 20 за [0-9]+\\.[0-9]{2} мс"))) << lines[0];
+}
+
+TEST(FrameShot, BloomMakesABrightQuadGlowPastItsEdges) {
+    auto plain = shoot("bright");
+    auto glow = shoot("glow");
+    auto no_glow = shoot("noglow");
+    ASSERT_TRUE(plain && glow && no_glow);
+    // The quad covers pixels 51..77 each way. Bloom strength 0 is no bloom,
+    // and the colour grade comes only with bloom.
+    EXPECT_EQ(largest_difference(*plain, *no_glow), 0);
+    expect_near(at(*plain, 64, 84), background, 0, "below the quad, without bloom");
+    EXPECT_GT(channel_sum(at(*glow, 64, 84)), channel_sum(background) + 60) << "glow below the quad";
+    EXPECT_GT(channel_sum(at(*glow, 84, 64)), channel_sum(background) + 60) << "glow right of the quad";
+    EXPECT_GE(at(*glow, 64, 64).r, at(*plain, 64, 64).r);
+    // The glow only ever adds light: the rest of the frame stays as it was
+    // or brightens.
+    for (size_t i = 0; i < glow->rgba.size(); ++i)
+        ASSERT_GE(int{glow->rgba[i]}, int{plain->rgba[i]} - 1) << "byte " << i;
+}
+
+TEST(FrameShot, AmbientOcclusionDarkensTheGroundBesideABoxOnly) {
+    auto box = shoot("box");
+    auto box_ao = shoot("boxao");
+    auto plane = shoot("plane");
+    auto plane_ao = shoot("planeao");
+    ASSERT_TRUE(box && box_ao && plane && plane_ao);
+    // Ground (0, 0, 0.68) is pixel (64, 86), 0.18 in front of the box;
+    // (0.7, 0, 0.3) is (84, 82), 0.2 beside it; (0, 0, 2) is (64, 110).
+    EXPECT_LT(channel_sum(at(*box_ao, 64, 86)), channel_sum(at(*box, 64, 86)) - 30) << "in front of the box";
+    EXPECT_LT(channel_sum(at(*box_ao, 84, 82)), channel_sum(at(*box, 84, 82)) - 30) << "beside the box";
+    expect_near(at(*box_ao, 64, 110), at(*box, 64, 110), 1, "ground away from the box");
+    // A lone plane has no crease to darken.
+    EXPECT_LE(largest_difference(*plane, *plane_ao), 1);
+    // Sky pixels keep their colour exactly.
+    EXPECT_GT(sky_pixels_kept(*box, *box_ao), 6000);
+}
+
+TEST(FrameShot, AmbientOcclusionLeavesTheSkyBesideACreaseExact) {
+    auto corner = shoot("corner");
+    auto corner_ao = shoot("cornerao");
+    ASSERT_TRUE(corner && corner_ao);
+    // The inside corner's crease is pixel column 64, from row 50 to row 78
+    // where the walls end against the sky.
+    EXPECT_LT(channel_sum(at(*corner_ao, 64, 64)), channel_sum(at(*corner, 64, 64)) - 60) << "the crease";
+    EXPECT_GT(sky_pixels_kept(*corner, *corner_ao), 8000);
+}
+
+TEST(FrameShot, AmbientOcclusionLeavesOnePixelWideGeometryAsItIs) {
+    auto bar = shoot("bar");
+    auto bar_ao = shoot("barao");
+    ASSERT_TRUE(bar && bar_ao);
+    // The bar is column 64, rows 45 to 83, with sky on both sides: no
+    // surface to take a normal from, so no occlusion (and no black pixels).
+    EXPECT_EQ(at(*bar, 64, 64).r, 255);
+    for (uint32_t y = 46; y < 83; ++y) expect_near(at(*bar_ao, 64, y), at(*bar, 64, y), 1, "bar pixel");
+    EXPECT_EQ(largest_difference(*bar, *bar_ao), 0);
 }
 
 }  // namespace

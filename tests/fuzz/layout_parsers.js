@@ -39,6 +39,14 @@
 
   const holder = document.createElement('div');
   document.body.appendChild(holder);
+  const paintCanvas = document.createElement('canvas');
+  const paintPage = () => {
+    paintCanvas.width = 1;  // drops the commands of the last paint
+    __layoutPaint(paintCanvas.getContext('2d'), document.body, 800, 600);
+  };
+  const LAID_OUT = '<div style="display:flex;gap:4px"><span>a b</span><button>ok</button>' +
+    '<div style="display:grid;grid-template-columns:repeat(2, 1fr)"><i>1</i><i>2</i><i>3</i></div>' +
+    '<svg viewBox="0 0 24 24"><path d="M1 1L5 5Z"/></svg><p style="position:absolute;inset:0">t</p></div>';
   const actions = [
     (text) => { holder.innerHTML = text; void holder.textContent; },
     (text) => { holder.insertAdjacentHTML('beforeend', text); holder.innerHTML = ''; },
@@ -52,6 +60,17 @@
       document.head.removeChild(sheet);
     },
     (text) => { document.querySelectorAll(text); holder.matches(text); holder.closest(text); },
+    // The page laid out and painted: mutated markup, then mutated
+    // declarations on a flex and grid page.
+    (text) => {
+      holder.innerHTML = text;
+      paintPage();
+    },
+    (text) => {
+      holder.innerHTML = LAID_OUT;
+      for (const el of holder.querySelectorAll('*')) el.style.cssText += ';' + text;
+      paintPage();
+    },
   ];
 
   const started = Date.now();

@@ -76,6 +76,10 @@ const inspectorMessages = ['tests/inspect/session.test.js', 'tests/inspect/conne
   .map((method, id) => JSON.stringify({ id: id + 1, method: method, params: {} }));
 const hosts = fromTests(['tests/inspect/local_clients_test.cpp'], (text) => text.length < 60 && !/ /.test(text));
 
+// Images of the canvas tests, as data URLs and as their decoded bytes.
+const imageUrls = Object.values(JSON.parse(fs.readFileSync(path.join(root, 'tests/canvas/fixtures/images.json'), 'utf8')));
+const imageBytes = imageUrls.map((url) => Buffer.from(url.slice(url.indexOf(',') + 1), 'base64').toString('latin1'));
+
 const targets = {
   audio_batch: fromTests(['tests/audio/audio_commands_test.cpp', 'tests/audio/graph_render_test.cpp'], jsonArray),
   base64: fromTests(['tests/base/base64_test.cpp', 'tests/audio/audio_decode_test.cpp'],
@@ -85,6 +89,15 @@ const targets = {
       'tests/canvas/canvas_runner_test.cpp'], jsonArray),
     ...['canvas_element.json', 'canvas_dump.json'].flatMap((name) => recordedBatches('tests/dom/expected/' + name)),
   ],
+  data_url: imageUrls,
+  host_lines: [
+    // The first byte sets the piece size and the line limit.
+    '\x07' + fromTests(['tests/e2e/host_bridge_test.cpp', 'tests/shell/host_bridge_test.cpp'],
+      (text) => /^QZ|\n$/.test(text)).join(''),
+    ...fromTests(['tests/shell/host_bridge_test.cpp'],
+      (text) => text.length > 0).map((text) => '\x20' + text),
+  ],
+  image_decode: imageBytes,
   css_color: fromTests(['tests/canvas/css_color_test.cpp'], (text) => text.length > 0 && text.length < 80),
   number: fromTests(['tests/base/number_test.cpp'], (text) => text.length < 40),
   // The first byte of an HTTP input sets the size of the pieces it arrives in.

@@ -65,6 +65,13 @@ TEST(FrameBytes, BgraRedIsWrittenAsRed) {
     EXPECT_EQ(rgba, (std::vector<uint8_t>{255, 0, 0, 255}));
 }
 
+TEST(FrameBytes, RenderTargetPixelsKeepTheirAlpha) {
+    // A Bgra8Unorm target's red at alpha 0.4 reads back as RGBA red at 102.
+    std::vector<std::byte> bgra{std::byte{0}, std::byte{0}, std::byte{255}, std::byte{102}};
+    auto rgba = frame_bytes_to_rgba(bgra, 1, 1, 4, gpu::TextureFormat::Bgra8Unorm, PixelAlpha::kept);
+    EXPECT_EQ(rgba, (std::vector<uint8_t>{255, 0, 0, 102}));
+}
+
 TEST(GeometryCapacity, NewGeometriesFitExactlyAndGrownOnesGetHalfAgain) {
     EXPECT_EQ(new_vertex_capacity(132, false), 144u);
     EXPECT_EQ(new_index_capacity(12, false), 16u);

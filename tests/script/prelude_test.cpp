@@ -63,6 +63,26 @@ TEST_F(Prelude, IntervalsKeepTheirPlannedScheduleAndStopFromInside) {
     EXPECT_EQ(out.find("zero step"), out.rfind("zero step"));  // a 0 ms interval uses a 1 ms step, once here
 }
 
+TEST_F(Prelude, DelaysAreConvertedToNumbersAsBrowsersDo) {
+    // Set at the frame of 50 ms: a delay of 100 ms is due at 150 ms.
+    auto runtime = start(
+        "function frame(t) { QZN.log('frame'); if (t !== 0.05) return;"
+        "  setTimeout(function () { QZN.log('text 100'); }, '100');"
+        "  setTimeout(function () { QZN.log('number 100'); }, 100);"
+        "  setTimeout(function () { QZN.log('text 40'); }, ' 40 ');"
+        "  setTimeout(function () { QZN.log('not a number'); }, 'soon');"
+        "  setTimeout(function () { QZN.log('object 120'); }, { valueOf: function () { return 120; } });"
+        "  var n = 0; var id = setInterval(function () {"
+        "    n++; QZN.log('interval', n); if (n === 2) clearInterval(id); }, '60'); }");
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(frames(*runtime, {0.05, 0.1, 0.15, 0.2, 0.25}),
+              "[игра] frame\n"
+              "[игра] text 40\n[игра] not a number\n[игра] frame\n"
+              "[игра] text 100\n[игра] number 100\n[игра] interval 1\n[игра] frame\n"
+              "[игра] object 120\n[игра] interval 2\n[игра] frame\n"
+              "[игра] frame\n");
+}
+
 TEST_F(Prelude, AnimationFramesGetUniqueIdsAndCanBeCancelled) {
     auto runtime = start(
         "var a = requestAnimationFrame(function () { QZN.log('a'); });"

@@ -2,6 +2,7 @@
 
 #include "script/native_state.h"
 #include "script/script_runtime.h"
+#include "script/v8_values.h"
 #include "support/script_harness.h"
 
 namespace qz {
@@ -209,6 +210,16 @@ TEST(BridgeResults, AVoxelStoreViewIsNativeMemory) {
         " QZN.log(world instanceof Uint8Array, world.length, cube.length > air.length); };"}}));
     ASSERT_TRUE(runtime);
     EXPECT_EQ(logged_by(*runtime, "check"), "[игра] true 1024 true\n");
+}
+
+TEST(BridgeResults, BytesLongerThanAScriptArrayTakesAreAnsweredEmptyWithALine) {
+    static_assert(max_script_bytes == size_t{1} << 32, "a Uint8Array holds at most 2^32 bytes");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(bytes_for_script(std::vector<uint8_t>(10, 7), 10), std::vector<uint8_t>(10, 7));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(bytes_for_script(std::vector<uint8_t>(11, 7), 10).empty());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ответ натива: 11 байт больше предела массива 10, отдан пустым\n");
 }
 
 TEST(ScriptRuntimeHeap, HeapFiguresAreWholeMebibytes) {

@@ -63,13 +63,29 @@ TEST_F(ScriptListTest, EverySwitchAddsItsOneLineScriptInPlace) {
                                              "JSON.stringify(o)); } } catch (e) {}"));
 }
 
+// A JSON object of exactly `size` bytes.
+std::string object_of_size(size_t size) { return "{\"a\":\"" + std::string(size - 8, 'a') + "\"}"; }
+
 TEST(SettingsScript, AcceptsOnlySmallPlainValues) {
-    EXPECT_TRUE(settings_script(std::string(1999, 'a')).has_value());
-    EXPECT_FALSE(settings_script(std::string(2000, 'a')).has_value());
+    EXPECT_TRUE(settings_script(object_of_size(1999)).has_value());
+    EXPECT_FALSE(settings_script(object_of_size(2000)).has_value());
     EXPECT_FALSE(settings_script("{'a':1}").has_value());
     EXPECT_FALSE(settings_script("{\"имя\":1}").has_value());
     EXPECT_FALSE(settings_script("{\"a\":1};alert(1)").has_value());
     EXPECT_TRUE(settings_script("{\"a_b-c\": [1.5, 2]}").has_value());
+}
+
+TEST(SettingsScript, AValueThatIsNotAJsonObjectIsIgnoredWithOneLine) {
+    for (const char* value : {"{{{", "]", "", "[1, 2]", "12", "{\"a\":1}}", "{\"a\":}"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(settings_script(value).has_value()) << value;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "настройки: QZ_SETTINGS не объект JSON, пропущены\n")
+            << value;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(settings_script(" {\"mode\": \"x\"} ").has_value());
+    EXPECT_FALSE(settings_script("{'a':1}").has_value());  // refused by the character filter, silently
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(ScriptListTest, ThreePathFromTheEnvironmentTheLibraryOrTheDefault) {
@@ -148,6 +164,52 @@ TEST_F(ScriptListTest, PageBaseFolderFallsBackToTheEnvironment) {
     EXPECT_EQ(list->back().name, "/s.js");
     auto no_styles = build_script_list(page, library, false);
     for (const ScriptSource& entry : *no_styles) EXPECT_NE(entry.name, "page.css");
+}
+
+TEST_F(ScriptListTest, PageScriptsReachedThroughLinksMustStayInsideTheLibraryFolder) {
+    dir.write("secret.js", "var secret;");
+    dir.write("outside/deep.js", "var deep;");
+    dir.write("lib/js/real.js", "var real;");
+    std::filesystem::create_symlink(dir.path() + "/secret.js", library + "/js/file-link.js");
+    std::filesystem::create_symlink("../../secret.js", library + "/js/relative-link.js");
+    std::filesystem::create_directory_symlink(dir.path() + "/outside", library + "/folder-link");
+    std::filesystem::create_symlink("real.js", library + "/js/inner-link.js");
+    const std::string page = dir.write("links.html",
+        "<script src=\"/js/file-link.js\"></script><script src=\"/js/relative-link.js\"></script>"
+        "<script src=\"/folder-link/deep.js\"></script><script src=\"/js/inner-link.js\"></script>");
+    testing::internal::CaptureStderr();
+    auto list = build_script_list(page, library, false);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(list.ok()) << list.error();
+    EXPECT_EQ(list->back().name, "/js/inner-link.js");
+    EXPECT_EQ(list->back().source, "var real;");
+    EXPECT_EQ(list->size(), 5u);
+    EXPECT_EQ(errors,
+              "нет файла " + library + "/js/file-link.js: outside the library folder\n"
+              "нет файла " + library + "/js/relative-link.js: outside the library folder\n"
+              "нет файла " + library + "/folder-link/deep.js: outside the library folder\n");
+}
+
+TEST_F(ScriptListTest, AnEmptyLibraryFolderCountsAsNoneGiven) {
+    // With an empty folder, "/<absolute path>" would be read as it stands.
+    const std::string outside = dir.write("outside.js", "var outside;");
+    const std::string page = dir.write("empty-lib.html", "<script src=\"" + outside + "\"></script>");
+    const auto working = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    for (int from_environment = 0; from_environment < 2; ++from_environment) {
+        ScopedEnv lib_env("QZ_LIB", from_environment ? "" : nullptr);
+        testing::internal::CaptureStderr();
+        auto list = build_script_list(page, from_environment ? std::nullopt : std::optional<std::string>(""), false);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(list.ok()) << list.error();
+        EXPECT_EQ(list->size(), 4u) << "only the embedded scripts";
+        EXPECT_EQ(errors, "нет файла lib" + outside + ": No such file or directory\n");
+    }
+    // Script mode: the three.js file is looked up in the default folder.
+    auto script_mode = build_script_list(game, std::optional<std::string>(""), false);
+    std::filesystem::current_path(working);
+    ASSERT_TRUE(script_mode.ok()) << script_mode.error();
+    EXPECT_EQ(script_mode->at(4).source, "var THREE = {};");
 }
 
 TEST(PageScriptPath, FullUrlsBecomeTheirPath) {

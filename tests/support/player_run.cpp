@@ -207,6 +207,7 @@ PlayerRun PlayerProcess::finish(double seconds) {
         waitpid(pid_, &status, 0);
         pid_ = -1;
         run_.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run_.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     }
     return run_;
 }

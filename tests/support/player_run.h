@@ -11,7 +11,8 @@
 namespace qz::test {
 
 struct PlayerRun {
-    int exit_code = -1;  // -1 when it was killed at the time limit
+    int exit_code = -1;  // -1 when it was killed at the time limit or by a signal
+    int signal = 0;      // the signal that ended it, if one did
     std::string out;
     std::string err;
     bool timed_out = false;

@@ -273,6 +273,30 @@ test('a render into a target restores the screen frame, its lamps included', () 
   assert.deepEqual(Array.from(none), [9, 9, 9, 9]);
 });
 
+test('a target wider than the clamp reads back at the size it was drawn at, not sheared', () => {
+  const r = new THREE.WebGLRenderer();
+  const scene = new THREE.Scene();
+  scene.add(new THREE.Mesh(new THREE.BoxGeometry(), new THREE.MeshBasicMaterial()));
+  const cam = new THREE.PerspectiveCamera();
+  cam.position.z = 4;
+  const rt = new THREE.WebGLRenderTarget(3000, 2);
+  r.setRenderTarget(rt);
+  QZN.targetCalls.length = 0;
+  r.render(scene, cam);
+  r.setRenderTarget(null);
+  // Only the target's records are handed over.
+  assert.equal(QZN.targetCalls[0].drawsLength, QZN.targetCalls[0].count * 40);
+  assert.equal(rt._qzPixels.length, 2048 * 2 * 4);
+  // Bottom row (image row 1): column 2047 is the last drawn; beyond it
+  // nothing is read.
+  const buf = new Uint8Array(12).fill(9);
+  r.readRenderTargetPixels(rt, 2046, 0, 3, 1, buf);
+  assert.deepEqual(Array.from(buf), [1, 2046 & 255, 7, 255, 1, 2047 & 255, 7, 255, 9, 9, 9, 9]);
+  // Top row, first column: row 0 of the image, not a neighbour's row.
+  r.readRenderTargetPixels(rt, 0, 1, 1, 1, buf);
+  assert.deepEqual(Array.from(buf.subarray(0, 4)), [0, 0, 7, 255]);
+});
+
 test('a throwing render into a target still restores the screen frame', () => {
   const r = new THREE.WebGLRenderer();
   const scene = new THREE.Scene();

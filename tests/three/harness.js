@@ -44,8 +44,13 @@ function makeBridge() {
     log(text) { q.logs.push(String(text)); },
     quit(code, reason) { q.quits.push({ code, reason }); },
     clock() { return performance.now(); },
+    // As the native: an image of the size clamped to 1..2048, pixel (x, y)
+    // holding (y, x, 7, 255) in bytes.
     renderTarget(draws, head, count, w, h, r, g, b, a) {
-      q.targetCalls.push({ count, w, h, r, g, b, a, head: head.slice(), draws: draws.slice(0, count * 40) });
+      q.targetCalls.push({ count, w, h, r, g, b, a, head: head.slice(), draws: draws.slice(0, count * 40),
+        drawsLength: draws.length });
+      w = Math.min(Math.max(w | 0, 1), 2048);
+      h = Math.min(Math.max(h | 0, 1), 2048);
       const px = new Uint8Array(w * h * 4);
       for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) {
         const o = (y * w + x) * 4;

@@ -28,7 +28,8 @@ async function shootScene(page, name) {
     renderer.setSize(w, h, false);
     const built = __qzScenes[sceneName]();
     if (built.setup) built.setup(renderer);
-    renderer.render(built.scene, built.camera);
+    if (built.compose) built.compose(renderer).render();
+    else renderer.render(built.scene, built.camera);
     return canvas.toDataURL('image/png');
   }, [name, WIDTH, HEIGHT]);
 }

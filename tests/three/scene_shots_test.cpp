@@ -71,6 +71,12 @@ constexpr SceneShot scene_shots[] = {
      "sphere, which three.js draws by its specular light alone, is black."},
     {"hemisphere", Measure::colour, usual_mean, usual_differing, ""},
     {"point_spot", Measure::colour, usual_mean, usual_differing, ""},
+    {"many_lamps", Measure::colour, usual_mean, usual_differing, ""},
+    {"bloom", Measure::colour, 6.0, usual_differing,
+     "The glow is blurred with the earlier bloom kernels (radius 3 to 11 taps with a sigma as large, so cut off "
+     "near their middle), which make it squarer than three.js's present smoother kernels; and it is taken from "
+     "the tone-mapped frame (tone mapping undone, then redone on the glow alone) where three.js blooms the "
+     "linear frame."},
     {"shadows", Measure::colour, usual_mean, usual_differing,
      "Within the usual limits, but the standard materials differ as above: no highlights on the spheres and the "
      "box, and the ground two steps brighter without the Fresnel share."},

@@ -1,8 +1,9 @@
 // Small three.js scenes, one per feature, for comparing the player's frames
 // with the same scenes drawn by Chromium's WebGL. A classic script: it
 // defines globalThis.__qzScenes, a map from a scene name to a function that
-// builds { scene, camera } and sets up the renderer it is given. Every scene
-// is still: one frame is enough. No scene uses a texture: textures are drawn
+// builds { scene, camera } and sets up the renderer it is given; a scene
+// with post-processing also gives compose(renderer), which answers the
+// composer to render with. Every scene is still: one frame is enough. No scene uses a texture: textures are drawn
 // from the player's canvas and image tables, which do not exist yet.
 (function () {
   'use strict';
@@ -83,6 +84,55 @@
       s.target.position.set(1.5, 0, -0.5);
       scene.add(p, s, s.target);
       return { scene, camera: camera(0, 5, 6) };
+    },
+
+    // Twenty coloured point lamps over a ground and a few boxes: more lamps
+    // than the frame header's nearest eight, so the player lights them
+    // through its light clusters.
+    many_lamps() {
+      const scene = new T.Scene();
+      scene.background = new T.Color(0x080810);
+      scene.add(new T.AmbientLight(0xffffff, 0.05));
+      const ground = new T.Mesh(new T.PlaneGeometry(20, 20), new T.MeshLambertMaterial({ color: 0xffffff }));
+      ground.rotation.x = -Math.PI / 2;
+      scene.add(ground);
+      const colours = [0xff4020, 0x20ff40, 0x4060ff, 0xffff40, 0xff40ff];
+      for (let i = 0; i < 20; i++) {
+        const lamp = new T.PointLight(colours[i % 5], 2 + (i % 3), 2.5, 2);
+        lamp.position.set(((i % 5) - 2) * 1.6, 0.5, (Math.floor(i / 5) - 1.5) * 1.6);
+        scene.add(lamp);
+      }
+      for (let i = 0; i < 3; i++) {
+        const box = new T.Mesh(new T.BoxGeometry(0.6, 0.6, 0.6), new T.MeshLambertMaterial({ color: 0xdddddd }));
+        box.position.set((i - 1) * 2.4, 0.3, 0.8);
+        scene.add(box);
+      }
+      return { scene, camera: camera(0, 6, 6) };
+    },
+
+    // Bright unlit spheres through three.js's bloom pass, tone-mapped.
+    bloom() {
+      const scene = new T.Scene();
+      scene.background = new T.Color(0x101018);
+      scene.add(new T.AmbientLight(0xffffff, 0.4));
+      scene.add(ground(0x606060));
+      [0xffffff, 0xff8040, 0x40a0ff].forEach((c, i) => {
+        const m = new T.Mesh(new T.SphereGeometry(0.4, 32, 16), new T.MeshBasicMaterial({ color: c }));
+        m.position.set((i - 1) * 1.5, 0.6, 0);
+        scene.add(m);
+      });
+      const cam = camera(0, 1.5, 5);
+      return {
+        scene, camera: cam,
+        setup(r) { r.toneMapping = T.ACESFilmicToneMapping; },
+        compose(r) {
+          const composer = new T.EffectComposer(r);
+          composer.addPass(new T.RenderPass(scene, cam));
+          composer.addPass(new T.UnrealBloomPass(new T.Vector2(320, 240), 1.0, 0.4, 0.6));
+          composer.addPass(new T.OutputPass());
+          return composer;
+        },
+      };
     },
 
     shadows() {

@@ -33,17 +33,23 @@ INSTANTIATE_TEST_SUITE_P(Files, ThreeNativeScript,
                                          "default_game.test.js"),
                          case_name);
 
-// player_checks.js quits with code 7 when every check held; a failed check
-// ends the game with code 2 and its message on standard error.
-TEST(ThreeInPlayer, SceneWriterChecksHoldInThePlayersEngine) {
+// Runs a check game of tests/three in the player: it quits with code 7 when
+// every check held; a failed check ends the game with code 2 and its
+// message on standard error.
+void expect_checks_hold(const char* game) {
     const std::string root = test::source_dir();
     test::PlayerOptions options;
-    options.args = {root + "/tests/three/player_checks.js", "--lib=" + root + "/lib"};
+    options.args = {root + "/tests/three/" + game, "--lib=" + root + "/lib"};
     options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE"};
     const test::PlayerRun run = test::run_player(options);
     EXPECT_EQ(run.exit_code, 7) << run.err;
     EXPECT_NE(run.err.find("QZQUIT 7 ok"), std::string::npos) << run.err;
 }
+
+TEST(ThreeInPlayer, SceneWriterChecksHoldInThePlayersEngine) { expect_checks_hold("player_checks.js"); }
+
+// Checks in the game's first frame, when the renderer exists.
+TEST(ThreeInPlayer, RenderTargetsDrawAndReadBackInThePlayer) { expect_checks_hold("render_target_checks.js"); }
 
 }  // namespace
 }  // namespace qz

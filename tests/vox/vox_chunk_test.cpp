@@ -29,7 +29,7 @@ TEST(VoxChunk, FixtureWorldGivesExactlyTheseBytes) {
     w.set(2, 0, 2, stone);
     w.set(4, 0, 2, flower);
     const std::vector<uint8_t> bytes = w.mesh_bytes(0, 0);
-    ASSERT_EQ(bytes.size(), 28u + 20 * 32 + 30 * 4 + 8 * 32 + 12 * 4 + 12);
+    ASSERT_EQ(bytes.size(), 28u + 20 * 28 + 30 * 4 + 8 * 28 + 12 * 4 + 12);
     const uint32_t header[7] = {20, 30, 8, 12, 0, 0, 1};
     EXPECT_EQ(std::memcmp(bytes.data(), header, sizeof header), 0);
     const MeshBytes mesh = test::read_mesh_bytes(bytes).value();
@@ -77,6 +77,10 @@ TEST(VoxChunk, FixtureWorldGivesExactlyTheseBytes) {
     }
     EXPECT_EQ(cross.indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
     EXPECT_EQ(mesh.points, (std::vector<float>{4.5f, 0.5f, 2.5f}));
+    // The points end the answer: a reader may take them from its end.
+    float last_point[3];
+    std::memcpy(last_point, bytes.data() + bytes.size() - sizeof last_point, sizeof last_point);
+    EXPECT_EQ(std::vector<float>(last_point, last_point + 3), mesh.points);
 }
 
 TEST(VoxChunk, MeshesUpToTwoLayersAboveTheHighestStoredCell) {
@@ -174,6 +178,46 @@ TEST(VoxChunk, CellsPastACappedBufferReadAsAir) {
     EXPECT_EQ(part.vertices(), 48u) << "the last stored cell and an override above its neighbour";
     EXPECT_TRUE(test::find_quad(part, test::face_quad(2, 727, 134, 217))) << "east of it the buffer has ended";
     EXPECT_TRUE(test::find_quad(part, test::face_quad(0, 727, 134, 217)));
+}
+
+TEST(VoxChunk, AnAnswerPastTheLimitIsGivenUpAndAnsweredEmpty) {
+    // 16 x 16 x 4 glowing cross blocks: 8 vertices, 12 indices and a point each.
+    TestWorld w(16, 4);
+    w.block(flower, vox_cross | vox_emitter);
+    w.fill_layers(0, 4, flower);
+    const size_t cells = 16 * 16 * 4;
+    const size_t whole = 28 + cells * (8 * 28 + 12 * 4) + cells * 12;
+    struct Case {
+        size_t limit;
+        bool answered;
+    };
+    // The mesh alone, or the mesh with all but the last point, still fits
+    // below a limit that the points then pass.
+    const Case cases[] = {{whole, true}, {whole - 1, false}, {whole - cells * 12, false}, {28 + 200, false}};
+    for (const Case& c : cases) {
+        VoxMeshLimits limits;
+        limits.answer_bytes = c.limit;
+        testing::internal::CaptureStderr();
+        const std::vector<uint8_t> bytes = w.mesh_bytes(0, 0, nullptr, nullptr, nullptr, limits);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(bytes.size(), c.answered ? whole : 0u) << c.limit;
+        EXPECT_EQ(err, c.answered ? "" : "воксели: сетка чанка 0, 0 больше " + std::to_string(c.limit) +
+                                             " байт, ответ пуст\n");
+    }
+    // The limit stops the work too: the next call meshes from scratch.
+    EXPECT_EQ(w.mesh_bytes(0, 0).size(), whole);
+}
+
+TEST(VoxChunk, ABlockOfManyBoxesStopsWithinOneCell) {
+    TestWorld w(16, 1);
+    w.block(stone, 0);
+    w.tables.boxes[stone].assign(100000, VoxBox{0.1, 0.1, 0.1, 0.9, 0.9, 0.9});
+    w.set(3, 0, 3, stone);
+    VoxMeshLimits limits;
+    limits.answer_bytes = 1 << 20;
+    VoxMesh mesh;
+    EXPECT_FALSE(mesh_vox_chunk_into(mesh, w.world, w.tables, 0, 0, {}, limits));
+    for (const VoxSubMesh& part : mesh.parts) EXPECT_EQ(part.vertex_count(), 0u);
 }
 
 }  // namespace

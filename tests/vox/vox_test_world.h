@@ -31,7 +31,7 @@ inline std::optional<MeshBytes> read_mesh_bytes(const std::vector<uint8_t>& byte
     uint32_t counts[7];
     std::memcpy(counts, bytes.data(), sizeof counts);
     size_t expected = 28 + size_t{counts[6]} * 12;
-    for (int p = 0; p < 3; ++p) expected += size_t{counts[2 * p]} * 32 + size_t{counts[2 * p + 1]} * 4;
+    for (int p = 0; p < 3; ++p) expected += size_t{counts[2 * p]} * 28 + size_t{counts[2 * p + 1]} * 4;
     if (expected != bytes.size()) return std::nullopt;
     MeshBytes mesh;
     size_t at = 28;

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,23 +45,24 @@ TEST(VoxWorld, ViewCoversTheWorldAndIndexesXThenZThenY) {
 TEST(VoxWorld, SameVolumeReusesTheBufferCleared) {
     const NativeView first = world_view({64.0, 32.0});
     first.data[100] = 9;
-    const size_t retired = thread_vox_world().retired.size();
     const NativeView second = world_view({64.0, 32.0});
     EXPECT_EQ(second.data, first.data);
     EXPECT_EQ(second.length, first.length);
+    EXPECT_EQ(second.owner, first.owner);
     EXPECT_EQ(first.data[100], 0);
-    EXPECT_EQ(thread_vox_world().retired.size(), retired);
 }
 
-TEST(VoxWorld, NewVolumeRetiresTheOldBufferWhichStaysReadable) {
-    const NativeView old_view = world_view({64.0, 32.0});
+TEST(VoxWorld, AnOldBufferStaysReadableWhileAViewHoldsItAndIsFreedAfter) {
+    NativeView old_view = world_view({64.0, 32.0});
     old_view.data[7] = 42;
-    const size_t retired = thread_vox_world().retired.size();
+    const std::weak_ptr<const void> old_buffer = old_view.owner;
     const NativeView new_view = world_view({128.0, 32.0});
     EXPECT_NE(new_view.data, old_view.data);
     EXPECT_EQ(new_view.length, 128u * 128u * 32u);
-    EXPECT_EQ(old_view.data[7], 42) << "the retired buffer keeps its bytes";
-    EXPECT_EQ(thread_vox_world().retired.size(), retired + 1);
+    EXPECT_EQ(old_view.data[7], 42) << "the old buffer keeps its bytes while a view holds it";
+    old_view = NativeView{};
+    EXPECT_TRUE(old_buffer.expired()) << "no view holds the old buffer: it is freed";
+    EXPECT_FALSE(std::weak_ptr<const void>(new_view.owner).expired());
 }
 
 TEST(VoxWorld, SameVolumeWithOtherSidesTakesTheNewSizeAndHeight) {
@@ -76,10 +78,8 @@ TEST(VoxWorld, OversizedWorldsAreCappedAndReuseOneBuffer) {
     EXPECT_EQ(first.length, max_vox_cells);
     EXPECT_EQ(thread_vox_world().size, 65536u);
     EXPECT_EQ(thread_vox_world().height, 65536u);
-    const size_t retired = thread_vox_world().retired.size();
     const NativeView second = world_view({4294967295.0, 4294967295.0});
-    EXPECT_EQ(second.data, first.data) << "a repeated oversized world must not retire 128 MiB each time";
-    EXPECT_EQ(thread_vox_world().retired.size(), retired);
+    EXPECT_EQ(second.data, first.data) << "a repeated oversized world must not take another 128 MiB";
     world_view({1.0, 1.0});  // give the memory back to small tests
 }
 
@@ -110,10 +110,12 @@ TEST(VoxWorld, ArgumentsAreUnsigned32BitConversions) {
     }
 }
 
-TEST(VoxWorld, EveryResizeKeepsItsBuffer) {
+TEST(VoxWorld, ResizesWithoutViewsKeepOnlyTheCurrentBuffer) {
     VoxWorld world;
-    for (uint32_t size = 1; size <= 5; ++size) reset_vox_world(world, size, 2);
-    EXPECT_EQ(world.retired.size(), 4u);
+    std::vector<std::weak_ptr<const void>> buffers;
+    for (uint32_t size = 1; size <= 5; ++size) buffers.push_back(reset_vox_world(world, size, 2).owner);
+    for (size_t i = 0; i + 1 < buffers.size(); ++i) EXPECT_TRUE(buffers[i].expired()) << i;
+    EXPECT_FALSE(buffers.back().expired());
     EXPECT_EQ(world.length, 50u);
 }
 

@@ -4,4 +4,6 @@
 globalThis.__layoutProbe = {
   computeAll, px, splitTop, box4, side, borderOf, fontStr, lineH, tw, tx, camel, measureWith,
   widthCacheSize: () => widthCache.size,
+  reuseLayouts: (on) => { reuseLayouts = !!on; },
+  placements: () => placementCount,
 };

@@ -13,6 +13,9 @@ globalThis.window = globalThis;
 globalThis.self = globalThis;
 globalThis.QZN = {
   dump: false,
+  width: 800,
+  height: 600,
+  scale: 1,
   log: (...values) => process.stdout.write(values.join(' ') + '\n'),
   c2d() {},
   measure() { return undefined; },

@@ -1,0 +1,42 @@
+#pragma once
+// Runs a benchmark script in the player's script runtime after prelude.js,
+// dom.js and layout.js; the script logs its own figures through QZN.log.
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "qz_scripts.h"
+#include "script/script_runtime.h"
+
+namespace qz::bench {
+
+inline std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// `layout_names` is script joined into layout.js's own scope, before the
+// end of its one function, to publish what the benchmark times.
+inline int run_script_bench(const char* name, const std::string& layout_names, const std::string& script_file) {
+    std::string layout(scripts::layout_js);
+    const size_t end = layout.rfind("})();");
+    if (end != std::string::npos) layout.insert(end, layout_names);
+    const ScriptList scripts = {
+        {"prelude.js", std::string(scripts::prelude_js)},
+        {"dom.js", std::string(scripts::dom_js)},
+        {"layout.js", layout},
+        {script_file, read_text(std::string(QZ_SOURCE_DIR) + "/bench/" + script_file)},
+    };
+    auto runtime = ScriptRuntime::create(scripts, 1280, 720, 1.0);
+    if (!runtime) {
+        std::fprintf(stderr, "%s: %s\n", name, runtime.error().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace qz::bench

@@ -1,0 +1,138 @@
+// ---------------------------------------------------------------------
+// The UI layer: the page's elements other than the body's canvases are
+// laid out and painted by layout.js into one canvas, listed last, over
+// every canvas layer. It is painted in full after a page change; a canvas
+// inside the page that drew since is repainted alone, in its rectangle.
+// The hit boxes of the last full paint answer which element is under the
+// pointer.
+
+let uiCv = null;
+let uiOn = false;
+let hits = [];
+
+// Images that CSS and img elements name, by URL; the least recently used
+// go first (with their native image) past this many.
+const IMAGE_CACHE_LIMIT = 256;
+const imgCache = new Map();
+
+function imageFor(url) {
+  let image = imgCache.get(url);
+  if (image) {
+    imgCache.delete(url);
+    imgCache.set(url, image);
+  } else {
+    image = new Image();
+    const loading = image;
+    // The page shows the picture as soon as it is there; one that left
+    // the cache while loading is dropped at once.
+    image.addEventListener('load', () => {
+      if (imgCache.get(url) === loading) markDirty();
+      else loading._drop();
+    });
+    image.src = url;
+    imgCache.set(url, image);
+    while (imgCache.size > IMAGE_CACHE_LIMIT) {
+      const [oldest, old] = imgCache.entries().next().value;
+      imgCache.delete(oldest);
+      old._drop();
+    }
+  }
+  return image._id ? image : null;
+}
+
+const CANVAS_URL = /^qzcanvas:(\d+)$/;
+
+// A loaded image for a URL, or the live canvas of a "qzcanvas:" reference;
+// null while loading, after a failed load, or for a dropped canvas.
+function imgFor(url) {
+  const text = String(url);
+  const canvasRef = CANVAS_URL.exec(text);
+  if (canvasRef) {
+    const id = Number(canvasRef[1]);
+    return cvAll.find((canvas) => canvas._id === id) || null;
+  }
+  return imageFor(text);
+}
+
+// The full paint: answers whether anything was painted.
+function paintDom() {
+  const body = doc.body;
+  hits = [];
+  if (!body) return false;
+  const shown = body.children.some((el) => el.tagName !== 'CANVAS' && isShown(el));
+  if (!shown) return false;
+  const ratio = G.devicePixelRatio || 1;
+  const width = Math.round(G.innerWidth * ratio);
+  const height = Math.round(G.innerHeight * ratio);
+  // A window of no size has nothing to show.
+  if (!(width > 0 && height > 0)) return false;
+  if (!uiCv) {
+    uiCv = new Canvas();
+    uiCv._resize(width, height);
+  } else if (uiCv._w !== width || uiCv._h !== height) {
+    uiCv._resize(width, height);
+  }
+  const ctx = uiCv.getContext('2d');
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.clearRect(0, 0, width, height);
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  let list = [];
+  try {
+    list = G.__layoutPaint(ctx, body, G.innerWidth, G.innerHeight);
+  } catch (e) {
+    reportListenerError(e);
+  }
+  hits = list.map((entry) => {
+    const el = entry._proxy || entry;
+    const box = entry._box;
+    return { el, x: box.x, y: box.y, w: box.w, h: box.h };
+  });
+  uiCv._flush();
+  return true;
+}
+
+// Canvases inside the page that drew since the last paint are repainted
+// in their rectangles, with what lies under and over them; the page is
+// not laid out again.
+function repaintCanvases() {
+  const ctx = uiCv.getContext('2d');
+  const ratio = G.devicePixelRatio || 1;
+  for (const canvas of uiCvDirty) {
+    canvas._uiDirty = false;
+    if (!canvas._box || !isVisible(canvas)) continue;
+    ctx.save();
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    try {
+      G.__paintOne(ctx, canvas);
+    } catch (e) {
+      reportListenerError(e);
+    }
+    ctx.restore();
+  }
+  uiCvDirty.length = 0;
+  uiCv._flush();
+}
+
+function screenLayers() {
+  const layers = canvasLayers();
+  if (G.__domDirty) {
+    G.__domDirty = false;
+    for (const canvas of uiCvDirty) canvas._uiDirty = false;
+    uiCvDirty.length = 0;
+    uiOn = paintDom();
+  } else if (uiCvDirty.length && uiOn && uiCv) {
+    repaintCanvases();
+  }
+  if (uiOn && uiCv) layers.push([uiCv._id, 0, 0, G.innerWidth, G.innerHeight, 1]);
+  writeLayers(layers);
+}
+
+// The element of the last hit box that holds the point, edges included.
+// A box without area holds no point, as in browsers.
+function domHit(x, y) {
+  for (let i = hits.length - 1; i >= 0; i--) {
+    const hit = hits[i];
+    if (hit.w > 0 && hit.h > 0 && x >= hit.x && x <= hit.x + hit.w && y >= hit.y && y <= hit.y + hit.h) return hit.el;
+  }
+  return null;
+}

@@ -1,0 +1,253 @@
+// ---------------------------------------------------------------------
+// Box layout: every displayed element of the page UI gets a border box
+// (`_box`: x, y, w, h in CSS pixels of the viewport). The box model, block
+// and inline flow, shrink-to-fit widths, absolutely and fixed positioned
+// boxes, replaced elements and translations; flex and grid containers are
+// laid out by the functions of the next files with the same `place`.
+
+// Containing and content boxes. Reading `h` or `definite` marks the box as
+// read, so that a placement can tell afterwards whether its result depended
+// on the height it was given (see `place`). A box without a height of its
+// own takes it from `src`, the box it sits in.
+class LayoutBox {
+  constructor(x, y, w, h, definite, src) {
+    this.x = x;
+    this.y = y;
+    this.w = w;
+    this._h = h;
+    this._definite = definite;
+    this._src = src || null;
+    this.readH = false;
+    this.readDefinite = false;
+  }
+  get h() {
+    this.readH = true;
+    return this._src ? this._src.h : this._h;
+  }
+  // The height without marking the box read.
+  peekH() { return this._src ? this._src.peekH() : this._h; }
+  // Whether the height is set (by the element's own height or a forced one).
+  get definite() {
+    this.readDefinite = true;
+    return this._definite;
+  }
+}
+
+// The viewport box of the current layout; fixed boxes are placed in it.
+let VIEW = new LayoutBox(0, 0, 0, 0, true, null);
+
+// Each page layout is one pass; results cached for a pass carry its number.
+let layoutPass = 0;
+// Whether placements may reuse an earlier layout of the same pass (off
+// only in tests that compare the two ways).
+let reuseLayouts = true;
+// Children laid out (not reused) since the start; read by tests.
+let placementCount = 0;
+
+const ABSOLUTE = new Set(['absolute', 'fixed']);
+const INLINE_LEVEL = new Set(['inline-block', 'inline-flex', 'inline-grid']);
+const SHRINK_DISPLAY = new Set(['inline-block', 'inline-flex', 'inline']);
+const NO_CHILDREN = new Set(['SVG', 'IMG', 'CANVAS', 'INPUT']);
+
+function isAbsolute(el) {
+  return el.tagName !== '#TEXT' && ABSOLUTE.has(el._st.position);
+}
+
+function isFlex(display) { return display === 'flex' || display === 'inline-flex'; }
+function isGrid(display) { return display === 'grid' || display === 'inline-grid'; }
+
+// The reference for a height-like value: the containing box's height, read
+// only when the value needs it, so that a placement reads the height it
+// was given only where a percentage refers to it.
+function heightRef(value, box) {
+  return typeof value === 'string' && value.indexOf('%') >= 0 ? box.h : null;
+}
+
+// The child nodes that take part in layout: text nodes, and elements
+// other than STYLE and SCRIPT that are displayed.
+function visibleKids(el) {
+  const kids = [];
+  for (const node of el.childNodes) {
+    if (node.tagName === '#TEXT') kids.push(node);
+    else if (node.tagName !== 'STYLE' && node.tagName !== 'SCRIPT' && node._c && node._c.display !== 'none') kids.push(node);
+  }
+  return kids;
+}
+
+// The four borders of an element (width and colour), read once a pass.
+function bordersOf(el) {
+  if (el._bdPass !== layoutPass) {
+    const s = el._st;
+    el._bd = [borderOf(s, 0), borderOf(s, 1), borderOf(s, 2), borderOf(s, 3)];
+    el._bdPass = layoutPass;
+  }
+  return el._bd;
+}
+
+// Margins, paddings and borders of an element: numbers (auto margins are
+// kept apart as flags and count 0), read once a pass for each reference
+// width.
+function boxSides(el, refWidth) {
+  const cachedSides = el._sides;
+  if (cachedSides && cachedSides.pass === layoutPass && cachedSides.ref === refWidth) return cachedSides;
+  const s = el._st;
+  const fs = el._c.fontSize;
+  const margin = [0, 1, 2, 3].map((i) => side(s, 'margin', i, refWidth, fs));
+  const pad = [0, 1, 2, 3].map((i) => {
+    const v = side(s, 'padding', i, refWidth, fs);
+    return v === 'auto' ? 0 : Math.max(0, v);
+  });
+  const border = bordersOf(el).map((b) => Math.max(0, b.w || 0));
+  const sides = {
+    pass: layoutPass,
+    ref: refWidth,
+    m: margin.map((v) => (v === 'auto' ? 0 : v)),
+    autoLeft: margin[3] === 'auto',
+    autoRight: margin[1] === 'auto',
+    p: pad,
+    b: border,
+  };
+  el._sides = sides;
+  return sides;
+}
+
+// Left plus right margin (auto counts 0; 0 for text).
+function mx(node, avail) {
+  if (node.tagName === '#TEXT') return 0;
+  const m = boxSides(node, avail).m;
+  return m[1] + m[3];
+}
+
+// Lays the element out with its margin box's top-left at (x, y); answers
+// its height including vertical margins. Forced sizes are border-box
+// sizes.
+//
+// A placement whose content box has the same width as the element's last
+// one in this pass, and the same height where the last layout read it,
+// gives the same children: they are moved instead of laid out again. This
+// keeps flex and grid containers, which place an item once to measure it
+// and again to stretch it, from laying nested containers out exponentially
+// often.
+function place(el, x, y, avail, cb, forcedW, forcedH) {
+  const s = el._st;
+  const c = el._c;
+  const fs = c.fontSize;
+  const sides = boxSides(el, cb.w);
+  const [mt, mr, mb, ml] = sides.m;
+  const [pt, pr, pbot, pl] = sides.p;
+  const [bt, br, bb, bl] = sides.b;
+  const hpb = pl + pr + bl + br;
+  const vpb = pt + pbot + bt + bb;
+  const abs = ABSOLUTE.has(s.position);
+  const borderBox = s.boxSizing === 'border-box';
+  const forcedWidth = typeof forcedW === 'number';
+  const forcedHeight = typeof forcedH === 'number';
+  el._inl = false;
+
+  const W = forcedWidth ? forcedW : px(s.width, cb.w, fs);
+  const H = forcedHeight ? forcedH : px(s.height, heightRef(s.height, cb), fs);
+
+  let w;
+  if (W !== null) w = borderBox || forcedWidth ? W : W + hpb;
+  else if (abs || SHRINK_DISPLAY.has(c.display) || el._shrink) w = Math.min(prefW(el, avail), Math.max(0, avail - ml - mr));
+  else w = Math.max(0, avail - ml - mr);
+  const hAdjust = borderBox ? 0 : hpb;
+  const maxWidth = px(s.maxWidth, cb.w, fs);
+  if (maxWidth !== null) w = Math.min(w, maxWidth + hAdjust);
+  const minWidth = px(s.minWidth, cb.w, fs);
+  if (minWidth !== null) w = Math.max(w, minWidth + hAdjust);
+  w = Math.max(0, w);
+
+  let left = x + ml;
+  if (sides.autoLeft && sides.autoRight && !abs) left = x + Math.max(0, (avail - w) / 2);
+  const top = y + mt;
+
+  let borderH = null;
+  if (H !== null) borderH = Math.max(borderBox || forcedHeight ? H : H + vpb, vpb);
+  const content = borderH !== null
+    ? new LayoutBox(left + bl + pl, top + bt + pt, Math.max(0, w - hpb), borderH - vpb, true, null)
+    : new LayoutBox(left + bl + pl, top + bt + pt, Math.max(0, w - hpb), 0, false, cb);
+
+  el._box = { x: left, y: top, w, h: 0 };
+  const ch = layoutChildren(el, content);
+
+  let h = borderH !== null ? borderH : ch + vpb;
+  const vAdjust = borderBox ? 0 : vpb;
+  const maxHeight = px(s.maxHeight, heightRef(s.maxHeight, cb), fs);
+  if (maxHeight !== null) h = Math.min(h, maxHeight + vAdjust);
+  const minHeight = px(s.minHeight, heightRef(s.minHeight, cb), fs);
+  if (minHeight !== null) h = Math.max(h, minHeight + vAdjust);
+  h = Math.max(0, h);
+  el._box.h = h;
+
+  // A button centres its content vertically in a set height.
+  if (el.tagName === 'BUTTON' && borderH !== null && !isFlex(c.display) && c.display !== 'grid') {
+    const down = (content.peekH() - ch) / 2;
+    if (down > 0.5) shiftContent(el, 0, down);
+  }
+
+  el._tf = pendingTranslation(s.transform, w, h, fs);
+
+  const padding = new LayoutBox(left + bl, top + bt, Math.max(0, w - bl - br), Math.max(0, h - bt - bb), true, null);
+  for (const child of el._abs) placeAbs(child, child._st.position === 'fixed' ? VIEW : padding);
+
+  return h + mt + mb;
+}
+
+// Lays out the children into the content box, or moves the children of the
+// element's last layout in this pass when that layout is known to give the
+// same result. Answers the content height.
+function layoutChildren(el, content) {
+  const memo = el._memo;
+  if (reuseLayouts && memo && memo.pass === layoutPass && memo.w === content.w &&
+      (!memo.readH || memo.h === content.peekH()) &&
+      (!memo.readDefinite || memo.definite === content._definite)) {
+    // The reused layout read what the new box holds: mark it read too.
+    if (memo.readH) void content.h;
+    if (memo.readDefinite) void content.definite;
+    shiftContent(el, content.x - memo.x, content.y - memo.y);
+    return memo.ch;
+  }
+  const ch = layoutKids(el, content);
+  el._memo = {
+    pass: layoutPass, x: content.x, y: content.y, w: content.w,
+    readH: content.readH, h: content.peekH(),
+    readDefinite: content.readDefinite, definite: content._definite,
+    ch,
+  };
+  return ch;
+}
+
+// Lays out the children inside the content box; answers the content
+// height. Absolutely positioned children leave the flow and wait in
+// `_abs` for their parent's box.
+function layoutKids(el, content) {
+  placementCount++;
+  el._abs = [];
+  el._lines = null;
+  el._anons = [];
+  const flow = [];
+  for (const kid of visibleKids(el)) {
+    if (isAbsolute(kid)) el._abs.push(kid);
+    else flow.push(kid);
+  }
+  if (NO_CHILDREN.has(el.tagName)) return replacedHeight(el, content);
+  const display = el._c.display;
+  if (isFlex(display)) return flexLayout(el, flow, content);
+  if (isGrid(display)) return gridLayout(el, flow, content);
+  return flowLayout(el, flow, content);
+}
+
+// The content height of an element that lays out no children.
+function replacedHeight(el, content) {
+  if (isSet(el._st.height)) return content.h;
+  const attribute = el.getAttribute('height');
+  if (attribute !== null) {
+    const h = px(attribute, heightRef(attribute, content), el._c.fontSize);
+    if (h !== null) return Math.max(0, h);
+  }
+  if (el.tagName === 'SVG') return 24;
+  if (el.tagName === 'INPUT') return lineH(el._c) + 4;
+  if (el.tagName === 'IMG') return Number(el.naturalHeight) || 0;
+  return 0;
+}

@@ -1,0 +1,127 @@
+// ---------------------------------------------------------------------
+// Absolutely and fixed positioned boxes, moving laid-out boxes, and
+// translations from `transform`.
+
+// Lays out an absolutely or fixed positioned element against its
+// containing box (a padding box, or the viewport).
+function placeAbs(el, box) {
+  const s = el._st;
+  const fs = el._c.fontSize;
+  const left = px(s.left, box.w, fs);
+  const right = px(s.right, box.w, fs);
+  const top = px(s.top, heightRef(s.top, box), fs);
+  const bottom = px(s.bottom, heightRef(s.bottom, box), fs);
+  let forcedW;
+  let forcedH;
+  if (left !== null && right !== null && !isSet(s.width)) forcedW = Math.max(0, box.w - left - right);
+  if (top !== null && bottom !== null && !isSet(s.height)) forcedH = Math.max(0, box.h - top - bottom);
+  el._shrink = true;
+  place(el, 0, 0, forcedW === undefined ? box.w : forcedW, box, forcedW, forcedH);
+  const b = el._box;
+  let x = box.x;
+  if (left !== null) x = box.x + left;
+  else if (right !== null) x = box.x + box.w - right - b.w;
+  let y = box.y;
+  if (top !== null) y = box.y + top;
+  else if (bottom !== null) y = box.y + box.h - bottom - b.h;
+  shift(el, x - b.x, y - b.y, true);
+}
+
+function shiftLines(el, dx, dy) {
+  if (!el._lines) return;
+  for (const line of el._lines) {
+    line.y += dy;
+    for (const item of line.items) {
+      item.x += dx;
+      item.y += dy;
+    }
+  }
+}
+
+// Moves the line items, in-flow element children and anonymous boxes of
+// an element (its positioned children are placed after it).
+function shiftContent(el, dx, dy) {
+  if (dx === 0 && dy === 0) return;
+  movedMemo(el, dx, dy);
+  shiftLines(el, dx, dy);
+  for (const kid of el.childNodes) {
+    if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box) continue;
+    if (isAbsolute(kid)) continue;
+    shift(kid, dx, dy, false);
+  }
+  if (el._anons) for (const anon of el._anons) shift(anon, dx, dy, false);
+}
+
+// The children of a layout that is kept for reuse moved with it.
+function movedMemo(el, dx, dy) {
+  const memo = el._memo;
+  if (memo && memo.pass === layoutPass) {
+    memo.x += dx;
+    memo.y += dy;
+  }
+}
+
+// Moves an element's box and everything laid out inside it. Fixed boxes
+// inside stay where the viewport put them, unless `withFixed` (a
+// translation moves them too, as a transformed ancestor holds them in a
+// browser).
+function shift(el, dx, dy, withFixed) {
+  if (dx === 0 && dy === 0) return;
+  const box = el._box;
+  if (box) {
+    box.x += dx;
+    box.y += dy;
+  }
+  movedMemo(el, dx, dy);
+  shiftLines(el, dx, dy);
+  for (const kid of el.childNodes) {
+    if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box) continue;
+    if (!withFixed && kid._st.position === 'fixed') continue;
+    shift(kid, dx, dy, withFixed);
+  }
+  if (el._anons) for (const anon of el._anons) shift(anon, dx, dy, withFixed);
+}
+
+// The first call of a transform function: its arguments' text, or null.
+function transformCall(text, name) {
+  const at = text.search(new RegExp('(^|[^\\w-])' + name + '\\('));
+  if (at < 0) return null;
+  const open = text.indexOf('(', at);
+  const close = closingParen(text, open);
+  return text.slice(open + 1, close);
+}
+
+// The translation (dx, dy) that `transform` asks for, lengths against the
+// element's own border box; null when there is none.
+function pendingTranslation(transform, w, h, fs) {
+  if (!isSet(transform)) return null;
+  const text = String(transform);
+  if (text.indexOf('translate') < 0) return null;
+  let dx = 0;
+  let dy = 0;
+  const both = transformCall(text, 'translate');
+  if (both !== null) {
+    const args = splitArgs(both);
+    dx += px(args[0], w, fs) || 0;
+    if (args.length > 1) dy += px(args[1], h, fs) || 0;
+  }
+  const onlyX = transformCall(text, 'translateX');
+  if (onlyX !== null) dx += px(onlyX.trim(), w, fs) || 0;
+  const onlyY = transformCall(text, 'translateY');
+  if (onlyY !== null) dy += px(onlyY.trim(), h, fs) || 0;
+  return dx === 0 && dy === 0 ? null : { dx, dy };
+}
+
+// Applies pending translations below and at the element, children first;
+// nested translations add up.
+function applyTf(el) {
+  for (const kid of el.childNodes) {
+    if (kid.tagName !== '#TEXT' && kid._box && kid._c && kid._c.display !== 'none') applyTf(kid);
+  }
+  if (el._anons) for (const anon of el._anons) applyTf(anon);
+  const tf = el._tf;
+  if (tf) {
+    el._tf = null;
+    shift(el, tf.dx, tf.dy, true);
+  }
+}

@@ -1,0 +1,352 @@
+// ---------------------------------------------------------------------
+// Inline SVG icons: shapes, groups and linear gradients, painted in the
+// element's box through its viewBox (scaled per axis, no aspect ratio).
+
+// An SVG node's attribute, else its style property of the camel-case
+// name, else the default.
+function svgValue(node, name, fallback) {
+  const attribute = node.getAttribute(name);
+  if (attribute !== null && attribute !== '') return attribute;
+  const styled = node._st ? node._st[camel(name)] : undefined;
+  return isSet(styled) ? styled : fallback;
+}
+
+function svgNumber(node, name, fallback) {
+  const n = parseFloat(svgValue(node, name, fallback));
+  return Number.isFinite(n) ? n : fallback;
+}
+
+// A number that may be written as a percentage, as a fraction.
+function fractionOf(text, fallback) {
+  if (text === null || text === undefined || text === '') return fallback;
+  const n = parseFloat(text);
+  if (!Number.isFinite(n)) return fallback;
+  return String(text).trim().endsWith('%') ? n / 100 : n;
+}
+
+// Every linearGradient below the SVG element (not inside another one).
+function svgGradients(svg) {
+  const table = new Map();
+  const walk = (node) => {
+    for (const kid of node.childNodes) {
+      if (kid.tagName === '#TEXT') continue;
+      if (kid.tagName === 'LINEARGRADIENT') {
+        const stops = [];
+        for (const stop of kid.childNodes) {
+          if (stop.tagName !== 'STOP') continue;
+          const offset = fractionOf(stop.getAttribute('offset'), 0);
+          stops.push([Math.min(1, Math.max(0, offset)), String(svgValue(stop, 'stop-color', '#000'))]);
+        }
+        const id = kid.getAttribute('id') || kid.id;
+        if (id) {
+          table.set(id, {
+            x1: fractionOf(kid.getAttribute('x1'), 0), y1: fractionOf(kid.getAttribute('y1'), 0),
+            x2: fractionOf(kid.getAttribute('x2'), 1), y2: fractionOf(kid.getAttribute('y2'), 0),
+            stops,
+          });
+        }
+      } else {
+        walk(kid);
+      }
+    }
+  };
+  walk(svg);
+  return table;
+}
+
+function svgPaint(ctx, value, node, svg, gradients, shapeBox) {
+  const text = String(value).trim();
+  if (text === 'currentColor') return (node._c || svg._c).color;
+  const ref = /^url\(\s*['"]?#([^'")\s]+)['"]?\s*\)/.exec(text);
+  if (!ref) return text;
+  const g = gradients.get(ref[1]);
+  if (!g) return '#000';
+  const b = shapeBox;
+  const gradient = ctx.createLinearGradient(b.x + g.x1 * b.w, b.y + g.y1 * b.h, b.x + g.x2 * b.w, b.y + g.y2 * b.h);
+  for (const [offset, color] of g.stops) gradient.addColorStop(offset, color);
+  return gradient;
+}
+
+function pointsOf(text) {
+  return textOf(text).trim().split(/[\s,]+/).filter(Boolean).map(Number);
+}
+
+function addShape(ctx, node, tag) {
+  switch (tag) {
+    case 'PATH':
+      addPathData(ctx, textOf(node.getAttribute('d')));
+      return true;
+    case 'CIRCLE':
+      ctx.arc(svgNumber(node, 'cx', 0), svgNumber(node, 'cy', 0), svgNumber(node, 'r', 0), 0, Math.PI * 2);
+      return true;
+    case 'ELLIPSE':
+      ctx.ellipse(svgNumber(node, 'cx', 0), svgNumber(node, 'cy', 0), svgNumber(node, 'rx', 0), svgNumber(node, 'ry', 0), 0, 0, Math.PI * 2);
+      return true;
+    case 'RECT':
+      ctx.roundRect(svgNumber(node, 'x', 0), svgNumber(node, 'y', 0), svgNumber(node, 'width', 0), svgNumber(node, 'height', 0), svgNumber(node, 'rx', 0));
+      return true;
+    case 'LINE':
+      ctx.moveTo(svgNumber(node, 'x1', 0), svgNumber(node, 'y1', 0));
+      ctx.lineTo(svgNumber(node, 'x2', 0), svgNumber(node, 'y2', 0));
+      return true;
+    case 'POLYLINE':
+    case 'POLYGON': {
+      const p = pointsOf(node.getAttribute('points'));
+      for (let i = 0; i + 1 < p.length; i += 2) {
+        if (i === 0) ctx.moveTo(p[i], p[i + 1]);
+        else ctx.lineTo(p[i], p[i + 1]);
+      }
+      if (tag === 'POLYGON') ctx.closePath();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Paints the children of an SVG node with the stroke, fill and stroke
+// width handed down by their parent.
+function paintSvgKids(ctx, parent, svg, paint0, gradients, viewBox) {
+  for (const node of parent.childNodes) {
+    const tag = node.tagName;
+    if (tag === '#TEXT' || tag === 'DEFS') continue;
+    const own = {
+      stroke: svgValue(node, 'stroke', paint0.stroke),
+      fill: svgValue(node, 'fill', paint0.fill),
+      width: svgValue(node, 'stroke-width', paint0.width),
+    };
+    const alpha = node.getAttribute('opacity');
+    const faded = alpha !== null && Number.isFinite(parseFloat(alpha));
+    if (faded) {
+      ctx.save();
+      ctx.globalAlpha = ctx.globalAlpha * Math.min(1, Math.max(0, parseFloat(alpha)));
+    }
+    if (tag === 'G') {
+      paintSvgKids(ctx, node, svg, own, gradients, viewBox);
+    } else {
+      ctx.beginPath();
+      if (addShape(ctx, node, tag)) {
+        const shapeBox = tag === 'RECT'
+          ? { x: svgNumber(node, 'x', 0), y: svgNumber(node, 'y', 0), w: svgNumber(node, 'width', 0), h: svgNumber(node, 'height', 0) }
+          : viewBox;
+        if (String(own.fill).trim() !== 'none') {
+          ctx.fillStyle = svgPaint(ctx, own.fill, node, svg, gradients, shapeBox);
+          ctx.fill('nonzero');
+        }
+        if (String(own.stroke).trim() !== 'none') {
+          ctx.strokeStyle = svgPaint(ctx, own.stroke, node, svg, gradients, shapeBox);
+          ctx.lineWidth = parseFloat(own.width) || 0;
+          ctx.lineCap = svgValue(node, 'stroke-linecap', svgValue(svg, 'stroke-linecap', 'butt'));
+          ctx.lineJoin = svgValue(node, 'stroke-linejoin', svgValue(svg, 'stroke-linejoin', 'miter'));
+          ctx.stroke();
+        }
+      }
+    }
+    if (faded) ctx.restore();
+  }
+}
+
+function paintSvg(ctx, svg, box) {
+  const numbers = textOf(svg.getAttribute('viewBox') || '0 0 24 24').trim().split(/[\s,]+/).map(Number);
+  const [vx = 0, vy = 0, vw, vh] = numbers;
+  const sx = vw > 0 ? box.w / vw : box.w / 24;
+  const sy = vh > 0 ? box.h / vh : box.h / 24;
+  ctx.save();
+  ctx.translate(box.x - (vx || 0) * sx, box.y - (vy || 0) * sy);
+  ctx.scale(sx, sy);
+  const paint0 = {
+    stroke: svgValue(svg, 'stroke', 'none'),
+    fill: svgValue(svg, 'fill', 'black'),
+    width: svgValue(svg, 'stroke-width', 1),
+  };
+  const viewBox = { x: vx || 0, y: vy || 0, w: vw > 0 ? vw : 24, h: vh > 0 ? vh : 24 };
+  paintSvgKids(ctx, svg, svg, paint0, svgGradients(svg), viewBox);
+  ctx.restore();
+}
+
+// ---------------------------------------------------------------------
+// SVG path data. Tokens are command letters and numbers; anything else is
+// passed over, one character at a time.
+
+const PATH_NUMBER = /[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?/y;
+const PATH_ARGS = { M: 2, L: 2, H: 1, V: 1, C: 6, S: 4, Q: 4, T: 2, A: 7, Z: 0 };
+
+function pathTokens(d) {
+  const tokens = [];
+  let i = 0;
+  while (i < d.length) {
+    const ch = d[i];
+    if (/[a-zA-Z]/.test(ch)) {
+      tokens.push(ch);
+      i++;
+      continue;
+    }
+    if (/[-+.\d]/.test(ch)) {
+      PATH_NUMBER.lastIndex = i;
+      const m = PATH_NUMBER.exec(d);
+      if (m) {
+        tokens.push(parseFloat(m[0]));
+        i = PATH_NUMBER.lastIndex;
+        continue;
+      }
+    }
+    i++;
+  }
+  return tokens;
+}
+
+// Endpoint arc (SVG implementation notes) as an ellipse of the context.
+function addArc(ctx, x1, y1, rxIn, ryIn, degrees, large, sweep, x2, y2) {
+  let rx = Math.abs(rxIn);
+  let ry = Math.abs(ryIn);
+  if (x1 === x2 && y1 === y2) return;
+  if (rx === 0 || ry === 0) {
+    ctx.lineTo(x2, y2);
+    return;
+  }
+  const phi = (degrees * Math.PI) / 180;
+  const cos = Math.cos(phi);
+  const sin = Math.sin(phi);
+  const dx = (x1 - x2) / 2;
+  const dy = (y1 - y2) / 2;
+  const x1p = cos * dx + sin * dy;
+  const y1p = -sin * dx + cos * dy;
+  const excess = (x1p * x1p) / (rx * rx) + (y1p * y1p) / (ry * ry);
+  if (excess > 1) {
+    rx *= Math.sqrt(excess);
+    ry *= Math.sqrt(excess);
+  }
+  const num = rx * rx * ry * ry - rx * rx * y1p * y1p - ry * ry * x1p * x1p;
+  const den = rx * rx * y1p * y1p + ry * ry * x1p * x1p;
+  let k = den === 0 ? 0 : Math.sqrt(Math.max(0, num / den));
+  if (large === sweep) k = -k;
+  const cxp = (k * rx * y1p) / ry;
+  const cyp = (-k * ry * x1p) / rx;
+  const cx = cos * cxp - sin * cyp + (x1 + x2) / 2;
+  const cy = sin * cxp + cos * cyp + (y1 + y2) / 2;
+  const angle = (ux, uy, vx, vy) => {
+    const a = Math.atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+    return a;
+  };
+  const start = angle(1, 0, (x1p - cxp) / rx, (y1p - cyp) / ry);
+  let delta = angle((x1p - cxp) / rx, (y1p - cyp) / ry, (-x1p - cxp) / rx, (-y1p - cyp) / ry);
+  if (!sweep && delta > 0) delta -= Math.PI * 2;
+  else if (sweep && delta < 0) delta += Math.PI * 2;
+  ctx.ellipse(cx, cy, rx, ry, phi, start, start + delta, !sweep);
+}
+
+function addPathData(ctx, d) {
+  const tokens = pathTokens(d);
+  let x = 0;
+  let y = 0;
+  let startX = 0;
+  let startY = 0;
+  let command = null;
+  let previous = null;
+  let controlX = 0;
+  let controlY = 0;
+  let i = 0;
+  while (i < tokens.length) {
+    const token = tokens[i];
+    if (typeof token === 'string') {
+      i++;
+      const upper = token.toUpperCase();
+      if (!(upper in PATH_ARGS)) {
+        command = null;
+        continue;
+      }
+      command = token;
+      if (upper === 'Z') {
+        ctx.closePath();
+        x = startX;
+        y = startY;
+        previous = 'Z';
+      }
+      continue;
+    }
+    if (command === null || command.toUpperCase() === 'Z') {
+      i++;
+      continue;
+    }
+    const upper = command.toUpperCase();
+    const count = PATH_ARGS[upper];
+    const a = [];
+    while (a.length < count && i + a.length < tokens.length && typeof tokens[i + a.length] === 'number') a.push(tokens[i + a.length]);
+    if (a.length < count) {
+      i += Math.max(1, a.length);
+      continue;
+    }
+    i += count;
+    const relative = command !== upper;
+    const ox = relative ? x : 0;
+    const oy = relative ? y : 0;
+    switch (upper) {
+      case 'M':
+        x = ox + a[0];
+        y = oy + a[1];
+        startX = x;
+        startY = y;
+        ctx.moveTo(x, y);
+        command = relative ? 'l' : 'L';
+        break;
+      case 'L':
+        x = ox + a[0];
+        y = oy + a[1];
+        ctx.lineTo(x, y);
+        break;
+      case 'H':
+        x = ox + a[0];
+        ctx.lineTo(x, y);
+        break;
+      case 'V':
+        y = oy + a[0];
+        ctx.lineTo(x, y);
+        break;
+      case 'C':
+        ctx.bezierCurveTo(ox + a[0], oy + a[1], ox + a[2], oy + a[3], ox + a[4], oy + a[5]);
+        controlX = ox + a[2];
+        controlY = oy + a[3];
+        x = ox + a[4];
+        y = oy + a[5];
+        break;
+      case 'S': {
+        const smooth = previous === 'C' || previous === 'S';
+        const c1x = smooth ? 2 * x - controlX : x;
+        const c1y = smooth ? 2 * y - controlY : y;
+        ctx.bezierCurveTo(c1x, c1y, ox + a[0], oy + a[1], ox + a[2], oy + a[3]);
+        controlX = ox + a[0];
+        controlY = oy + a[1];
+        x = ox + a[2];
+        y = oy + a[3];
+        break;
+      }
+      case 'Q':
+        ctx.quadraticCurveTo(ox + a[0], oy + a[1], ox + a[2], oy + a[3]);
+        controlX = ox + a[0];
+        controlY = oy + a[1];
+        x = ox + a[2];
+        y = oy + a[3];
+        break;
+      case 'T': {
+        const smooth = previous === 'Q' || previous === 'T';
+        controlX = smooth ? 2 * x - controlX : x;
+        controlY = smooth ? 2 * y - controlY : y;
+        x = ox + a[0];
+        y = oy + a[1];
+        ctx.quadraticCurveTo(controlX, controlY, x, y);
+        break;
+      }
+      case 'A': {
+        const x2 = ox + a[5];
+        const y2 = oy + a[6];
+        addArc(ctx, x, y, a[0], a[1], a[2], a[3] !== 0, a[4] !== 0, x2, y2);
+        x = x2;
+        y = y2;
+        break;
+      }
+      default:
+        break;
+    }
+    previous = upper;
+  }
+}

@@ -1,0 +1,102 @@
+// ---------------------------------------------------------------------
+// The page's layout and paint, one canvas repainted in place, and the box
+// dump of QZ_DOMDUMP.
+
+// The top-level elements of the page UI: the body's displayed element
+// children other than canvases (those are screen layers of their own).
+function topLevel(body) {
+  return visibleKids(body).filter((kid) => kid.tagName !== '#TEXT' && kid.tagName !== 'CANVAS');
+}
+
+function layoutPage(ctx, body, width, height) {
+  measureWith(ctx);
+  layoutPass++;
+  VIEW = new LayoutBox(0, 0, Number(width) || 0, Number(height) || 0, true, null);
+  computeAll(body, null);
+  body._c.display = 'block';
+  const tops = topLevel(body);
+  for (const el of tops) {
+    if (isAbsolute(el)) placeAbs(el, VIEW);
+    else place(el, 0, 0, VIEW.w, VIEW);
+  }
+  for (const el of tops) applyTf(el);
+  return tops;
+}
+
+// Lays out the page and paints it; answers the hit list (elements and
+// proxy entries of inline text, in painting order).
+function layoutPaint(ctx, body, width, height) {
+  const tops = layoutPage(ctx, body, width, height);
+  paintNumber++;
+  repaintRegion = null;
+  const hits = [];
+  for (const el of byZIndex(tops)) paint(ctx, el, hits, 'auto');
+  dumpBoxes(body);
+  return hits;
+}
+
+function hiddenByAncestor(el) {
+  for (let up = el; up; up = up.parentNode) {
+    const c = up._c;
+    if (c && (c.display === 'none' || c.visibility === 'hidden')) return true;
+  }
+  return false;
+}
+
+// The device rectangle that repainting the element covers: its box as the
+// last paint put it, grown by 4 CSS pixels on every side and rounded out
+// to whole pixels. Null when the last paint did not paint it.
+function repaintRect(el) {
+  if (!el || el._pp !== paintNumber || !el._pr) return null;
+  const grow = 4 * (Number(G.devicePixelRatio) || 1);
+  const r = el._pr;
+  return {
+    x0: Math.floor(r.x0 - grow), y0: Math.floor(r.y0 - grow),
+    x1: Math.ceil(r.x1 + grow), y1: Math.ceil(r.y1 + grow),
+  };
+}
+
+// Repaints the element in its last laid-out place together with whatever
+// lies under and over it there: the page is painted again, clipped to that
+// rectangle, skipping every element whose paint does not reach it. Hit
+// boxes are not changed. Answers false when the element or an ancestor is
+// not displayed or it was never laid out.
+function paintOne(ctx, el) {
+  if (!el || !el._box || !el._c || hiddenByAncestor(el)) return false;
+  const region = repaintRect(el);
+  if (!region) return true;
+  const body = G.document && G.document.body;
+  if (!body) return true;
+  const m = ctx.getTransform();
+  ctx.save();
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.beginPath();
+  ctx.rect(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
+  ctx.clip();
+  ctx.clearRect(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
+  ctx.setTransform(m.a, m.b, m.c, m.d, m.e, m.f);
+  repaintRegion = region;
+  try {
+    for (const top of byZIndex(topLevel(body))) paint(ctx, top, [], 'auto');
+  } finally {
+    repaintRegion = null;
+  }
+  ctx.restore();
+  return true;
+}
+
+// With QZ_DOMDUMP, the box tree of the first six paints.
+function dumpBoxes(body) {
+  if (!QZN.domDump) return;
+  G.__dumpN = (G.__dumpN || 0) + 1;
+  if (G.__dumpN > 6) return;
+  const walk = (el, depth) => {
+    if (el.tagName === '#TEXT' || !el._box) return;
+    const b = el._box;
+    QZN.log('  '.repeat(depth) + el.tagName + ' ' + el._c.display + ' [' +
+      [b.x, b.y, b.w, b.h].map(Math.round).join(',') + '] ' +
+      textOf(el.style.cssText).slice(0, 90) + ' | ' + textOf(el._text).slice(0, 20));
+    for (const kid of el.childNodes) walk(kid, depth + 1);
+  };
+  for (const kid of body.childNodes) walk(kid, 0);
+}

@@ -1,0 +1,99 @@
+// Scenes drawn into off-screen targets for scripts, read back at once.
+
+#include "gfx/script_targets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gfx/frame_pixels.h"
+#include "gfx/renderer.h"
+#include "gpu/render_pass.h"
+
+namespace qz {
+
+namespace {
+
+constexpr size_t max_kept_sizes = 4;
+constexpr uint64_t max_kept_texels = uint64_t{max_target_side} * max_target_side;
+
+uint64_t texels(const TargetImages& images) { return uint64_t{images.width} * images.height; }
+
+}  // namespace
+
+uint32_t target_side(uint32_t side) { return std::clamp<uint32_t>(side, 1, max_target_side); }
+
+std::array<double, 4> target_clear_colour(std::array<float, 4> rgba) {
+    const double alpha = static_cast<double>(rgba[3]);
+    return {encoded_channel(static_cast<double>(rgba[0])), encoded_channel(static_cast<double>(rgba[1])),
+            encoded_channel(static_cast<double>(rgba[2])), std::isnan(alpha) ? 0.0 : alpha};
+}
+
+TargetImages& TargetCache::images(uint32_t width, uint32_t height, gpu::TextureFormat format,
+                                  uint32_t sample_count) {
+    ++uses_;
+    auto found = std::find_if(entries_.begin(), entries_.end(), [&](const TargetImages& images) {
+        return images.width == width && images.height == height && images.resolve.texture.format() == format;
+    });
+    if (found != entries_.end()) {
+        found->last_use = uses_;
+        return *found;
+    }
+    TargetImages made;
+    made.width = width;
+    made.height = height;
+    made.colour = create_render_texture(width, height, format, sample_count);
+    made.depth = create_render_texture(width, height, gpu::TextureFormat::Depth32Float, sample_count);
+    made.resolve = create_labelled_texture(width, height, format,
+                                           gpu::texture_render_attachment | gpu::texture_copy_src, "rt");
+    made.last_use = uses_;
+
+    // Room for the new size: the least recently used go first.
+    auto kept_texels = [&] {
+        uint64_t sum = 0;
+        for (const TargetImages& images : entries_) sum += texels(images);
+        return sum;
+    };
+    while (!entries_.empty() && (entries_.size() + 1 > max_kept_sizes || kept_texels() + texels(made) > max_kept_texels)) {
+        auto oldest = std::min_element(entries_.begin(), entries_.end(), [](const TargetImages& a, const TargetImages& b) {
+            return a.last_use < b.last_use;
+        });
+        entries_.erase(oldest);
+    }
+    entries_.push_back(std::move(made));
+    return entries_.back();
+}
+
+std::vector<uint8_t> Renderer::render_to_target(std::span<const float> draws, std::span<const float> head,
+                                                NativeState& state, uint32_t width, uint32_t height,
+                                                std::array<float, 4> clear) {
+    const uint32_t w = target_side(width);
+    const uint32_t h = target_side(height);
+    auto slot = [&](size_t index) { return index < head.size() ? head[index] : 0.0f; };
+
+    // Batches and the Frame uniform; its cluster slot stays zero, so the
+    // shader lights with the header's nearest lamps.
+    const std::array<float, 3> camera{slot(header_slot::cam), slot(header_slot::cam + 1), slot(header_slot::cam + 2)};
+    const std::vector<DrawBatch> batches = build_draw_batches(*this, draws, state, camera);
+    const Frame frame = build_frame_uniform(head);
+    frame_buffer_.write(0, std::as_bytes(std::span<const Frame>(&frame, 1)));
+
+    TargetImages& images = target_cache_.images(w, h, surface_format_, scene_sample_count);
+    {
+        gpu::RenderPassDesc desc;
+        desc.label = "rt";
+        desc.color = gpu::ColorAttachment{images.colour.view, images.resolve.view, gpu::LoadOp::clear,
+                                          gpu::StoreOp::discard, target_clear_colour(clear)};
+        desc.depth = gpu::DepthAttachment{images.depth.view, gpu::LoadOp::clear, gpu::StoreOp::discard, 1.0f};
+        gpu::RenderPass pass(desc);
+        pass.set_bind_group(frame_bind_group_);
+        pass.set_vertex_buffer(1, instance_buffer_);
+        draw_scene_batches(pass, batches);
+        pass.end();
+    }
+
+    // The read waits for the GPU.
+    const std::vector<std::byte> bytes = gpu::read_texture(images.resolve.texture);
+    return frame_bytes_to_rgba(bytes, w, h, w * 4, surface_format_, PixelAlpha::kept);
+}
+
+}  // namespace qz

@@ -1,0 +1,23 @@
+#pragma once
+// The small games of tests/games and the options that run one in the real
+// player with the project's library folder and no switches of the caller's.
+
+#include <map>
+#include <string>
+
+#include "support/paths.h"
+#include "support/player_run.h"
+
+namespace qz::test {
+
+inline std::string game(const std::string& name) { return source_dir() + "/tests/games/" + name; }
+
+inline PlayerOptions options_for(const std::string& game_path, std::map<std::string, std::string> env = {}) {
+    PlayerOptions options;
+    options.args = {game_path, "--lib=" + source_dir() + "/lib"};
+    options.env = std::move(env);
+    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE", "QZ_LIB"};
+    return options;
+}
+
+}  // namespace qz::test

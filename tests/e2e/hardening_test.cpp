@@ -1,0 +1,153 @@
+// The real player given hostile or careless input: store paths that are not
+// files, signals before the first frame, answers too long for a script
+// array, worlds resized without end, page scripts linked out of the library
+// folder and settings that are not an object.
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "game_files.h"
+#include "support/paths.h"
+#include "support/player_run.h"
+#include "support/temp_dir.h"
+
+namespace qz {
+namespace {
+
+using test::PlayerOptions;
+using test::PlayerRun;
+using test::game;
+using test::options_for;
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Hardening, AStoreThatIsAFifoOrALinkToADeviceIsUnreadableAndTheGameRuns) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+        {"link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        const std::string copy = dir.path() + "/store.js";
+        std::filesystem::copy_file(game("store.js"), copy);
+        const std::string store = dir.path() + "/store.store.json";
+        c.make(store);
+        const PlayerRun run = test::run_player(options_for(copy));
+        EXPECT_FALSE(run.timed_out) << c.name;
+        EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err, "хранилище: файл " + store + " не читается (not a regular file)\n") << c.name;
+        EXPECT_EQ(run.out, "[игра] loaded nothing\n[игра] saved 1\n") << c.name;
+        EXPECT_EQ(file_text(store), "{\"runs\":1}") << c.name << ": the save replaced it with a file";
+    }
+}
+
+TEST(Hardening, SignalsEndThePlayerWhileItIsStuckBeforeTheFirstFrame) {
+    for (int signal_number : {SIGTERM, SIGINT}) {
+        PlayerOptions options = options_for(game("stuck_loading.js"));
+        options.action_after_output = "[игра] loading";
+        static int sent;
+        sent = signal_number;
+        options.action = [](int pid) { return ::kill(pid, sent) == 0; };
+        const PlayerRun run = test::run_player(options);
+        EXPECT_FALSE(run.timed_out) << strsignal(signal_number);
+        EXPECT_EQ(run.signal, signal_number) << run.err;
+    }
+}
+
+TEST(Hardening, ASignalWhileFramesRunEndsTheRunAsClosingTheWindowDoes) {
+    test::TempDir dir;
+    const std::string copy = dir.path() + "/stopped.js";
+    std::filesystem::copy_file(game("runs_until_stopped.js"), copy);
+    PlayerOptions options = options_for(copy);
+    options.action_after_output = "[игра] running";
+    options.action = [](int pid) { return ::kill(pid, SIGTERM) == 0; };
+    const PlayerRun run = test::run_player(options);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(file_text(dir.path() + "/stopped.store.json"), "{\"seen\":\"yes\"}") << "the final flush ran";
+}
+
+TEST(Hardening, AMeshAnswerOfOverFourGigabytesIsAnsweredEmpty) {
+    const PlayerRun run = test::run_player(options_for(game("vox_huge_mesh.js")));
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "[игра] mesh 0\n");
+    EXPECT_EQ(run.err, "воксели: сетка чанка 0, 0 больше 268435456 байт, ответ пуст\n");
+}
+
+// Resident memory of a running process, in kB.
+long resident_kb(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+long resident_after_300_frames(const std::string& mode) {
+    PlayerOptions options = options_for(game("vox_alternating.js"), {{"QZ_SETTINGS", "{\"mode\":\"" + mode + "\"}"}});
+    options.args.push_back("--rect=0,0,64,64");  // small frames: the run takes seconds
+    options.action_after_output = "[игра] 300 frames";
+    static long resident;
+    resident = -1;
+    options.action = [](int pid) {
+        resident = resident_kb(pid);
+        return ::kill(pid, SIGTERM) == 0;
+    };
+    const PlayerRun run = test::run_player(options);
+    EXPECT_FALSE(run.timed_out) << mode;
+    EXPECT_EQ(run.exit_code, 0) << mode << ": " << run.err;
+    return resident;
+}
+
+TEST(Hardening, MemoryStaysBoundedWhileWorldsOfTwoSizesAlternate) {
+    // 150 huge worlds with 4 MiB written into each: 600 MB if none were freed.
+    const long small_only = resident_after_300_frames("small");
+    const long alternating = resident_after_300_frames("alternating");
+    ASSERT_GT(small_only, 0);
+    EXPECT_LT(alternating - small_only, 150 * 1024) << small_only << " kB with small worlds only";
+}
+
+TEST(Hardening, PageScriptsLinkedOutOfTheLibraryFolderAreRefused) {
+    test::TempDir dir;
+    dir.write("secret.js", "QZN.log('outside ran');");
+    dir.write("lib/js/inside.js", "QZN.log('inside ran');");
+    std::filesystem::create_symlink(dir.path() + "/secret.js", dir.path() + "/lib/js/link.js");
+    std::filesystem::create_directory_symlink(dir.path(), dir.path() + "/lib/up");
+    const std::string page = dir.write("page.html",
+        "<script src=\"/js/link.js\"></script><script src=\"/up/secret.js\"></script>"
+        "<script src=\"/js/inside.js\"></script><script>function frame() { QZN.quit(); }</script>");
+    PlayerOptions options = options_for(page);
+    options.args[1] = "--lib=" + dir.path() + "/lib";
+    const PlayerRun run = test::run_player(options);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "[игра] inside ran\n");
+    EXPECT_EQ(run.err, "нет файла " + dir.path() + "/lib/js/link.js: outside the library folder\n"
+                       "нет файла " + dir.path() + "/lib/up/secret.js: outside the library folder\n");
+}
+
+TEST(Hardening, SettingsThatAreNotAJsonObjectAreIgnoredWithOneLine) {
+    for (const char* value : {"{{{", "]", ""}) {
+        const PlayerRun run = test::run_player(options_for(game("lines_and_quit.js"), {{"QZ_SETTINGS", value}}));
+        EXPECT_EQ(run.exit_code, 0) << value << ": " << run.err;
+        EXPECT_EQ(run.err, "настройки: QZ_SETTINGS не объект JSON, пропущены\n") << value;
+        EXPECT_TRUE(run.out.starts_with("[игра] start number\n")) << run.out;
+    }
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,213 @@
+// Page painting as recorded canvas commands: stacking order, opacity,
+// radii, borders, shadows, gradients, pictures, SVG icons and ellipsis;
+// hit boxes; the layer list and partial repaints of canvases inside the
+// page. Text widths here are 6 pixels a character (the test set-up's
+// stand-in measure).
+(function () {
+  const record = QZN.measure;
+  QZN.measure = (font, text) => {
+    record(font, text);
+    return String(text).length * 6;
+  };
+  const paintPage = (html, rootStyle) => {
+    const root = document.createElement('div');
+    root.setAttribute('style', rootStyle || 'font: 16px/20px sans-serif; width: 800px; height: 600px');
+    root.innerHTML = html;
+    document.body.replaceChildren(root);
+    const canvas = document.createElement('canvas');
+    const hits = __layoutPaint(canvas.getContext('2d'), document.body, 800, 600);
+    return { cmds: canvas._cmds, hits, root };
+  };
+  // The fill style of every path fill and rectangle fill, in order.
+  const fills = (cmds) => {
+    const out = [];
+    let style = '#000000';
+    for (const c of cmds) {
+      if (c[0] === 'fs') style = c[1];
+      else if (c[0] === 'f' || c[0] === 'fr') out.push(typeof style === 'string' ? style : 'gradient');
+    }
+    return out;
+  };
+  const ops = (cmds, names) => cmds.filter((c) => names.includes(c[0]));
+  const abs = 'position:absolute;left:0;top:0;width:50px;height:50px;';
+
+  let p = paintPage('<div style="' + abs + 'background:red;z-index:2"></div><div style="' + abs + 'background:blue;z-index:1"></div>' +
+    '<div style="' + abs + 'background:green"></div>' +
+    '<div style="background:gray"><div style="' + abs + 'background:yellow;z-index:10"></div></div><div style="background:purple"></div>');
+  check('siblings paint by zIndex, a child never above its parent\'s later siblings', fills(p.cmds).join(' '));
+
+  p = paintPage('<div style="opacity:0.5;background:red;height:10px"><div style="opacity:0.5;background:blue;height:5px"></div></div>' +
+    '<div style="opacity:50%;background:green;height:10px"></div><div id="gone" style="opacity:0;background:black;height:10px"></div>');
+  check('opacity multiplies; an unreadable one counts as 1', ops(p.cmds, ['ga']).map((c) => c[1]).join(' '));
+  check('opacity 0 paints nothing and takes no pointer input', [fills(p.cmds).includes('black'), p.hits.some((h) => h.id === 'gone')].join(' '));
+
+  p = paintPage('<div style="width:40px;height:40px;border-radius:50%;background:red"></div>' +
+    '<div style="width:100px;height:40px;border-radius:50%;background:red"></div>' +
+    '<div style="width:40px;height:40px;border-radius:10px;border:2px solid rgb(1, 2, 3)"></div>' +
+    '<div style="width:40px;height:40px;border-top:3px solid red;border-left:1px solid blue"></div>');
+  check('radii and a uniform border', ops(p.cmds, ['rr', 'lw', 'ss']).map((c) => c.join(',')).join(' | '));
+  check('uneven borders are strips, top first', ops(p.cmds, ['fr']).map((c) => c.join(',')).join(' | ') + ' / ' + fills(p.cmds).slice(-2).join(' '));
+
+  p = paintPage('<div style="height:10px;background:red;box-shadow:0 2px 8px rgba(0,0,0,.3)"></div>' +
+    '<div style="height:10px;background:red;box-shadow:0px 2px 8px rgba(0,0,0,.3)"></div>' +
+    '<div style="height:20px;text-shadow:1px -1px 2px #123">Hi</div>');
+  check('box and text shadows', ops(p.cmds, ['sc', 'sb', 'sx', 'sy', 'f', 'ftx']).map((c) => c.join(',')).join(' | '));
+
+  p = paintPage('<div style="width:200px;height:100px;background:linear-gradient(to right, red, blue)"></div>' +
+    '<div style="width:100px;height:100px;background:linear-gradient(180deg, #000 0%, rgba(0, 0, 0, .5) 30%, #fff)"></div>' +
+    '<div style="width:100px;height:100px;background:radial-gradient(red, blue)"></div>');
+  check('gradients', ops(p.cmds, ['fs']).map((c) => JSON.stringify(c[1])).join(' | '));
+
+  const picture = document.createElement('canvas');
+  picture.width = 10;
+  picture.height = 10;
+  picture.getContext('2d').fillRect(0, 0, 10, 10);
+  p = paintPage('<div style="width:100px;height:60px;background:#222 url(\'qzcanvas:' + picture._id + '\') center / 30px no-repeat"></div>' +
+    '<div style="width:100px;height:60px;background-image:url(qzcanvas:' + picture._id + ');background-size:cover"></div>' +
+    '<img src="qzcanvas:' + picture._id + '" style="width:40px;height:20px;border:3px solid;display:block">' +
+    '<div style="width:40px;height:40px;background:url(qzcanvas:999999)"></div>');
+  check('pictures: backgrounds as centred squares, images inside their border', ops(p.cmds, ['di']).map((c) => c.slice(1).join(',')).join(' | '));
+  check('a background with a picture keeps its colour', fills(p.cmds)[0]);
+
+  p = paintPage('<svg style="width:48px;height:48px;color:rgb(9, 8, 7)" viewBox="0 0 24 24" stroke="currentColor" fill="none" stroke-width="2">' +
+    '<path d="M2 2 L10 2 l0 8 Z 5 5 9"/><circle cx="12" cy="12" r="4" fill="url(#g)"/>' +
+    '<defs><linearGradient id="g" x2="0" y2="1"><stop offset="0" stop-color="red"/><stop offset="100%" stop-color="blue"/></linearGradient></defs>' +
+    '<g stroke="none" fill="red" opacity="0.5"><rect x="1" y="1" width="4" height="4" rx="1"/></g></svg>');
+  check('an SVG icon', ops(p.cmds, ['x', 'ss', 'lw', 'm', 'l', 'cp', 'a', 'rr', 's', 'f', 'fs', 'ga']).map((c) => JSON.stringify(c)).join(' '));
+
+  p = paintPage('<div style="width:100px;white-space:nowrap;overflow:hidden;text-overflow:ellipsis">abcdefghijklmnopqrstuvwxyz0123</div>' +
+    '<div style="width:40px;white-space:nowrap;text-overflow:ellipsis">\ud83d\ude00\ud83d\ude00\ud83d\ude00\ud83d\ude00\ud83d\ude00\ud83d\ude00\ud83d\ude00</div>');
+  check('text with an ellipsis', ops(p.cmds, ['ftx']).map((c) => c[1]).join(' | '));
+
+  // The own text of flex and grid containers (textContent) is an item.
+  p = paintPage('<div id="f" style="display:flex;justify-content:center;width:200px"></div>' +
+    '<div id="g" style="display:grid;grid-template-columns:1fr 1fr;width:200px"><b>x</b></div>');
+  p.root.querySelector('#f').textContent = 'Score 10';
+  p.root.querySelector('#g').textContent = 'Wave';
+  const again = document.createElement('canvas');
+  __layoutPaint(again.getContext('2d'), document.body, 800, 600);
+  check('a flex or grid container\'s own text is laid out and painted', ops(again._cmds, ['ftx']).map((c) => c.slice(1, 3).join(',')).join(' | '));
+
+  // Hit boxes through the UI layer.
+  document.body.replaceChildren();
+  document.body.innerHTML = '<div style="font: 16px/20px sans-serif; width: 800px; height: 600px">' +
+    '<div id="shield" style="pointer-events:none;width:200px;height:100px;position:absolute"><button id="inside" style="pointer-events:auto;width:50px;height:20px">x</button></div>' +
+    '<p id="para" style="position:absolute;top:200px;width:300px;margin:0">Press <span id="word">the big red</span> button</p>' +
+    '<div id="ghost" style="position:absolute;top:300px;width:50px;height:50px;opacity:0"></div></div>';
+  __layers();
+  const hitId = (x, y) => {
+    const el = __domHit(x, y);
+    return el ? el.id || el.tagName : 'null';
+  };
+  check('hits: pointer-events none lets children take input', [hitId(10, 10), hitId(150, 50)].join(' '));
+  check('hits: each word of a span finds the span', [hitId(40, 210), hitId(70, 210), hitId(100, 210), hitId(120, 210)].join(' '));
+  check('hits: opacity 0 takes no input', hitId(10, 310));
+
+  // Layers: game canvases in the body, then the UI layer.
+  const layerList = () => Array.from(QZN.layers.slice(0, 1 + 6 * QZN.layers[0])).map((n) => Math.round(n * 100) / 100);
+  const game = document.createElement('canvas');
+  game.style.cssText = 'width:320px;height:200px;opacity:0.5';
+  const hidden = document.createElement('canvas');
+  hidden.style.display = 'none';
+  const percent = document.createElement('canvas');
+  percent.style.opacity = '50%';
+  document.body.append(game, hidden, percent);
+  __layers();
+  const list = layerList();
+  check('layers: shown canvases, then the UI layer last', [list[0], list[1] === game._id, list.slice(2, 7).join(','),
+    list[7] === percent._id, list[12], list.slice(14, 19).join(',')].join(' '));
+  document.body.replaceChildren(game);
+  __layers();
+  check('layers: only canvases, no UI layer, no hits', [QZN.layers[0], __domHit(10, 10)].join(' '));
+
+  // Partial repaint of a canvas inside the page.
+  document.body.innerHTML = '<div style="font: 16px/20px sans-serif">' +
+    '<div id="panel" style="position:absolute;left:100px;top:100px;padding:10px;background:rgb(20, 20, 20);opacity:0.8">' +
+    '<canvas id="mini" style="width:80px;height:60px;border-radius:6px;display:block"></canvas></div>' +
+    '<div id="badge" style="position:absolute;left:170px;top:150px;width:30px;height:30px;background:red"></div>' +
+    '<div id="far" style="position:absolute;left:500px;top:500px;width:30px;height:30px;background:blue"></div></div>';
+  __layers();
+  const uiId = QZN.layers[1 + 6 * (QZN.layers[0] - 1)];
+  const mini = document.getElementById('mini');
+  const sentBefore = __qzTest.sent.length;
+  mini.getContext('2d').fillRect(0, 0, 5, 5);
+  __flushCanvases();
+  __layers();
+  const uiBatches = __qzTest.sent.slice(sentBefore).filter((call) => call[0] === uiId);
+  const partial = uiBatches.length === 1 ? JSON.parse(uiBatches[0][3]) : [];
+  check('a canvas alone repaints its rectangle with what lies under and over it',
+    [uiBatches.length, JSON.stringify(ops(partial, ['r', 'cr'])[0]), JSON.stringify(ops(partial, ['cr'])[0]),
+      fills(partial).join(' '), ops(partial, ['di']).length, ops(partial, ['ga']).map((c) => c[1]).join(' ')].join(' | '));
+  check('hit boxes stay those of the last full paint', __domHit(175, 155).id);
+
+  // A resize lays the page out again; a window of no size shows no UI.
+  __domDirty = false;
+  __resize(1000, 500, 2);
+  check('a resize marks the page changed', __domDirty);
+  const sentBeforeResize = __qzTest.sent.length;
+  __layers();
+  const uiSent = __qzTest.sent.slice(sentBeforeResize).filter((call) => call[0] === uiId);
+  check('the UI layer at the new size', [layerList().slice(-6, -1).slice(1).join(','), document.getElementById('far').getBoundingClientRect().left,
+    uiSent.map((call) => call[1] + 'x' + call[2]).join(' ')].join(' '));
+  __resize(0, 0, 1);
+  __layers();
+  check('a window of no size lists no UI layer', QZN.layers[0]);
+  __resize(800, 600, 1);
+  __layers();
+
+  // Images: a loaded one paints, one loading marks the page changed when
+  // it is there, and the cache lets the least recently used go.
+  const made = [];
+  const dropped = [];
+  QZN.image = (url) => {
+    made.push(url);
+    return [1000000 + made.length, 8, 4];
+  };
+  QZN.dropImage = (id) => dropped.push(id);
+  __domDirty = false;
+  const firstUrl = 'data:image/png;base64,AAA0';
+  const early = __imgFor(firstUrl);
+  __tick(1);
+  check('an image that loads marks the page changed', [early, __domDirty].join(' '));
+  const img = new Image();
+  img.src = 'data:image/png;base64,BBBB';
+  __tick(2);
+  document.body.replaceChildren(img);
+  const shot = document.createElement('canvas');
+  __layoutPaint(shot.getContext('2d'), document.body, 800, 600);
+  check('an image made by the game paints', ops(shot._cmds, ['di']).map((c) => c.slice(1).join(',')).join(' | '));
+  for (let i = 0; i < 255; i++) __imgFor('data:image/png;base64,U' + i);
+  __tick(3);
+  const kept = __imgFor(firstUrl) !== null;
+  __imgFor('data:image/png;base64,U255');
+  __tick(4);
+  check('the image cache drops the least recently used', [kept, dropped.join(','), __imgFor(firstUrl) !== null, made.length].join(' '));
+
+  // A page whose only element is hidden lists no UI layer; a dropped
+  // canvas is no picture.
+  document.body.innerHTML = '<div id="only" style="width:10px;height:10px"></div>';
+  __layers();
+  const withUi = QZN.layers[0];
+  document.getElementById('only').hidden = true;
+  __layers();
+  const dropped2 = document.createElement('canvas');
+  const ref = 'qzcanvas:' + dropped2._id;
+  const live = __imgFor(ref) === dropped2;
+  dropped2._drop();
+  check('a hidden page lists no UI layer; a dropped canvas is no picture', [withUi, QZN.layers[0], live, __imgFor(ref)].join(' '));
+
+  // Every top-level element starts at the viewport's top-left corner.
+  document.body.innerHTML = '<div id="t1" style="height:30px"></div><div id="t2" style="height:30px;margin:5px"></div>';
+  __layers();
+  check('top-level elements are not stacked', ['t1', 't2'].map((id) => {
+    const b = document.getElementById(id).getBoundingClientRect();
+    return [b.left, b.top, b.width, b.height].join(',');
+  }).join(' '));
+
+  // Inline elements have boxes of their own.
+  document.body.innerHTML = '<p id="line" style="font: 16px/20px sans-serif; width:300px; margin:0">Press <span id="word">the big red</span> button</p>';
+  __layers();
+  const r = document.getElementById('word').getBoundingClientRect();
+  check('a span has its own box', [r.left, r.top, r.width, Math.round(r.height * 100) / 100].join(','));
+  done();
+})();
