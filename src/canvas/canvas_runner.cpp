@@ -18,6 +18,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A deferred batch that makes more new pictures than this, and more than
+// half a picture per op, churns; so many churning batches in a row send the
+// canvas back to the CPU.
+constexpr uint64_t churn_pictures = 8;
+constexpr uint8_t churn_batches = 3;
+
 uint32_t canvas_side(uint32_t value) { return value == 0 ? 1 : std::min<uint32_t>(value, 16384); }
 
 double ms_since(Clock::time_point start) {
@@ -293,6 +299,14 @@ void render_canvas(NativeState& native, uint32_t id, uint32_t width, uint32_t he
             deferred = false;
             if (entry->hud_ops) entry->hud_cooldown = hud_cooldown_batches;
         } else {
+            // A canvas whose every frame is new pictures is cheaper to draw
+            // on the CPU: after a few such batches it goes back there.
+            const bool churning = recording.pictures_made > churn_pictures && recording.pictures_made * 2 > prints.size();
+            entry->hud_churn = churning ? static_cast<uint8_t>(entry->hud_churn + 1) : uint8_t{0};
+            if (entry->hud_churn >= churn_batches) {
+                entry->hud_churn = 0;
+                entry->hud_cooldown = hud_cooldown_batches;
+            }
             entry->hud_ops = std::move(recording.ops);
             entry->replay = ReplayRecord{clone_draw_state(start_state), start_stack, commands};
             entry->dirty.reset();

@@ -38,6 +38,8 @@ struct CanvasEntry {
     // another one copies the whole canvas.
     uint64_t dirty_since = 0;
     uint32_t hud_cooldown = 0;
+    // Deferred batches in a row that drew mostly new pictures.
+    uint8_t hud_churn = 0;
     bool starts_clear = false;
     bool read_back = false;
     uint8_t layer_age = 0;

@@ -12,6 +12,7 @@
 #include "canvas/native_state.h"
 #include "canvas/shape_ops.h"
 #include "canvas/text_measure.h"
+#include "canvas/text_ops.h"
 #include "canvas/text_sprite.h"
 
 namespace qz {
@@ -191,13 +192,35 @@ struct TextPrint {
     bool filtered = false;
 };
 
-TextPrint text_print(const FingerprintContext& context, const std::string& text, float x, float y,
-                     const std::optional<float>& max_width, double margin, double stretch) {
+// The width of a text: its sprite's, made now when neither it nor the
+// width is known yet (the op draws from it anyway, and one layout serves
+// both); the measured width for text of several lines.
+float text_width(const FingerprintContext& context, const std::string& text, const DrawStyle& style, double scale) {
+    NativeState& native = context.native;
+    const DrawState& state = context.state;
+    if (text.find('\n') != std::string::npos || !native.font_system.has_fonts()) {
+        return measure_text(native, state.font, text);
+    }
+    const Color color = text_color(style);
+    const std::string key = text_sprite_key(state.font, text, color, static_cast<float>(scale));
+    if (const TextSprite* sprite = native.sprite_cache.find(key)) return sprite->text_width;
+    if (const auto found = native.measure_cache.widths.find(state.font + '\x01' + text);
+        found != native.measure_cache.widths.end()) {
+        return found->second;
+    }
+    if (render_text_sprite(native, state.font, text, color, static_cast<float>(scale))) {
+        if (const TextSprite* sprite = native.sprite_cache.find(key)) return sprite->text_width;
+    }
+    return measure_text(native, state.font, text);
+}
+
+TextPrint text_print(const FingerprintContext& context, const std::string& text, const DrawStyle& style, float x,
+                     float y, const std::optional<float>& max_width, double margin, double stretch) {
     if (text.empty()) return TextPrint{};
     const DrawState& state = context.state;
     const AffineTransform& t = state.transform;
     const float size = font_size_of(context);
-    const float w = measure_text(context.native, state.font, text);
+    const float w = text_width(context, text, style, area_scale(t));
     float align = 0;
     if (state.text_align == "end" || state.text_align == "right") align = w;
     if (state.text_align == "center") align = w / 2;
@@ -302,8 +325,9 @@ DrawingOpPrint fingerprint_drawing_op(const FingerprintContext& context, const C
     const double stroke_margin = margin + 2 * reach_of(state.line_width) * stretch;
     const PixelRect whole{0, 0, saturate_sum(context.canvas_width), saturate_sum(context.canvas_height)};
     bool filtered = false;
-    const auto text = [&](const std::string& words, float x, float y, const std::optional<float>& max_width) {
-        const TextPrint print = text_print(context, words, x, y, max_width, margin, stretch);
+    const auto text = [&](const std::string& words, const DrawStyle& style, float x, float y,
+                          const std::optional<float>& max_width) {
+        const TextPrint print = text_print(context, words, style, x, y, max_width, margin, stretch);
         filtered = print.filtered;
         return print.box;
     };
@@ -318,8 +342,8 @@ DrawingOpPrint fingerprint_drawing_op(const FingerprintContext& context, const C
                 filtered = state.image_smoothing && !copies_texels(op, t);
                 return mapped_box(t, op.dx, op.dy, op.dw, op.dh, margin);
             },
-            [&](const FillText& op) { return text(op.text, op.x, op.y, op.max_width); },
-            [&](const StrokeText& op) { return text(op.text, op.x, op.y, op.max_width); },
+            [&](const FillText& op) { return text(op.text, state.fill_style, op.x, op.y, op.max_width); },
+            [&](const StrokeText& op) { return text(op.text, state.stroke_style, op.x, op.y, op.max_width); },
             [&](const PutImageData& op) {
                 return PixelRect{op.x, op.y, saturate_sum(int64_t{op.x} + op.w), saturate_sum(int64_t{op.y} + op.h)};
             },

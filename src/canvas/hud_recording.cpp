@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 
@@ -43,20 +44,21 @@ bool over_recording_limit(const NativeState& native, uint64_t bytes) {
 }
 
 // The smallest rectangle inside `area` holding every pixel that is not
-// fully transparent; none when there is none.
+// fully transparent (all four bytes 0); none when there is none.
 std::optional<PixelRect> opaque_bounds(const Pixmap& pixmap, const PixelRect& area) {
-    const auto alpha = [&](int32_t x, int32_t y) {
-        return pixmap.pixels[(static_cast<size_t>(y) * pixmap.width + static_cast<size_t>(x)) * 4 + pixel_alpha];
-    };
+    const size_t row_bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
+    thread_local std::vector<uint8_t> zeros;
+    if (zeros.size() < row_bytes) zeros.assign(row_bytes, 0);
     int32_t x0 = area.x1, x1 = area.x0, y0 = area.y1, y1 = area.y0;
     for (int32_t y = area.y0; y < area.y1; ++y) {
-        int32_t left = area.x0;
-        while (left < area.x1 && alpha(left, y) == 0) ++left;
-        if (left == area.x1) continue;
-        int32_t right = area.x1 - 1;
-        while (alpha(right, y) == 0) --right;
-        x0 = std::min(x0, left);
-        x1 = std::max(x1, right + 1);
+        const uint8_t* row = pixmap.pixels.data() + (static_cast<size_t>(y) * pixmap.width + static_cast<size_t>(area.x0)) * 4;
+        if (std::memcmp(row, zeros.data(), row_bytes) == 0) continue;
+        size_t left = 0;
+        while (std::memcmp(row + left * 4, zeros.data(), 4) == 0) ++left;
+        size_t right = row_bytes / 4 - 1;
+        while (std::memcmp(row + right * 4, zeros.data(), 4) == 0) --right;
+        x0 = std::min(x0, area.x0 + static_cast<int32_t>(left));
+        x1 = std::max(x1, area.x0 + static_cast<int32_t>(right) + 1);
         y0 = std::min(y0, y);
         y1 = y + 1;
     }

@@ -20,8 +20,8 @@ namespace {
 // A shadow blur radius is kept below this many sprite pixels.
 constexpr double max_shadow_radius = 256;
 
-// The colour text draws in: a solid style's, or the colour of a gradient's
-// first stop; opaque black when that is no colour.
+}  // namespace
+
 Color text_color(const DrawStyle& style) {
     if (const Color* color = std::get_if<Color>(&style)) return *color;
     const nlohmann::json spec = nlohmann::json::parse(std::get<GradientSpec>(style).json, nullptr, false);
@@ -36,6 +36,8 @@ Color text_color(const DrawStyle& style) {
     }
     return Color{0, 0, 0, 1};
 }
+
+namespace {
 
 float align_offset(const std::string& align, float width) {
     if (align == "end" || align == "right") return width;

@@ -222,6 +222,30 @@ TEST(HudRecording, EmptyCutAndClippedOps) {
     EXPECT_EQ(native.picture_cache.find(ops[3].picture_key)->pixels.width, 8u);
 }
 
+TEST(Diagnostics, DamageDumpAndPictureLinesComeNowAndThen) {
+    NativeState native;
+    native.damage_lines = true;
+    native.dump_lines = true;
+    native.picture_lines = true;
+    const auto moving = [](int i) { return clearing_batch(R"(["fr",)" + std::to_string(i % 50) + ",10,5,5]"); };
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 16; ++i) render_canvas(native, 1, 100, 100, moving(i));
+    const std::string drawn = testing::internal::GetCapturedStderr();
+    // The damage lines before the 16th batch; the dump line before the first.
+    EXPECT_EQ(drawn.find("урон холст 1: команд 2 (было 2), совпало в начале 1, в конце 0"), drawn.rfind("урон холст"));
+    EXPECT_NE(drawn.find("  новые: [[13, 8, 22, 17]]\n"), std::string::npos) << drawn;
+    EXPECT_EQ(drawn.rfind("canvas 1: полн=true было=false команд=2 частично=false грязь=нет прямоугольников 0 новые=[(", 0),
+              0u)
+        << drawn;
+
+    testing::internal::CaptureStderr();
+    for (int i = 16; i < 60; ++i) shown_batch(native, 1, moving(i));
+    const std::string deferred = testing::internal::GetCapturedStderr();
+    EXPECT_NE(deferred.find("canvas 1: видеокартой, команд 2, новых картинок 1, всего картинок "), std::string::npos)
+        << deferred;
+    EXPECT_NE(deferred.find("новая картинка: fr 9×9 в 7,8\n"), std::string::npos) << deferred;
+}
+
 TEST(PictureCache, UnusedPicturesGoButThoseOnScreenStay) {
     NativeState native;
     // Canvas 1 stays deferred without new batches; canvas 3 makes one-off
@@ -245,7 +269,10 @@ TEST(PictureCache, MovingFillsAndTextsKeepMemoryFlat) {
     NativeState native;
     size_t most_bytes = 0, most_pictures = 0;
     for (int frame = 0; frame < 2000; ++frame) {
-        std::string batch = R"([["cr",0,0,640,360],["ft","14px sans-serif"])";
+        // Twenty still fills, so that the moving ones stay the lesser part
+        // and the canvas stays with the heads-up display.
+        std::string batch = R"([["cr",0,0,640,360],["ft","14px sans-serif"],["fs","#203040"])";
+        for (int i = 0; i < 20; ++i) batch += R"(,["fr",)" + std::to_string(i * 30) + ",340,20,10]";
         for (int i = 0; i < 8; ++i) {
             const std::string x = std::to_string((frame * 3 + i * 70) % 600), y = std::to_string(20 + i * 40 + frame / 200);
             batch += R"(,["fs","#ffcc00"],["fr",)" + x + "," + y + R"(,30,20],["ftx","moving )" + std::to_string(i) +
@@ -258,9 +285,27 @@ TEST(PictureCache, MovingFillsAndTextsKeepMemoryFlat) {
     ASSERT_TRUE(native.canvas_table.at(1).hud_ops);
     EXPECT_LE(most_bytes, 2 * native.picture_budget);
     // Pictures older than 600 batches go, tested every 300: at most 900
-    // batches' worth, 16 a batch.
-    EXPECT_LE(most_pictures, 900u * 16);
+    // batches' worth, 16 a batch, and the still ones.
+    EXPECT_LE(most_pictures, 900u * 16 + 20);
     EXPECT_LE(native.sprite_cache.size(), SpriteCache::max_entries + 1);
+}
+
+TEST(Deferral, ACanvasOfNewPicturesInEveryBatchGoesBackToTheCpu) {
+    NativeState native;
+    const auto moving = [](int frame) {
+        std::string batch = clearing_batch(R"(["fs","red"])");
+        batch.pop_back();
+        for (int i = 0; i < 12; ++i) batch += R"(,["fr",)" + std::to_string(i * 8 + frame % 3) + ",10,4,4]";
+        return batch + "]";
+    };
+    shown_batch(native, 1, moving(0));
+    for (int frame = 1; frame <= 3; ++frame) {
+        shown_batch(native, 1, moving(frame));
+        EXPECT_TRUE(native.canvas_table.at(1).hud_ops) << frame;
+    }
+    EXPECT_EQ(native.canvas_table.at(1).hud_cooldown, hud_cooldown_batches);
+    shown_batch(native, 1, moving(4));
+    EXPECT_FALSE(native.canvas_table.at(1).hud_ops);
 }
 
 TEST(PictureCache, ARecordingPastTheBudgetIsDrawnOnTheCpu) {
