@@ -205,22 +205,11 @@ void run_drawing_op(Run& run, const CanvasCommand& command) {
     draw_command(context, run.path, [&]() -> const std::optional<DevicePath>& { return run.device_path(); }, command);
 }
 
-bool is_path_command(const CanvasCommand& command) {
-    return std::visit(Overloaded{
-                          [](const BeginPath&) { return true; },
-                          [](const ClosePath&) { return true; },
-                          [](const MoveTo&) { return true; },
-                          [](const LineTo&) { return true; },
-                          [](const QuadraticCurveTo&) { return true; },
-                          [](const BezierCurveTo&) { return true; },
-                          [](const Arc&) { return true; },
-                          [](const Ellipse&) { return true; },
-                          [](const RectPath&) { return true; },
-                          [](const RoundRectPath&) { return true; },
-                          [](const ResetState&) { return true; },
-                          [](const auto&) { return false; },
-                      },
-                      command);
+// The ops that change the current path: the path ops, and rst, which
+// empties it.
+bool changes_path(const CanvasCommand& command) {
+    return (command.index() >= first_path_op && command.index() <= last_path_op) ||
+           std::holds_alternative<ResetState>(command);
 }
 
 // A batch begins with a full clear when its first drawing op clears whole
@@ -290,7 +279,7 @@ ExecutionResult execute_commands(NativeState& native, uint32_t canvas_id, Pixmap
         timer_start = now;
         if (!is_drawing_command(command)) {
             run_state_or_path_op(run, command);
-            if (mode.dry_run && is_path_command(command)) path_hash = next_path_hash(path_hash, command);
+            if (mode.dry_run && changes_path(command)) path_hash = next_path_hash(path_hash, command);
         } else {
             if (mode.dry_run) {
                 if (!seen_drawing_op) result.starts_with_full_clear = clears_whole_canvas(state, command, width, height);

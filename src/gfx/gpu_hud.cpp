@@ -43,10 +43,7 @@ gpu::RenderPipeline instanced_pipeline(std::shared_ptr<const gpu::Program> progr
     desc.program = std::move(program);
     desc.buffers = {layout};
     desc.color_format = format;
-    gpu::BlendState premultiplied;
-    premultiplied.color = {gpu::BlendFactor::one, gpu::BlendFactor::one_minus_src_alpha, gpu::BlendOperation::add};
-    premultiplied.alpha = premultiplied.color;
-    desc.blend = premultiplied;
+    desc.blend = gpu::premultiplied_blend();
     desc.topology = gpu::Topology::triangle_strip;
     desc.sample_count = 1;
     desc.label = label;

@@ -5,21 +5,12 @@
 #include "canvas/command_executor.h"
 #include "canvas/command_parser.h"
 #include "canvas/native_state.h"
+#include "batch_runs.h"
 
 namespace qz {
 namespace {
 
-// Runs batches against one drawing state, as a canvas does between frames.
-struct Canvas {
-    NativeState native;
-    DrawState state = default_draw_state();
-    std::vector<DrawState> saved;
-    Pixmap target = Pixmap::transparent(1, 1);
-
-    ExecutionResult run(std::string_view text, ExecutionMode mode = {}) {
-        return execute_commands(native, 1, target, 100, 50, state, saved, parse_command_batch(text), mode);
-    }
-};
+using test::Canvas;
 
 TEST(CommandExecutor, AnUnparsableFillColourKeepsThePreviousStyle) {
     Canvas canvas;

@@ -11,21 +11,16 @@
 #include "canvas/command_executor.h"
 #include "canvas/command_parser.h"
 #include "canvas/native_state.h"
+#include "batch_runs.h"
 
 namespace qz {
 namespace {
 
 // Dry runs against one drawing state, on a 200 × 100 canvas.
-struct Canvas {
-    NativeState native;
-    DrawState state = default_draw_state();
-    std::vector<DrawState> saved;
-    Pixmap target = Pixmap::transparent(1, 1);
-
-    std::vector<CommandFingerprint> prints(std::string_view text) {
-        ExecutionMode dry;
-        dry.dry_run = true;
-        return execute_commands(native, 1, target, 200, 100, state, saved, parse_command_batch(text), dry).fingerprints;
+struct Canvas : test::Canvas {
+    Canvas() {
+        width = 200;
+        height = 100;
     }
 };
 

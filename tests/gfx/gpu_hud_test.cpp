@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "../gpu/gl_window.h"
 #include "canvas/canvas_runner.h"
 #include "canvas/native_state.h"
 #include "gfx/renderer.h"
+#include "renderer_fixture.h"
 #include "support/canvas_programs.h"
 
 namespace qz {
@@ -32,21 +32,9 @@ std::vector<float> one_layer(uint32_t id, float w, float h, float opacity = 1, f
     return list;
 }
 
-class GpuHudFrames : public ::testing::Test {
+class GpuHudFrames : public test::RendererTest {
 protected:
-    void SetUp() override {
-        unsetenv("QZ_OFFSCREEN");
-        unsetenv("QZ_RSCALE");
-        auto created = Renderer::create(window_.get(), true);
-        ASSERT_TRUE(created.ok()) << created.error();
-        renderer_ = std::move(created).value();
-    }
-
-    FramePixels frame(NativeState& native, const std::vector<float>& layers) {
-        std::vector<float> head(frame_header_floats, 0.0f);
-        EXPECT_TRUE(renderer_->render_frame(head, {}, layers, {}, native, 1.0f));
-        return renderer_->read_frame_pixels();
-    }
+    GpuHudFrames() : RendererTest(window_width, window_height) {}
 
     // The first pixel of the w × h corner further apart than ±1 in a
     // channel, as text; empty when the frames agree.
@@ -66,9 +54,6 @@ protected:
         }
         return {};
     }
-
-    test::GlWindow window_{window_width, window_height};
-    std::unique_ptr<Renderer> renderer_;
 };
 
 void send_frame(NativeState& native, uint32_t id, const test::CanvasProgram& program, int frame) {
