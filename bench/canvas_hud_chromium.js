@@ -1,6 +1,7 @@
-// The frame of canvas_hud_bench.cpp drawn by headless Chromium's software
+// The frames of canvas_hud_bench.cpp drawn by headless Chromium's software
 // canvas (no GPU), for comparison: milliseconds per frame, each frame
-// rasterized (a one-pixel getImageData forces it). Not part of the
+// rasterized (a one-pixel getImageData forces it); the typical frame, where
+// only the scores change, and the one where everything moves. Not part of the
 // benchmark run (Chromium is not installed by the set-up):
 //   node bench/canvas_hud_chromium.js
 // Needs npm playwright-core in build/node/chromium
@@ -11,7 +12,7 @@ const path = require('path');
 const root = path.resolve(__dirname, '..');
 const { chromium } = require(path.join(root, 'build', 'node', 'chromium', 'node_modules', 'playwright-core'));
 
-function drawFrames() {
+function drawFrames(moving) {
   const hud = document.createElement('canvas');
   hud.width = 1280; hud.height = 720;
   const ctx = hud.getContext('2d');
@@ -20,7 +21,8 @@ function drawFrames() {
   const s = sprite.getContext('2d');
   s.fillStyle = '#ffcc00';
   s.beginPath(); s.arc(32, 32, 28, 0, Math.PI * 2); s.fill();
-  function frame(f) {
+  function frame(score) {
+    const f = moving ? score : 0;
     ctx.clearRect(0, 0, 1280, 720);
     for (let i = 0; i < 200; i++) {
       ctx.fillStyle = 'rgb(' + (i * 37 + f) % 256 + ', ' + (i * 91) % 256 + ', ' + (i * 53 + 2 * f) % 256 + ')';
@@ -43,7 +45,7 @@ function drawFrames() {
     ctx.font = '16px sans-serif';
     for (let i = 0; i < 100; i++) {
       ctx.fillStyle = textColours[i % 4];
-      ctx.fillText(i < 10 ? 'Score ' + (f * 100 + i) : 'Label ' + i + ': 12,345', (i % 5) * 250 + 20, Math.floor(i / 5) * 34 + 30);
+      ctx.fillText(i < 10 ? 'Score ' + (score * 100 + i) : 'Label ' + i + ': 12,345', (i % 5) * 250 + 20, Math.floor(i / 5) * 34 + 30);
     }
     ctx.getImageData(0, 0, 1, 1);
   }
@@ -62,8 +64,11 @@ function drawFrames() {
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--disable-gpu'] });
   try {
     const page = await browser.newPage();
-    const { median, best } = await page.evaluate(drawFrames);
-    console.log('Chromium canvas HUD frame 1280x720: ' + median.toFixed(2) + ' ms median, ' + best.toFixed(2) + ' ms best');
+    for (const moving of [false, true]) {
+      const { median, best } = await page.evaluate(drawFrames, moving);
+      console.log('Chromium canvas HUD frame 1280x720, ' + (moving ? 'everything moves' : 'only the 10 scores change') +
+                  ': ' + median.toFixed(2) + ' ms median, ' + best.toFixed(2) + ' ms best');
+    }
   } finally {
     await browser.close();
   }

@@ -3,6 +3,10 @@
 // a, b, c, d, e, f are sx = a, ky = b, kx = c, sy = d, tx = e, ty = f; a point
 // (x, y) maps to (sx·x + kx·y + tx, ky·x + sy·y + ty).
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace qz {
 
 struct AffineTransform {
@@ -31,6 +35,16 @@ inline AffineTransform concat(const AffineTransform& outer, const AffineTransfor
         outer.sx * inner.tx + outer.kx * inner.ty + outer.tx,
         outer.ky * inner.tx + outer.sy * inner.ty + outer.ty,
     };
+}
+
+// The larger singular value of the linear part: how much the transform
+// stretches a length at most (infinite for a transform that is not finite).
+inline double max_stretch(const AffineTransform& t) {
+    const double a = t.sx, b = t.ky, c = t.kx, d = t.sy;
+    const double sum = a * a + b * b + c * c + d * d;
+    const double det = a * d - b * c;
+    const double value = std::sqrt(std::max(0.0, (sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2));
+    return std::isfinite(value) ? value : std::numeric_limits<double>::infinity();
 }
 
 }  // namespace qz

@@ -93,6 +93,11 @@ inline std::string_view command_op_name(const CanvasCommand& command) {
     return command_op_names[command.index()];
 }
 
+// The path ops, bp to rr in variant order.
+inline constexpr size_t first_path_op = 21;  // bp
+inline constexpr size_t last_path_op = 30;   // rr
+static_assert(command_op_names[first_path_op] == "bp" && command_op_names[last_path_op] == "rr");
+
 // The first drawing op in variant order; every op from it on draws.
 inline constexpr size_t first_drawing_op = 32;  // f
 static_assert(command_op_names[first_drawing_op] == "f");

@@ -110,12 +110,16 @@ cairo_matrix_t cairo_matrix_of(const AffineTransform& t) {
     return m;
 }
 
-CanvasRaster::CanvasRaster(Pixmap& target)
+CanvasRaster::CanvasRaster(Pixmap& target, std::span<const PixelRect> limits)
     : target_(target),
+      limits_(limits.begin(), limits.end()),
+      limited_(!limits.empty()),
       surface_(cairo_image_surface_create_for_data(target.pixels.data(), CAIRO_FORMAT_ARGB32,
                                                    static_cast<int>(target.width), static_cast<int>(target.height),
                                                    static_cast<int>(target.width * 4))),
-      context_(make_context(surface_.get())) {}
+      context_(make_context(surface_.get())) {
+    if (!limited_) limits_.push_back(PixelRect{0, 0, static_cast<int32_t>(target.width), static_cast<int32_t>(target.height)});
+}
 
 CanvasRaster::~CanvasRaster() {
     context_.reset();
@@ -141,6 +145,13 @@ void CanvasRaster::use_clip(const DrawState& state) {
         return;
     }
     cairo_reset_clip(cr);
+    if (limited_) {
+        // The union of the limits (same-direction rectangles, non-zero).
+        cairo_new_path(cr);
+        for (const PixelRect& r : limits_) cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_clip(cr);
+    }
     // Outermost first; cairo intersects each with the clip so far.
     std::vector<const ClipPath*> chain;
     for (const ClipPath* clip = state.clip_paths.get(); clip != nullptr; clip = clip->outer.get()) {

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "canvas/affine_transform.h"
 #include "canvas/cairo_handles.h"
@@ -47,13 +49,16 @@ struct StrokeSettings {
 
 class CanvasRaster {
 public:
-    // Draws on the pixmap's bytes in place (premultiplied BGRA).
-    explicit CanvasRaster(Pixmap& target);
+    // Draws on the pixmap's bytes in place (premultiplied BGRA); with
+    // limits, only inside those rectangles of it.
+    explicit CanvasRaster(Pixmap& target, std::span<const PixelRect> limits = {});
     ~CanvasRaster();
     CanvasRaster(const CanvasRaster&) = delete;
     CanvasRaster& operator=(const CanvasRaster&) = delete;
 
     Pixmap& pixmap() { return target_; }
+    // Where drawing may change pixels: the limits, or the whole target.
+    std::span<const PixelRect> limits() const { return limits_; }
     cairo_surface_t* surface() { return surface_.get(); }
     // Identity matrix, no path; the clip of the last `use_clip`.
     cairo_t* context() { return context_.get(); }
@@ -98,6 +103,8 @@ private:
                                  const std::function<void(cairo_t*, double)>& shape, double source_alpha);
 
     Pixmap& target_;
+    std::vector<PixelRect> limits_;
+    bool limited_ = false;
     CairoSurface surface_;
     CairoContext context_;
     ClipChain applied_clip_;

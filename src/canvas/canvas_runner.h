@@ -10,6 +10,10 @@ namespace qz {
 
 struct NativeState;
 
+// Batches after leaving the GPU heads-up display during which a canvas is
+// drawn on the CPU.
+inline constexpr uint32_t hud_cooldown_batches = 120;
+
 // Width and height are raised to 1 and lowered to 16384. A batch at a size
 // other than the canvas's last one starts from the default state on a
 // transparent bitmap; an empty or unreadable batch for a canvas of

@@ -12,13 +12,10 @@
 #include "canvas/canvas_command.h"
 #include "canvas/command_fingerprint.h"
 #include "canvas/draw_state.h"
+#include "canvas/hud_ops.h"
 #include "canvas/pixmap.h"
 
 namespace qz {
-
-// One drawing op of a canvas left to the GPU heads-up display; recorded by
-// the heads-up display path.
-struct HudOp {};
 
 // What is needed to draw a deferred batch later.
 struct ReplayRecord {
@@ -41,6 +38,8 @@ struct CanvasEntry {
     // another one copies the whole canvas.
     uint64_t dirty_since = 0;
     uint32_t hud_cooldown = 0;
+    // Deferred batches in a row that drew mostly new pictures.
+    uint8_t hud_churn = 0;
     bool starts_clear = false;
     bool read_back = false;
     uint8_t layer_age = 0;

@@ -10,7 +10,9 @@
 #include "bridge/bridge_value.h"
 #include "canvas/canvas_path.h"
 #include "canvas/canvas_raster.h"
+#include "canvas/command_fingerprint.h"
 #include "canvas/draw_context.h"
+#include "canvas/hud_recording.h"
 #include "canvas/image_ops.h"
 #include "canvas/native_state.h"
 #include "canvas/shape_ops.h"
@@ -74,7 +76,8 @@ void clip_to_path(Run& run) {
     // as it is, so a clip repeated every frame under an unbalanced save
     // costs no time and no memory.
     if (!state.clip_paths || !(state.clip_paths->path == *path)) {
-        state.clip_paths = std::make_shared<const ClipPath>(ClipPath{*path, state.clip_paths});
+        const uint64_t hash = clip_path_hash(state.clip_paths, *path);
+        state.clip_paths = std::make_shared<const ClipPath>(ClipPath{*path, state.clip_paths, hash});
     }
     PixelRect bounds{floor_i32(path->bounds.left) - 1, floor_i32(path->bounds.top) - 1,
                      ceil_i32(path->bounds.right) + 1, ceil_i32(path->bounds.bottom) + 1};
@@ -169,19 +172,19 @@ void run_state_or_path_op(Run& run, const CanvasCommand& command) {
         command);
 }
 
-void run_drawing_op(Run& run, const CanvasCommand& command) {
-    if (!run.raster) run.raster.emplace(run.target);
-    CanvasRaster& raster = *run.raster;
-    raster.use_clip(run.state);
-    DrawContext context{run.native, run.canvas_id, run.width, run.height, raster, run.state, run.mode.base};
+// Draws one op through a raster with the state's clip in force.
+// `device_path` gives the current path under the state's transform.
+template <class DevicePathOf>
+void draw_command(DrawContext& context, const PathBuilder& path, DevicePathOf device_path,
+                  const CanvasCommand& command) {
+    context.raster.use_clip(context.state);
     std::visit(
         Overloaded{
             [&](const FillPath& op) {
-                if (const std::optional<DevicePath>& path = run.device_path()) fill_with_shadow(context, *path, op.rule);
+                if (const std::optional<DevicePath>& mapped = device_path()) fill_with_shadow(context, *mapped, op.rule);
             },
             [&](const StrokePath&) {
-                if (const std::optional<DevicePath>& path = run.device_path())
-                    stroke_with_style(context, run.path, *path);
+                if (const std::optional<DevicePath>& mapped = device_path()) stroke_with_style(context, path, *mapped);
             },
             [&](const FillRect& op) { fill_rect(context, op.x, op.y, op.w, op.h); },
             [&](const StrokeRect& op) { stroke_rect(context, op.x, op.y, op.w, op.h); },
@@ -193,7 +196,29 @@ void run_drawing_op(Run& run, const CanvasCommand& command) {
             [&](const auto&) {},
         },
         command);
-    raster.recover();
+    context.raster.recover();
+}
+
+void run_drawing_op(Run& run, const CanvasCommand& command) {
+    if (!run.raster) run.raster.emplace(run.target, run.mode.limits);
+    DrawContext context{run.native, run.canvas_id, run.width, run.height, *run.raster, run.state, run.mode.base};
+    draw_command(context, run.path, [&]() -> const std::optional<DevicePath>& { return run.device_path(); }, command);
+}
+
+// The ops that change the current path: the path ops, and rst, which
+// empties it.
+bool changes_path(const CanvasCommand& command) {
+    return (command.index() >= first_path_op && command.index() <= last_path_op) ||
+           std::holds_alternative<ResetState>(command);
+}
+
+// A batch begins with a full clear when its first drawing op clears whole
+// pixels covering the canvas: unskewed, unclipped, not inset.
+bool clears_whole_canvas(const DrawState& state, const CanvasCommand& command, uint32_t width, uint32_t height) {
+    const auto* clear = std::get_if<ClearRect>(&command);
+    if (clear == nullptr) return false;
+    const std::optional<ClearedArea> area = cleared_area(state, clear->x, clear->y, clear->w, clear->h);
+    return area && area->x0 <= 0 && area->y0 <= 0 && area->x1 >= width && area->y1 >= height;
 }
 
 bool skipped_by_filter(const SkipFilter& filter, uint32_t drawing_index) {
@@ -201,31 +226,27 @@ bool skipped_by_filter(const SkipFilter& filter, uint32_t drawing_index) {
     const CommandFingerprint& entry = filter.fingerprints[drawing_index];
     if (entry.box_tag == 0) return false;
     const PixelRect& box = entry.box;
-    const PixelRect& dirty = filter.dirty;
-    const bool overlaps =
-        dirty.x0 < box.x1 && dirty.y0 < box.y1 && box.x0 < dirty.x1 && box.y0 < dirty.y1;
-    return !overlaps;
+    return std::none_of(filter.dirty.begin(), filter.dirty.end(), [&](const PixelRect& dirty) {
+        return dirty.x0 < box.x1 && dirty.y0 < box.y1 && box.x0 < dirty.x1 && box.y0 < dirty.y1;
+    });
 }
 
 }  // namespace
 
-PixelRect mapped_box(const AffineTransform& t, float x, float y, float w, float h, float margin) {
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h) ||
-        w < 0 || h < 0) {
-        return PixelRect{};
-    }
-    const std::array<std::array<float, 2>, 4> corners{{{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}}};
-    float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-    for (const auto& [px, py] : corners) {
-        const float mx = t.sx * px + t.kx * py + t.tx;
-        const float my = t.ky * px + t.sy * py + t.ty;
-        left = std::fmin(left, mx);
-        top = std::fmin(top, my);
-        right = std::fmax(right, mx);
-        bottom = std::fmax(bottom, my);
-    }
-    return PixelRect{floor_i32(left - margin), floor_i32(top - margin), ceil_i32(right + margin),
-                     ceil_i32(bottom + margin)};
+void draw_one_command(NativeState& native, uint32_t canvas_id, uint32_t width, uint32_t height, Pixmap& target,
+                      const PixelRect& limit, const DrawState& state, const PathBuilder& path,
+                      const CanvasCommand& command) {
+    CanvasRaster raster(target, std::span<const PixelRect>(&limit, 1));
+    DrawContext context{native, canvas_id, width, height, raster, state, AffineTransform{}};
+    std::optional<DevicePath> mapped;
+    bool mapped_made = false;
+    draw_command(context, path,
+                 [&]() -> const std::optional<DevicePath>& {
+                     if (!mapped_made) mapped = map_path(path, state.transform);
+                     mapped_made = true;
+                     return mapped;
+                 },
+                 command);
 }
 
 ExecutionResult execute_commands(NativeState& native, uint32_t canvas_id, Pixmap& target,
@@ -238,6 +259,8 @@ ExecutionResult execute_commands(NativeState& native, uint32_t canvas_id, Pixmap
     std::array<bool, std::variant_size_v<CanvasCommand>> op_seen{};
     bool seen_drawing_op = false;
     uint32_t drawing_index = 0;
+    uint64_t path_hash = 0;
+    FingerprintScratch print_scratch;
 
     // One clock reading per command: it ends the previous command's time and
     // starts this one's.
@@ -256,25 +279,25 @@ ExecutionResult execute_commands(NativeState& native, uint32_t canvas_id, Pixmap
         timer_start = now;
         if (!is_drawing_command(command)) {
             run_state_or_path_op(run, command);
+            if (mode.dry_run && changes_path(command)) path_hash = next_path_hash(path_hash, command);
         } else {
-            if (mode.dry_run && !seen_drawing_op) {
-                if (const auto* clear = std::get_if<ClearRect>(&command)) {
-                    const PixelRect box =
-                        mapped_box(state.transform, clear->x, clear->y, clear->w, clear->h, 2);
-                    result.starts_with_full_clear = box.x0 < 1 && box.y0 < 1 &&
-                                                    box.x1 >= static_cast<int64_t>(width) &&
-                                                    box.y1 >= static_cast<int64_t>(height);
-                }
-            }
-            seen_drawing_op = true;
-            if (mode.dry_run || mode.hud) {
-                // Fingerprints and HUD ops are made by their own passes.
+            if (mode.dry_run) {
+                if (!seen_drawing_op) result.starts_with_full_clear = clears_whole_canvas(state, command, width, height);
+                const DrawingOpPrint print = fingerprint_drawing_op(
+                    FingerprintContext{native, canvas_id, width, height, state, run.path, path_hash, print_scratch},
+                    command);
+                result.fingerprints.push_back(print.fingerprint);
+                if (print.filtered) result.filtered_boxes.push_back(print.fingerprint.box);
+            } else if (mode.hud) {
+                record_hud_op(*mode.hud,
+                              RecordedOp{native, canvas_id, width, height, state, run.path, command, drawing_index});
             } else if (mode.skip && skipped_by_filter(*mode.skip, drawing_index)) {
                 ++result.drawing_ops_skipped;
             } else {
                 run_drawing_op(run, command);
                 ++result.drawing_ops_run;
             }
+            seen_drawing_op = true;
             ++drawing_index;
         }
     }

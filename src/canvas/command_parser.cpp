@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <simdjson.h>
 
 #include "base/json_read.h"
@@ -173,9 +175,26 @@ GradientSpec parse_gradient(element value) {
 }
 
 // A text is a colour (or nothing); any other value is a gradient.
+// Colour texts seen lately, parsed: a game sets the same few styles over
+// and over. Emptied whole past its size.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+std::optional<Color> cached_css_color(std::string_view text) {
+    constexpr size_t max_colours = 1024;
+    thread_local std::unordered_map<std::string, std::optional<Color>, TextHash, std::equal_to<>> colours;
+    if (auto found = colours.find(text); found != colours.end()) return found->second;
+    if (colours.size() >= max_colours) colours.clear();
+    const std::optional<Color> color = parse_css_color(text);
+    colours.emplace(std::string(text), color);
+    return color;
+}
+
 std::optional<DrawStyle> parse_style(const Arguments& args) {
     if (std::optional<std::string_view> text = args.maybe_text(0)) {
-        if (std::optional<Color> color = parse_css_color(*text)) return DrawStyle{*color};
+        if (std::optional<Color> color = cached_css_color(*text)) return DrawStyle{*color};
         return std::nullopt;
     }
     const element* value = args.at(0);

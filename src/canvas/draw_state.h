@@ -57,6 +57,7 @@ using ClipChain = std::shared_ptr<const ClipPath>;
 struct ClipPath {
     DevicePath path;  // filled with the non-zero rule, anti-aliased
     ClipChain outer;  // the clip this one was made inside; none for the first
+    uint64_t hash = 1;  // of the path and the outer clip (command fingerprints)
 };
 
 struct DrawState {

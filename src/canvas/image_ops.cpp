@@ -89,24 +89,26 @@ void put_image_data(DrawContext& context, const PutImageData& op) {
     const int64_t w = op.w;
     // Only rows the data reaches, and of them only columns on the target.
     const int64_t rows = std::min<int64_t>(op.h, (data_pixels + w - 1) / w);
-    const int64_t first_column = std::max<int64_t>(0, -origin_x);
-    const int64_t end_column = std::min<int64_t>(w, int64_t{target.width} - origin_x);
-    if (first_column >= end_column) return;
     context.raster.flush();
-    for (int64_t r = 0; r < rows; ++r) {
-        const int64_t ty = origin_y + r;
-        if (ty < 0 || ty >= int64_t{target.height}) continue;
-        const int64_t row_start = r * w;
-        const int64_t columns = std::min(end_column, data_pixels - row_start);
-        uint8_t* out = target.pixels.data() + (static_cast<size_t>(ty) * target.width) * 4;
-        for (int64_t c = first_column; c < columns; ++c) {
-            const uint8_t* in = op.bytes.data() + static_cast<size_t>(row_start + c) * 4;
-            uint8_t* pixel = out + static_cast<size_t>(origin_x + c) * 4;
-            const unsigned a = in[3];
-            pixel[pixel_red] = static_cast<uint8_t>(in[0] * a / 255);
-            pixel[pixel_green] = static_cast<uint8_t>(in[1] * a / 255);
-            pixel[pixel_blue] = static_cast<uint8_t>(in[2] * a / 255);
-            pixel[pixel_alpha] = static_cast<uint8_t>(a);
+    for (const PixelRect& limit : context.raster.limits()) {
+        const int64_t first_column = std::max<int64_t>(0, int64_t{limit.x0} - origin_x);
+        const int64_t end_column = std::min<int64_t>(w, int64_t{limit.x1} - origin_x);
+        if (first_column >= end_column) continue;
+        for (int64_t r = 0; r < rows; ++r) {
+            const int64_t ty = origin_y + r;
+            if (ty < limit.y0 || ty >= limit.y1) continue;
+            const int64_t row_start = r * w;
+            const int64_t columns = std::min(end_column, data_pixels - row_start);
+            uint8_t* out = target.pixels.data() + (static_cast<size_t>(ty) * target.width) * 4;
+            for (int64_t c = first_column; c < columns; ++c) {
+                const uint8_t* in = op.bytes.data() + static_cast<size_t>(row_start + c) * 4;
+                uint8_t* pixel = out + static_cast<size_t>(origin_x + c) * 4;
+                const unsigned a = in[3];
+                pixel[pixel_red] = static_cast<uint8_t>(in[0] * a / 255);
+                pixel[pixel_green] = static_cast<uint8_t>(in[1] * a / 255);
+                pixel[pixel_blue] = static_cast<uint8_t>(in[2] * a / 255);
+                pixel[pixel_alpha] = static_cast<uint8_t>(a);
+            }
         }
     }
     context.raster.mark_dirty();

@@ -19,6 +19,10 @@ std::unique_ptr<NativeState> NativeState::make() {
         std::fprintf(stderr, "запуск: шрифты %.0f мс\n", ms);
     }
     state->gpu_hud_allowed = !env_set("QZ_NOGPUHUD");
+    state->partial_allowed = !env_set("QZ_NOPARTIAL");
+    state->dump_lines = env_set("QZ_DUMP");
+    state->damage_lines = env_set("QZ_DMG");
+    state->picture_lines = env_set("QZ_SPRDBG");
     return state;
 }
 

@@ -13,6 +13,7 @@
 
 #include "canvas/canvas_table.h"
 #include "canvas/font_system.h"
+#include "canvas/hud_ops.h"
 #include "canvas/table_texture_source.h"
 #include "canvas/text_measure.h"
 #include "canvas/text_sprite.h"
@@ -48,15 +49,28 @@ struct NativeState {
     uint64_t timed_batches = 0;
     double json_ms = 0;
     uint64_t c2d_batches = 0;
+    // Pictures of the GPU heads-up display path, shared by all canvases,
+    // and how many were ever made.
+    PictureCache picture_cache;
     uint64_t picture_count = 0;
+    size_t picture_budget = size_t{48} << 20;  // bytes of pictures kept
+    // A transparent canvas that pictures are drawn on, in the canvas's own
+    // coordinates.
+    Pixmap picture_scratch;
     uint32_t next_image_id = 1'000'000;
+    // Switches, read once when the state is made: QZ_NOGPUHUD, QZ_NOPARTIAL,
+    // and the diagnostic lines of QZ_DUMP, QZ_DMG and QZ_SPRDBG.
     bool gpu_hud_allowed = true;
+    bool partial_allowed = true;
+    bool dump_lines = false;
+    bool damage_lines = false;
+    bool picture_lines = false;
     // What the renderer reads the tables through: the tables themselves,
     // unless a test puts others in their place.
     TableTextureSource table_source{*this};
     TextureSource* texture_source = &table_source;
 
-    // Loads the fonts (timed for QZ_TIMING) and reads QZ_NOGPUHUD.
+    // Loads the fonts (timed for QZ_TIMING) and reads the switches.
     static std::unique_ptr<NativeState> make();
 };
 

@@ -34,15 +34,6 @@ bool rect_accepted(float x, float y, float w, float h) {
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h) && w >= 0 && h >= 0;
 }
 
-// The larger singular value of the transform's linear part: how much it
-// stretches a length at most.
-double max_stretch(const AffineTransform& t) {
-    const double a = t.sx, b = t.ky, c = t.kx, d = t.sy;
-    const double sum = a * a + b * b + c * c + d * d;
-    const double det = a * d - b * c;
-    return std::sqrt(std::max(0.0, (sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2));
-}
-
 // The dash list a stroke uses: an odd count doubled; empty (solid) when
 // there are fewer than two values, a value is negative or not finite, they
 // sum to 0, or the path would need too many segments.
@@ -116,30 +107,43 @@ void stroke_rect(DrawContext& context, float x, float y, float w, float h) {
     if (path) stroke_with_style(context, builder, *path);
 }
 
+std::optional<ClearedArea> cleared_area(const DrawState& state, float x, float y, float w, float h) {
+    if (!rect_accepted(x, y, w, h)) return std::nullopt;
+    const AffineTransform& t = state.transform;
+    if (!(std::fabs(t.kx) < 1e-6f && std::fabs(t.ky) < 1e-6f) || state.clip_paths) return std::nullopt;
+    const double ax = double{t.tx} + double{t.sx} * x, bx = double{t.tx} + double{t.sx} * (double{x} + w);
+    const double ay = double{t.ty} + double{t.sy} * y, by = double{t.ty} + double{t.sy} * (double{y} + h);
+    // Halves round up, the same on either side of 0, so that a tile
+    // offset by whole pixels clears the same pixels.
+    const auto nearest = [](double value) { return std::floor(value + 0.5); };
+    return ClearedArea{nearest(std::min(ax, bx)), nearest(std::min(ay, by)), nearest(std::max(ax, bx)),
+                       nearest(std::max(ay, by))};
+}
+
 void clear_rect(DrawContext& context, float x, float y, float w, float h) {
     if (!rect_accepted(x, y, w, h)) return;
     const DrawState& state = context.state;
     const AffineTransform& t = state.transform;
     Pixmap& target = context.raster.pixmap();
-    if (std::fabs(t.kx) < 1e-6f && std::fabs(t.ky) < 1e-6f && !state.clip_paths) {
+    if (const std::optional<ClearedArea> area = cleared_area(state, x, y, w, h)) {
         // Unskewed and unclipped: whole pixels become transparent black.
-        const double ax = double{t.tx} + double{t.sx} * x, bx = double{t.tx} + double{t.sx} * (double{x} + w);
-        const double ay = double{t.ty} + double{t.sy} * y, by = double{t.ty} + double{t.sy} * (double{y} + h);
-        const double x0 = std::max(std::round(std::min(ax, bx)), 0.0);
-        const double x1 = std::min(std::round(std::max(ax, bx)), static_cast<double>(target.width));
-        const double y0 = std::max(std::round(std::min(ay, by)), 0.0);
-        const double y1 = std::min(std::round(std::max(ay, by)), static_cast<double>(target.height));
-        if (!(x0 < x1) || !(y0 < y1)) return;
         context.raster.flush();
-        const auto left = static_cast<size_t>(x0), right = static_cast<size_t>(x1);
-        const auto top = static_cast<size_t>(y0), bottom = static_cast<size_t>(y1);
         uint8_t* pixels = target.pixels.data();
         const size_t row_bytes = size_t{target.width} * 4;
-        if (left == 0 && right == target.width) {
-            std::memset(pixels + top * row_bytes, 0, (bottom - top) * row_bytes);
-        } else {
-            for (size_t row = top; row < bottom; ++row) {
-                std::memset(pixels + row * row_bytes + left * 4, 0, (right - left) * 4);
+        for (const PixelRect& limit : context.raster.limits()) {
+            const double x0 = std::max(area->x0, static_cast<double>(limit.x0));
+            const double x1 = std::min(area->x1, static_cast<double>(limit.x1));
+            const double y0 = std::max(area->y0, static_cast<double>(limit.y0));
+            const double y1 = std::min(area->y1, static_cast<double>(limit.y1));
+            if (!(x0 < x1) || !(y0 < y1)) continue;
+            const auto left = static_cast<size_t>(x0), right = static_cast<size_t>(x1);
+            const auto top = static_cast<size_t>(y0), bottom = static_cast<size_t>(y1);
+            if (left == 0 && right == target.width) {
+                std::memset(pixels + top * row_bytes, 0, (bottom - top) * row_bytes);
+            } else {
+                for (size_t row = top; row < bottom; ++row) {
+                    std::memset(pixels + row * row_bytes + left * 4, 0, (right - left) * 4);
+                }
             }
         }
         context.raster.mark_dirty();

@@ -2,6 +2,8 @@
 // Fills, strokes and clears of paths and rectangles, and the offset shadow
 // of fills.
 
+#include <optional>
+
 #include "canvas/canvas_path.h"
 #include "canvas/draw_context.h"
 
@@ -15,5 +17,13 @@ void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const
 void fill_rect(DrawContext& context, float x, float y, float w, float h);
 void stroke_rect(DrawContext& context, float x, float y, float w, float h);
 void clear_rect(DrawContext& context, float x, float y, float w, float h);
+
+// The device pixels a clear makes transparent, rounded to whole pixels and
+// not cut to any target, when it is unskewed and unclipped; none
+// otherwise (such a clear is filled as a shape).
+struct ClearedArea {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+std::optional<ClearedArea> cleared_area(const DrawState& state, float x, float y, float w, float h);
 
 }  // namespace qz

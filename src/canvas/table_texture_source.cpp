@@ -42,7 +42,8 @@ std::optional<LayerCanvasPixels> TableTextureSource::canvas_for_layer(uint32_t i
     if (found == native_.canvas_table.end()) return std::nullopt;
     CanvasEntry& entry = found->second;
     entry.layer_age = 3;
-    LayerCanvasPixels layer{pixels_of(entry.pixels), entry.version, std::nullopt, entry.hud_ops.has_value()};
+    LayerCanvasPixels layer{pixels_of(entry.pixels), entry.version, std::nullopt, entry.hud_ops.has_value(),
+                            entry.hud_ops ? &*entry.hud_ops : nullptr};
     if (std::optional<RowRange> rows = rows_to_copy(entry, held_version)) layer.rows = DirtyRows{rows->y0, rows->y1};
     return layer;
 }
@@ -56,5 +57,18 @@ void TableTextureSource::layers_shown(std::span<const uint32_t> ids) {
 
 // Every change of a canvas's pixels and of the image set takes a new stamp.
 std::optional<uint64_t> TableTextureSource::change_stamp() const { return native_.version_counter; }
+
+std::optional<HudPicture> TableTextureSource::hud_picture(uint64_t key) {
+    const Picture* picture = native_.picture_cache.find(key);
+    if (picture == nullptr || picture->empty()) return std::nullopt;
+    return HudPicture{pixels_of(picture->pixels), picture->reused};
+}
+
+void TableTextureSource::refuse_hud(uint32_t id) {
+    auto found = native_.canvas_table.find(id);
+    if (found == native_.canvas_table.end() || !found->second.hud_ops) return;
+    found->second.hud_cooldown = hud_cooldown_batches;
+    rebuild_canvas(native_, id);
+}
 
 }  // namespace qz

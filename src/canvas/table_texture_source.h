@@ -17,6 +17,8 @@ public:
     std::optional<LayerCanvasPixels> canvas_for_layer(uint32_t id, std::optional<uint64_t> held_version) override;
     void layers_shown(std::span<const uint32_t> ids) override;
     std::optional<uint64_t> change_stamp() const override;
+    std::optional<HudPicture> hud_picture(uint64_t key) override;
+    void refuse_hud(uint32_t id) override;
 
 private:
     NativeState& native_;

@@ -20,8 +20,8 @@ namespace {
 // A shadow blur radius is kept below this many sprite pixels.
 constexpr double max_shadow_radius = 256;
 
-// The colour text draws in: a solid style's, or the colour of a gradient's
-// first stop; opaque black when that is no colour.
+}  // namespace
+
 Color text_color(const DrawStyle& style) {
     if (const Color* color = std::get_if<Color>(&style)) return *color;
     const nlohmann::json spec = nlohmann::json::parse(std::get<GradientSpec>(style).json, nullptr, false);
@@ -36,6 +36,8 @@ Color text_color(const DrawStyle& style) {
     }
     return Color{0, 0, 0, 1};
 }
+
+namespace {
 
 float align_offset(const std::string& align, float width) {
     if (align == "end" || align == "right") return width;
@@ -78,7 +80,9 @@ void blit_sprite(DrawContext& context, const Pixmap& sprite, const AffineTransfo
     std::optional<DevicePath> quad;
     PathBounds box = bounds;
     if (moved_only) {
-        const double x = std::round(double{t.tx}), y = std::round(double{t.ty});
+        // Halves round up on either side of 0, so that a tile offset by whole
+        // pixels places the sprite alike.
+        const double x = std::floor(double{t.tx} + 0.5), y = std::floor(double{t.ty} + 0.5);
         cairo_matrix_init_translate(&to_sprite, -x, -y);
         cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
         box = {x, y, x + w, y + h};

@@ -11,6 +11,9 @@
 namespace qz {
 
 void fill_text(DrawContext& context, const FillText& op);
+// The colour text draws in: a solid style's, or the colour of a gradient's
+// first stop; opaque black when that is no colour.
+Color text_color(const DrawStyle& style);
 void stroke_text(DrawContext& context, const StrokeText& op);
 
 }  // namespace qz

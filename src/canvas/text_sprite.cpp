@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 #include "canvas/cairo_handles.h"
 #include "canvas/css_font.h"
@@ -77,12 +77,17 @@ std::array<uint8_t, 4> color_bytes(const Color& color) {
 
 std::string text_sprite_key(std::string_view font, std::string_view text, const Color& color, float scale) {
     const std::array<uint8_t, 4> bytes = color_bytes(color);
-    char tail[96];
-    std::snprintf(tail, sizeof tail, "\x01%u,%u,%u\x01%.2f", bytes[0], bytes[1], bytes[2],
-                  static_cast<double>(scale));
     std::string key;
     key.reserve(font.size() + text.size() + 24);
-    key.append(font).append(1, '\x01').append(text).append(tail);
+    key.append(font).append(1, '\x01').append(text).append(1, '\x01');
+    // "r,g,b", then the scale to two decimals, as printf's %.2f writes it.
+    char number[64];
+    for (size_t i = 0; i < 3; ++i) {
+        if (i > 0) key.append(1, ',');
+        key.append(number, std::to_chars(number, number + sizeof number, unsigned{bytes[i]}).ptr);
+    }
+    key.append(1, '\x01');
+    key.append(number, std::to_chars(number, number + sizeof number, static_cast<double>(scale), std::chars_format::fixed, 2).ptr);
     return key;
 }
 

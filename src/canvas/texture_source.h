@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
+
+#include "canvas/hud_ops.h"
 
 namespace qz {
 
@@ -38,8 +41,15 @@ struct LayerCanvasPixels {
     // when it needs nothing.
     std::optional<DirtyRows> rows;
     // The canvas's last batch was left to the GPU heads-up display: its
-    // pixels do not show it.
+    // pixels do not show it, these ops do. Valid until the tables change.
     bool deferred = false;
+    const std::vector<HudOp>* hud_ops = nullptr;
+};
+
+// A picture of the GPU heads-up display path.
+struct HudPicture {
+    TexturePixels pixels;
+    bool reused = false;  // drawn again by a later batch than the one that made it
 };
 
 class TextureSource {
@@ -66,6 +76,15 @@ public:
     }
     // The listed layers' changed rows have been taken.
     virtual void layers_shown(std::span<const uint32_t> ids) { (void)ids; }
+
+    // The GPU heads-up display. A picture by key; none when it is gone.
+    virtual std::optional<HudPicture> hud_picture(uint64_t key) {
+        (void)key;
+        return std::nullopt;
+    }
+    // The heads-up display cannot draw the canvas: its pixels are made
+    // current, and it stays on the CPU for a while.
+    virtual void refuse_hud(uint32_t id) { (void)id; }
 
     // A number that changes whenever any canvas's pixels or the set of
     // images change, so that a frame whose other inputs are the same can

@@ -191,10 +191,7 @@ Result<void> Renderer::build(bool vsync) {
         gpu::RenderPipelineDesc desc;
         desc.program = std::move(ui).value();
         desc.color_format = surface_format_;
-        gpu::BlendState premultiplied;
-        premultiplied.color = {gpu::BlendFactor::one, gpu::BlendFactor::one_minus_src_alpha, gpu::BlendOperation::add};
-        premultiplied.alpha = premultiplied.color;
-        desc.blend = premultiplied;
+        desc.blend = gpu::premultiplied_blend();
         desc.topology = gpu::Topology::triangle_strip;
         desc.sample_count = 1;
         desc.label = "ui";

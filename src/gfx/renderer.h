@@ -17,6 +17,7 @@
 #include "gfx/draw_batches.h"
 #include "gfx/frame_pixels.h"
 #include "gfx/geometry_store.h"
+#include "gfx/gpu_hud.h"
 #include "gfx/draw_keys.h"
 #include "gfx/frame_inputs.h"
 #include "gfx/light_clusters.h"
@@ -108,6 +109,8 @@ public:
     void drop_texture(uint32_t id);
     const SceneTexture* scene_texture(uint32_t id) const;
     const LayerTexture* layer_texture(uint32_t id) const;
+    // The heads-up display's state once a frame has drawn with it.
+    const GpuHud* gpu_hud() const { return gpu_hud_.get(); }
     const std::map<uint32_t, SceneTexture>& scene_textures() const { return textures_; }
 
     // Instances of the latest batching (40 floats each) and their GPU copy.
@@ -235,6 +238,11 @@ private:
     std::map<uint32_t, SceneTexture> textures_;
     std::map<uint32_t, LayerTexture> layer_textures_;
     bool layer_rows_copied_ = false;
+    // The heads-up display, made for the first canvas it draws; for each
+    // entry of the frame's layer ids, its slot there (SIZE_MAX: a texture).
+    std::unique_ptr<GpuHud> gpu_hud_;
+    bool gpu_hud_failed_ = false;
+    std::vector<size_t> layer_hud_slots_;
 
     RenderTexture depth_target_;
     RenderTexture colour_target_;

@@ -91,6 +91,7 @@ void Renderer::drop_texture(uint32_t id) {
     textures_.erase(id);
     layer_textures_.erase(id);
     ++scene_changes_;
+    if (gpu_hud_) gpu_hud_->drop_source(id);
 }
 
 const SceneTexture* Renderer::scene_texture(uint32_t id) const {

@@ -58,10 +58,25 @@ std::array<float, 8> layer_uniform(const LayerEntry& layer, float window_width, 
             0};
 }
 
+namespace {
+
+// The heads-up display draws a canvas's pictures at whole device pixels;
+// only where the canvas maps onto the screen pixel for pixel, at full
+// opacity, does that give the pixels the canvas would show.
+bool shown_pixel_for_pixel(const LayerEntry& layer, uint32_t width, uint32_t height, float ratio) {
+    const auto whole = [](float value) { return std::fabs(value - std::round(value)) < 0.01f; };
+    return layer.opacity >= 1.0f && std::fabs(layer.width * ratio - static_cast<float>(width)) < 0.01f &&
+           std::fabs(layer.height * ratio - static_cast<float>(height)) < 0.01f && whole(layer.left * ratio) &&
+           whole(layer.top * ratio);
+}
+
+}  // namespace
+
 std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> layers, NativeState& state,
                                                      float pixel_ratio) {
     layer_uploads = 0;
     std::vector<uint32_t> ids;
+    layer_hud_slots_.clear();
     TextureSource* source = state.texture_source;
     if (source == nullptr) return ids;
     const std::vector<LayerEntry> list = read_layer_list(layers);
@@ -71,15 +86,65 @@ std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> laye
     const uint32_t limit = device_->limits().max_texture_dimension_2d;
 
     source->age_layers();
-    for (const LayerEntry& layer : list) {
+    // Canvases left to the heads-up display are drawn from their ops when
+    // it can draw them exactly; otherwise from their pixels, made current.
+    std::vector<HudLayer> hud_layers;
+    std::vector<size_t> hud_of(list.size(), SIZE_MAX);
+    for (size_t k = 0; k < list.size(); ++k) {
+        const LayerEntry& layer = list[k];
+        std::optional<LayerCanvasPixels> canvas = source->canvas_for_layer(layer.canvas_id, std::nullopt);
+        if (!canvas || !canvas->deferred || canvas->hud_ops == nullptr) continue;
+        if (gpu_hud_failed_ || !shown_pixel_for_pixel(layer, canvas->pixels.width, canvas->pixels.height, ratio)) {
+            source->refuse_hud(layer.canvas_id);
+            continue;
+        }
+        const std::array<float, 8> uniform = layer_uniform(layer, window_width, window_height);
+        hud_of[k] = hud_layers.size();
+        hud_layers.push_back(HudLayer{*canvas->hud_ops, {uniform[0], uniform[1], uniform[2], uniform[3]},
+                                      layer.canvas_id, static_cast<float>(canvas->pixels.width),
+                                      static_cast<float>(canvas->pixels.height), layer.opacity});
+    }
+    if (!hud_layers.empty()) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!gpu_hud_) {
+            auto created = GpuHud::create(limit, surface_format_, ui_sampler_);
+            if (created) {
+                gpu_hud_ = std::move(created).value();
+            } else {
+                std::cerr << "hud: " << created.error() << std::endl;
+                gpu_hud_failed_ = true;
+            }
+        }
+        std::vector<bool> drawn(hud_layers.size(), false);
+        if (gpu_hud_) drawn = gpu_hud_->prepare(hud_layers, *source, frame_counter, uploaded_texels);
+        for (size_t k = 0; k < list.size(); ++k) {
+            if (hud_of[k] == SIZE_MAX) continue;
+            if (drawn[hud_of[k]]) {
+                // Its texture is not kept current meanwhile.
+                if (auto texture = layer_textures_.find(list[k].canvas_id); texture != layer_textures_.end())
+                    texture->second.rows_stale = true;
+                continue;
+            }
+            source->refuse_hud(list[k].canvas_id);
+            hud_of[k] = SIZE_MAX;
+        }
+        ++layer_uploads;
+        layer_upload_ms += ms_since(start);
+    }
+    if (gpu_hud_) gpu_hud_->sweep_sources(frame_counter);
+
+    for (size_t k = 0; k < list.size(); ++k) {
+        const LayerEntry& layer = list[k];
+        if (hud_of[k] != SIZE_MAX) {
+            ids.push_back(layer.canvas_id);
+            layer_hud_slots_.push_back(hud_of[k]);
+            continue;
+        }
         auto found = layer_textures_.find(layer.canvas_id);
         std::optional<uint64_t> held;
         if (found != layer_textures_.end()) held = found->second.stamp;
         std::optional<LayerCanvasPixels> canvas = source->canvas_for_layer(layer.canvas_id, held);
-        if (!canvas) continue;
-        // A canvas left to the GPU heads-up display is drawn from its ops,
-        // not from this texture.
-        if (canvas->deferred) continue;
+        if (!canvas || canvas->deferred) continue;
         const uint32_t w = canvas->pixels.width, h = canvas->pixels.height;
         if (w == 0 || h == 0 || w > limit || h > limit) continue;
         bool is_new = false;
@@ -103,10 +168,13 @@ std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> laye
             is_new = true;
         }
         LayerTexture& record = found->second;
-        if (record.stamp != canvas->version) refresh_layer_texture(record, *canvas, is_new);
+        // After frames drawn by the heads-up display the whole texture is
+        // refreshed: its rows were not kept current meanwhile.
+        if (record.stamp != canvas->version) refresh_layer_texture(record, *canvas, is_new || record.rows_stale);
         const std::array<float, 8> uniform = layer_uniform(layer, window_width, window_height);
         record.uniform.write(0, std::span<const float>(uniform));
         ids.push_back(layer.canvas_id);
+        layer_hud_slots_.push_back(SIZE_MAX);
     }
     if (layer_rows_copied_) {
         staging_->close();
@@ -144,14 +212,20 @@ void Renderer::refresh_layer_texture(LayerTexture& record, const LayerCanvasPixe
         layer_rows_copied_ = true;
     }
     record.stamp = canvas.version;
+    record.rows_stale = false;
     ++layer_uploads;
     layer_upload_ms += ms_since(start);
 }
 
 uint32_t Renderer::draw_screen_layers(gpu::RenderPass& pass, std::span<const uint32_t> layer_ids) {
     const uint32_t before = pass.draw_calls();
-    for (uint32_t id : layer_ids) {
-        auto found = layer_textures_.find(id);
+    for (size_t k = 0; k < layer_ids.size(); ++k) {
+        const size_t hud_slot = k < layer_hud_slots_.size() ? layer_hud_slots_[k] : SIZE_MAX;
+        if (hud_slot != SIZE_MAX && gpu_hud_) {
+            gpu_hud_->draw(pass, hud_slot);
+            continue;
+        }
+        auto found = layer_textures_.find(layer_ids[k]);
         if (found == layer_textures_.end()) continue;
         pass.set_pipeline(ui_pipeline_);
         pass.set_bind_group(found->second.bind_group);

@@ -20,6 +20,7 @@ struct LayerTexture {
     gpu::Buffer uniform;    // the 32-byte `Layer` block: rect, extra
     gpu::BindGroup bind_group;
     uint64_t stamp = 0;     // the canvas version the texture holds
+    bool rows_stale = false;  // drawn by the heads-up display since: refresh every row
     uint32_t width = 0;
     uint32_t height = 0;
 };

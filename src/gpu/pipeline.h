@@ -49,6 +49,13 @@ struct BlendState {
     BlendComponent alpha;
 };
 
+// One / one minus source alpha for colour and alpha: drawing premultiplied
+// colour over what is there.
+inline BlendState premultiplied_blend() {
+    const BlendComponent over{BlendFactor::one, BlendFactor::one_minus_src_alpha, BlendOperation::add};
+    return BlendState{over, over};
+}
+
 struct DepthState {
     bool write = true;
     CompareFunction compare = CompareFunction::less;

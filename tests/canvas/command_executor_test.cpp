@@ -5,21 +5,12 @@
 #include "canvas/command_executor.h"
 #include "canvas/command_parser.h"
 #include "canvas/native_state.h"
+#include "batch_runs.h"
 
 namespace qz {
 namespace {
 
-// Runs batches against one drawing state, as a canvas does between frames.
-struct Canvas {
-    NativeState native;
-    DrawState state = default_draw_state();
-    std::vector<DrawState> saved;
-    Pixmap target = Pixmap::transparent(1, 1);
-
-    ExecutionResult run(std::string_view text, ExecutionMode mode = {}) {
-        return execute_commands(native, 1, target, 100, 50, state, saved, parse_command_batch(text), mode);
-    }
-};
+using test::Canvas;
 
 TEST(CommandExecutor, AnUnparsableFillColourKeepsThePreviousStyle) {
     Canvas canvas;
@@ -100,8 +91,10 @@ TEST(CommandExecutor, DryRunTellsWhetherTheBatchStartsWithAFullClear) {
         {R"([["cr",0,0,100,50],["fr",1,1,2,2]])", true},
         {R"([["sv"],["fs","red"],["cr",0,0,100,50]])", true},
         {R"([["fr",0,0,1,1],["cr",0,0,100,50]])", false},
-        {R"([["cr",0,0,98,50]])", true},  // the margin of 2 reaches the edge
-        {R"([["cr",0,0,97,50]])", false},
+        {R"([["cr",0,0,98,50]])", false},  // two columns are left as they were
+        {R"([["cr",-0.4,0,100.4,50]])", true},  // whole pixels cover the canvas
+        {R"([["sv"],["r",0,0,100,50],["clip"],["cr",0,0,100,50]])", false},  // clipped
+        {R"([["tf",1,0.5,0,1,0,0],["cr",-100,-100,300,300]])", false},  // skewed
         {R"([["tf",0.5,0,0,0.5,0,0],["cr",0,0,100,50]])", false},
         {R"([["cr",0,0,-100,50]])", false},
         {R"([])", false},
@@ -124,7 +117,8 @@ TEST(CommandExecutor, TheSkipFilterLeavesOutDrawingOpsOutsideTheDirtyRectangle) 
         {3, 0, {20, 20, 30, 30}},  // no box: runs
         {4, 1, {50, 50, 50, 50}},  // outside: skipped
     };
-    SkipFilter filter{boxes, PixelRect{0, 0, 8, 8}};
+    const PixelRect dirty[] = {{0, 0, 8, 8}};
+    SkipFilter filter{boxes, dirty};
     ExecutionMode mode;
     mode.skip = &filter;
     const ExecutionResult result = canvas.run(

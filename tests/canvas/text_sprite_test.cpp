@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "canvas/native_state.h"
 #include "canvas/text_measure.h"
@@ -79,6 +81,16 @@ TEST(TextSprite, ScalesThatPrintAlikeShareASprite) {
     EXPECT_EQ(native.font_system.layout_count(), layouts);
     EXPECT_NE(render_text_sprite(native, "12px serif", "Share", sky, 1.006f), first);
     EXPECT_EQ(native.sprite_cache.size(), 2u);
+}
+
+TEST(TextSprite, KeysHoldTheFontTextColourAndScaleToTwoDecimals) {
+    EXPECT_EQ(text_sprite_key("10px serif", "Hi", Color{1, 0.5f, 0, 0.3f}, 1.0f), "10px serif\x01Hi\x01" "255,128,0\x01" "1.00");
+    for (const float scale : {0.25f, 0.333333f, 1.005f, 1.125f, 2.675f, 3.0f, 1234.5678f}) {
+        char printed[32];
+        std::snprintf(printed, sizeof printed, "%.2f", static_cast<double>(scale));
+        const std::string key = text_sprite_key("f", "t", Color{0, 0, 0, 1}, scale);
+        EXPECT_EQ(key.substr(key.rfind('\x01') + 1), printed) << scale;
+    }
 }
 
 TEST(TextSprite, ALargerScaleRasterizesLarger) {

@@ -121,12 +121,25 @@ TEST(GameRun, AScreenshotRunWritesAPngOfTheCanvasSizeAndEnds) {
     EXPECT_EQ(image->pixel(10, 10)[3], 255);
 }
 
-TEST(GameRun, AScreenshotThatCannotBeWrittenSaysSoAndStillEnds) {
+TEST(GameRun, AScreenshotThatCannotBeWrittenSaysSoAndEndsTheRunAsAFailure) {
     PlayerOptions options = options_for(game("blank.js"), {{"QZ_SHOT", "/nonexistent-folder/shot.png"}});
     options.args.push_back("--rect=0,0,64,64");
     PlayerRun run = test::run_player(options);
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, 1);
     EXPECT_NE(run.err.find("/nonexistent-folder/shot.png"), std::string::npos) << run.err;
+}
+
+TEST(GameRun, AScreenshotRunWhoseWindowPresentsNothingGivesUpAsAFailure) {
+    // Hidden by the host before the first frame; the shot was due 29 s
+    // before the start, so the run gives up after 1 s.
+    PlayerOptions options = options_for(game("blank.js"), {{"QZ_SHOT", "/tmp/never.png"}, {"QZ_SHOT_AT", "-29"}});
+    options.args.push_back("--bridge");
+    test::PlayerProcess player(options);
+    ASSERT_TRUE(player.send("QZHIDE 1\n"));  // standard input stays open
+    PlayerRun run = player.finish(20);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "окно закрыто — снимок не получился\n");
+    EXPECT_EQ(run.out, "QZLOADED\nкадр: объектов 0\n[игра] running\n");
 }
 
 TEST(GameRun, ClosingTheWindowEndsWithExitZeroAfterTheFlush) {

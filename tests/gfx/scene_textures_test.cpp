@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "../gpu/gl_window.h"
+#include "renderer_fixture.h"
 #include "canvas/native_state.h"
 #include "gfx/renderer.h"
 #include "script/native_state.h"
@@ -72,19 +72,15 @@ TEST(SceneTextureBindGroups, TheSamplerKeyPicksFilteringAndAddressing) {
     for (const Case& c : cases) EXPECT_EQ(texture_bind_group_index(c.sampler_key), c.index) << int(c.sampler_key);
 }
 
-class SceneTextures : public ::testing::Test {
+class SceneTextures : public test::RendererTest {
 protected:
+    SceneTextures() : RendererTest(64, 48) {}
+
     void SetUp() override {
-        unsetenv("QZ_OFFSCREEN");
-        unsetenv("QZ_RSCALE");
-        auto created = Renderer::create(window_.get(), true);
-        ASSERT_TRUE(created.ok()) << created.error();
-        renderer_ = std::move(created).value();
+        RendererTest::SetUp();
         state_.texture_source = &tables_;
     }
 
-    test::GlWindow window_{64, 48};
-    std::unique_ptr<Renderer> renderer_;
     NativeState state_;
     FakeTables tables_;
 };

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "../gpu/gl_window.h"
+#include "renderer_fixture.h"
 #include "canvas/canvas_runner.h"
 #include "canvas/native_state.h"
 #include "gfx/renderer.h"
@@ -43,22 +43,12 @@ TEST(LayerList, AWindowSizedLayerCoversClipSpace) {
     EXPECT_EQ(layer_uniform(layer, 800, 600), (std::array<float, 8>{-1, 1, 1, -1, 0.5f, 0, 0, 0}));
 }
 
-class ScreenLayers : public ::testing::Test {
+class ScreenLayers : public test::RendererTest {
 protected:
-    void SetUp() override {
-        unsetenv("QZ_OFFSCREEN");
-        unsetenv("QZ_RSCALE");
-        auto created = Renderer::create(window_.get(), true);
-        ASSERT_TRUE(created.ok()) << created.error();
-        renderer_ = std::move(created).value();
-    }
+    ScreenLayers() : RendererTest(64, 48) {}
 
     // A frame with an empty scene (black) and the given layers.
-    FramePixels frame(const std::vector<float>& layers) {
-        std::vector<float> head(frame_header_floats, 0.0f);
-        EXPECT_TRUE(renderer_->render_frame(head, {}, layers, {}, native_, 1.0f));
-        return renderer_->read_frame_pixels();
-    }
+    FramePixels frame(const std::vector<float>& layers) { return RendererTest::frame(native_, layers); }
 
     static std::array<int, 3> at(const FramePixels& frame, uint32_t x, uint32_t y) {
         const uint8_t* p = frame.rgba.data() + (size_t{y} * frame.width + x) * 4;
@@ -75,8 +65,6 @@ protected:
         return {p[2], p[1], p[0], p[3]};
     }
 
-    test::GlWindow window_{64, 48};
-    std::unique_ptr<Renderer> renderer_;
     NativeState native_;
 };
 

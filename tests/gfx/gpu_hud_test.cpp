@@ -1,0 +1,186 @@
+// The GPU heads-up display under Xvfb against the CPU raster it replaces:
+// every frame of the animated canvas programs drawn from recorded pictures
+// looks as the same canvas rasterized on the CPU and shown as a texture.
+// Also the atlas's limits, the sources of drawImage and the instance
+// buffers.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas_runner.h"
+#include "canvas/native_state.h"
+#include "gfx/renderer.h"
+#include "renderer_fixture.h"
+#include "support/canvas_programs.h"
+
+namespace qz {
+namespace {
+
+constexpr int window_width = 400, window_height = 300;
+constexpr int frames = 16;
+
+std::vector<float> one_layer(uint32_t id, float w, float h, float opacity = 1, float left = 0) {
+    std::vector<float> list(385, 0.0f);
+    list[0] = 1;
+    const float layer[] = {static_cast<float>(id), left, 0, w, h, opacity};
+    std::copy(std::begin(layer), std::end(layer), list.begin() + 1);
+    return list;
+}
+
+class GpuHudFrames : public test::RendererTest {
+protected:
+    GpuHudFrames() : RendererTest(window_width, window_height) {}
+
+    // The first pixel of the w × h corner further apart than ±1 in a
+    // channel, as text; empty when the frames agree.
+    static std::string first_difference(const FramePixels& a, const FramePixels& b, uint32_t w, uint32_t h) {
+        for (uint32_t y = 0; y < h; ++y) {
+            for (uint32_t x = 0; x < w; ++x) {
+                const uint8_t* p = a.rgba.data() + (size_t{y} * a.width + x) * 4;
+                const uint8_t* q = b.rgba.data() + (size_t{y} * b.width + x) * 4;
+                for (int c = 0; c < 3; ++c) {
+                    if (std::abs(p[c] - q[c]) > 1) {
+                        return std::string("(") + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(p[0]) + "," +
+                               std::to_string(p[1]) + "," + std::to_string(p[2]) + " against " + std::to_string(q[0]) +
+                               "," + std::to_string(q[1]) + "," + std::to_string(q[2]);
+                    }
+                }
+            }
+        }
+        return {};
+    }
+};
+
+void send_frame(NativeState& native, uint32_t id, const test::CanvasProgram& program, int frame) {
+    for (const auto& [source, batch] : program.sources(frame)) {
+        render_canvas(native, source, source == test::sprite_canvas ? 16 : 32, 16, batch);
+    }
+    render_canvas(native, id, program.width, program.height, program.frame(frame));
+}
+
+TEST_F(GpuHudFrames, EveryFrameOfEveryProgramLooksAsTheCpuRasterDoes) {
+    for (const test::CanvasProgram& program : test::canvas_programs()) {
+        // The same program on two canvases: one the heads-up display may
+        // draw, one always rasterized.
+        // Each program starts with fresh tables: the textures of the last
+        // one's canvases go.
+        for (uint32_t id : {1u, 2u, test::sprite_canvas, test::sheet_canvas}) renderer_->drop_texture(id);
+        NativeState hud;
+        NativeState cpu;
+        cpu.gpu_hud_allowed = false;
+        const auto w = static_cast<float>(program.width), h = static_cast<float>(program.height);
+        int hud_frames = 0;
+        for (int f = 0; f < frames; ++f) {
+            send_frame(hud, 1, program, f);
+            send_frame(cpu, 2, program, f);
+            if (hud.canvas_table.at(1).hud_ops) ++hud_frames;
+            const FramePixels drawn = frame(hud, one_layer(1, w, h));
+            const FramePixels reference = frame(cpu, one_layer(2, w, h));
+            const std::string difference = first_difference(drawn, reference, program.width, program.height);
+            ASSERT_TRUE(difference.empty()) << program.name << ", frame " << f << ": " << difference;
+        }
+        if (program.deferrable) {
+            EXPECT_GE(hud_frames, frames / 2) << program.name;
+        } else {
+            EXPECT_EQ(hud_frames, 0) << program.name;
+        }
+    }
+}
+
+// Pixel (x, y) of a frame as RGB.
+std::array<int, 3> rgb_at(const FramePixels& frame, uint32_t x, uint32_t y) {
+    const uint8_t* p = frame.rgba.data() + (size_t{y} * frame.width + x) * 4;
+    return {p[0], p[1], p[2]};
+}
+
+// A canvas deferred after its first frame on screen.
+void deferred_canvas(NativeState& native, uint32_t w, uint32_t h, const std::string& draws) {
+    const std::string batch = "[[\"cr\",0,0," + std::to_string(w) + "," + std::to_string(h) + "]," + draws + "]";
+    render_canvas(native, 1, w, h, batch);
+    native.canvas_table.at(1).layer_age = 3;
+    render_canvas(native, 1, w, h, batch);
+}
+
+TEST_F(GpuHudFrames, CanvasesItCannotDrawExactlyAreDrawnFromTheirPixels) {
+    struct Case {
+        const char* what;
+        uint32_t w;
+        std::string draws;
+        float layer_width;
+        float opacity;
+    };
+    const Case cases[] = {
+        {"a picture wider than any atlas", 4200, R"(["fs","lime"],["fr",0,10,4100,10])", 4200, 1},
+        {"a layer at half opacity", 100, R"(["fs","lime"],["fr",0,10,20,10])", 100, 0.5f},
+        {"a stretched layer", 100, R"(["fs","lime"],["fr",0,10,20,10])", 200, 1},
+    };
+    for (const Case& c : cases) {
+        NativeState native;
+        deferred_canvas(native, c.w, 100, c.draws);
+        ASSERT_TRUE(native.canvas_table.at(1).hud_ops) << c.what;
+        renderer_->drop_texture(1);
+        const FramePixels shot = frame(native, one_layer(1, c.layer_width, 100, c.opacity));
+        const CanvasEntry& entry = native.canvas_table.at(1);
+        EXPECT_FALSE(entry.hud_ops) << c.what;
+        EXPECT_EQ(entry.hud_cooldown, hud_cooldown_batches) << c.what;
+        EXPECT_GT(rgb_at(shot, 5, 15)[1], 100) << c.what;
+    }
+}
+
+TEST_F(GpuHudFrames, AMissingPictureIsNotDrawnAndInstanceBuffersGrow) {
+    NativeState native;
+    std::string draws = R"(["fs","#ff0000"],["fr",0,0,8,8])";
+    for (int i = 0; i < 1500; ++i) {
+        draws += R"(,["fr",)" + std::to_string(10 + i % 380) + "," + std::to_string(20 + (i / 380) * 3) + ",1,1]";
+    }
+    deferred_canvas(native, 400, 300, draws);
+    const uint64_t first = (*native.canvas_table.at(1).hud_ops)[0].picture_key;
+    native.picture_cache.remove_unless([&](uint64_t key, const Picture&) { return key != first; });
+    const FramePixels shot = frame(native, one_layer(1, 400, 300));
+    EXPECT_EQ(rgb_at(shot, 4, 4), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(rgb_at(shot, 10, 20)[0], 255);
+    ASSERT_NE(renderer_->gpu_hud(), nullptr);
+    EXPECT_EQ(renderer_->gpu_hud()->copy_capacity(), 2048u);
+}
+
+TEST_F(GpuHudFrames, AfterHeadsUpFramesTheTextureIsRefreshedWhole) {
+    NativeState native;
+    const std::string batch = R"([["cr",0,0,40,40],["fs","red"],["fr",0,0,10,10]])";
+    render_canvas(native, 1, 40, 40, batch);
+    frame(native, one_layer(1, 40, 40));  // drawn on the CPU: the texture is made and filled
+    render_canvas(native, 1, 40, 40, batch);
+    ASSERT_TRUE(native.canvas_table.at(1).hud_ops);
+    frame(native, one_layer(1, 40, 40));  // drawn by the heads-up display
+    // Back on the CPU, with a change marked in two rows only.
+    rebuild_canvas(native, 1);
+    native.canvas_table.at(1).dirty = PixelRect{0, 0, 40, 2};
+    const uint64_t before = renderer_->uploaded_texels;
+    frame(native, one_layer(1, 40, 40));
+    EXPECT_EQ(renderer_->uploaded_texels - before, 40u * 40);
+}
+
+class GpuHudSources : public GpuHudFrames {};
+
+TEST_F(GpuHudSources, FollowTheirCanvasAndGoWhenUnusedOrDropped) {
+    NativeState native;
+    render_canvas(native, 5, 8, 8, R"([["fs","lime"],["fr",0,0,8,8]])");
+    deferred_canvas(native, 40, 40, R"(["di",5,0,0,8,8,4,4,8,8])");
+    EXPECT_EQ(rgb_at(frame(native, one_layer(1, 40, 40)), 6, 6), (std::array<int, 3>{0, 255, 0}));
+    ASSERT_NE(renderer_->gpu_hud(), nullptr);
+    EXPECT_EQ(renderer_->gpu_hud()->source_count(), 1u);
+    renderer_->drop_texture(5);
+    EXPECT_EQ(renderer_->gpu_hud()->source_count(), 0u);
+    frame(native, one_layer(1, 40, 40));
+    EXPECT_EQ(renderer_->gpu_hud()->source_count(), 1u);
+    const std::vector<float> none(385, 0.0f);
+    for (uint64_t i = 0; i < GpuHud::source_max_age; ++i) frame(native, none);
+    EXPECT_EQ(renderer_->gpu_hud()->source_count(), 0u);
+}
+
+}  // namespace
+}  // namespace qz

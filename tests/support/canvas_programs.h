@@ -1,0 +1,330 @@
+#pragma once
+// Animated canvas programs: for each frame, the batch a game would send for
+// one screen canvas (and for the canvases it draws from). The incremental
+// redraw and the GPU heads-up display are checked against a full CPU
+// redraw of the same frames.
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qz::test {
+
+// The source canvases a program draws from, with their ids.
+inline constexpr uint32_t sprite_canvas = 50;  // 16 × 16, a yellow disc in a blue ring
+inline constexpr uint32_t sheet_canvas = 51;   // 32 × 16, redrawn now and then
+
+struct CanvasProgram {
+    const char* name;
+    uint32_t width;
+    uint32_t height;
+    // The screen canvas's batch in a frame (frames count from 0).
+    std::function<std::string(int)> frame;
+    // Batches of source canvases sent before it in a frame: id and batch
+    // (an empty batch is not sent).
+    std::function<std::vector<std::pair<uint32_t, std::string>>(int)> sources;
+    // Whether the incremental runs must take the partial path in most
+    // frames (a program that cannot is there for correctness only).
+    bool mostly_partial;
+    // Whether the GPU heads-up display may draw it (its batches are simple).
+    bool deferrable;
+};
+
+namespace programs {
+
+inline std::string num(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+// A JSON command: the op name and its arguments (already JSON).
+inline std::string op(const std::string& name, std::initializer_list<std::string> args = {}) {
+    std::string text = "[\"";
+    text.append(name).append("\"");
+    for (const std::string& arg : args) text.append(",").append(arg);
+    return text.append("]");
+}
+
+inline std::string str(const std::string& text) {
+    std::string quoted = "\"";
+    return quoted.append(text).append("\"");
+}
+
+inline std::string batch(const std::vector<std::string>& commands) {
+    std::string text = "[";
+    for (size_t i = 0; i < commands.size(); ++i) text.append(i ? "," : "").append(commands[i]);
+    return text.append("]");
+}
+
+inline std::string clear(uint32_t w, uint32_t h) { return op("cr", {"0", "0", num(w), num(h)}); }
+
+inline std::string fill_rect(double x, double y, double w, double h) {
+    return op("fr", {num(x), num(y), num(w), num(h)});
+}
+
+inline std::string draw_image(uint32_t source, double sw, double sh, double dx, double dy, double dw, double dh) {
+    return op("di", {std::to_string(source), "0", "0", num(sw), num(sh), num(dx), num(dy), num(dw), num(dh)});
+}
+
+inline std::vector<std::pair<uint32_t, std::string>> sprite_sources(int frame) {
+    if (frame != 0) return {};
+    return {{sprite_canvas, batch({op("fs", {str("#2050ff")}), op("bp"), op("a", {"8", "8", "7.5", "0", "6.2832", "false"}),
+                                   op("f", {str("nonzero")}), op("fs", {str("#ffd000")}), op("bp"),
+                                   op("a", {"8", "8", "5", "0", "6.2832", "false"}), op("f", {str("nonzero")})})}};
+}
+
+// Static panels under everything, as HUDs have.
+inline void add_panels(std::vector<std::string>& out, uint32_t w) {
+    out.push_back(op("fs", {str("rgba(20,30,60,0.8)")}));
+    out.push_back(fill_rect(4, 4, w - 8.0, 28));
+    out.push_back(op("ss", {str("#8090ff")}));
+    out.push_back(op("lw", {"2"}));
+    out.push_back(op("sr", {"4", "4", num(w - 8.0), "28"}));
+}
+
+inline std::vector<CanvasProgram> table() {
+    std::vector<CanvasProgram> list;
+    const auto no_sources = [](int) { return std::vector<std::pair<uint32_t, std::string>>{}; };
+
+    list.push_back({"moving sprites", 160, 200,
+                    [](int f) {
+                        std::vector<std::string> c{clear(160, 200)};
+                        add_panels(c, 160);
+                        for (int i = 0; i < 5; ++i) {
+                            const double x = 10 + i * 28 + (i == f % 5 ? f % 4 : 0);
+                            c.push_back(draw_image(sprite_canvas, 16, 16, x, 50 + i * 8, 16, 16));
+                        }
+                        return batch(c);
+                    },
+                    sprite_sources, true, true});
+
+    list.push_back({"twinkling stars", 320, 240,
+                    [](int f) {
+                        std::vector<std::string> c{clear(320, 240)};
+                        for (int i = 0; i < 60; ++i) {
+                            const double alpha = (i % 13 == f % 13) ? 0.3 : 0.9;
+                            c.push_back(op("fs", {str(std::string("rgba(255,255,220,") + num(alpha) + ")")}));
+                            c.push_back(fill_rect((i * 37) % 300 + 2.5, (i * 53) % 220 + 2.25, 2, 2));
+                        }
+                        return batch(c);
+                    },
+                    no_sources, true, true});
+
+    list.push_back({"ticking score", 400, 200,
+                    [](int f) {
+                        std::vector<std::string> c{clear(400, 200)};
+                        add_panels(c, 400);
+                        c.push_back(op("ft", {str("16px sans-serif")}));
+                        c.push_back(op("fs", {str("#ffffff")}));
+                        c.push_back(op("ftx", {str(std::string("Score ") + std::to_string(1000 + 7 * f)), "12", "24"}));
+                        c.push_back(op("ta", {str("right")}));
+                        c.push_back(op("ftx", {str(std::string("x") + std::to_string(f % 4)), "390.5", "24"}));
+                        c.push_back(op("ta", {str("start")}));
+                        c.push_back(op("ftx", {str("Lives"), "10.5", "50"}));
+                        return batch(c);
+                    },
+                    no_sources, true, true});
+
+    list.push_back({"minimap under a clip", 160, 160,
+                    [](int f) {
+                        std::vector<std::string> c{clear(160, 160)};
+                        c.push_back(op("fs", {str("#103010")}));
+                        c.push_back(fill_rect(90, 90, 64, 64));
+                        c.push_back(op("sv"));
+                        c.push_back(op("bp"));
+                        c.push_back(op("a", {"122", "122", "30.5", "0", "6.2832", "false"}));
+                        c.push_back(op("clip"));
+                        for (int i = 0; i < 8; ++i) {
+                            c.push_back(op("fs", {str(i % 2 ? "#ff4040" : "#40ff40")}));
+                            c.push_back(op("bp"));
+                            c.push_back(op("a", {num(95 + (i * 11 + f * (i == 3 ? 2 : 0)) % 60), num(95 + i * 7), "3", "0",
+                                                 "6.2832", "false"}));
+                            c.push_back(op("f", {str("nonzero")}));
+                        }
+                        c.push_back(op("rs"));
+                        c.push_back(op("ss", {str("#ffffff")}));
+                        c.push_back(op("bp"));
+                        c.push_back(op("a", {"122", "122", "30.5", "0", "6.2832", "false"}));
+                        c.push_back(op("s"));
+                        return batch(c);
+                    },
+                    no_sources, true, true});
+
+    list.push_back({"sprites swapping depth order", 120, 80,
+                    [](int f) {
+                        std::vector<std::string> c{clear(120, 80)};
+                        std::vector<std::string> sprites{fill_rect(20, 20, 30, 30), fill_rect(35, 30, 30, 30),
+                                                         fill_rect(40, 25, 30, 30)};
+                        const char* colours[] = {"#ff0000", "#00ff00", "#0000ff"};
+                        // The order turns every few frames; now and then one
+                        // sprite is gone, so the op count changes too.
+                        const int turn = (f / 3) % 3;
+                        for (int k = 0; k < 3; ++k) {
+                            const int i = (k + turn) % 3;
+                            if (f % 5 == 4 && i == 1) continue;
+                            c.push_back(op("fs", {str(colours[i])}));
+                            c.push_back(sprites[static_cast<size_t>(i)]);
+                        }
+                        return batch(c);
+                    },
+                    no_sources, true, true});
+
+    list.push_back({"HUD of bars and icons", 240, 200,
+                    [](int f) {
+                        std::vector<std::string> c{clear(240, 200)};
+                        add_panels(c, 240);
+                        c.push_back(op("fs", {"{\"g\":\"l\",\"x0\":0,\"y0\":0,\"x1\":200,\"y1\":0,\"stops\":[[0,\"#ff2020\"],"
+                                              "[1,\"#20ff20\"]]}"}));
+                        c.push_back(fill_rect(30, 40, 100 + (f % 10) * 5, 10));
+                        c.push_back(op("fs", {str("#2060ff")}));
+                        c.push_back(fill_rect(30, 56, 150 - (f % 6) * 3, 10));
+                        for (int i = 0; i < 4; ++i) c.push_back(draw_image(sprite_canvas, 16, 16, 8, 40 + i * 14, 16, 16));
+                        c.push_back(draw_image(sheet_canvas, 32, 16, 200, 40, 32, 16));
+                        c.push_back(op("ga", {"0.5"}));
+                        c.push_back(draw_image(sprite_canvas, 16, 16, 200, 70, 16, 16));
+                        c.push_back(op("ga", {"1"}));
+                        c.push_back(op("ft", {"\"bold 12px sans-serif\""}));
+                        c.push_back(op("fs", {str("#ffffff")}));
+                        c.push_back(op("ftx", {str(std::string("HP ") + std::to_string(100 - f % 10)), "140", "48"}));
+                        return batch(c);
+                    },
+                    [](int f) {
+                        std::vector<std::pair<uint32_t, std::string>> out = sprite_sources(f);
+                        if (f % 6 == 0) {
+                            out.push_back({sheet_canvas, batch({clear(32, 16), op("fs", {str(f % 12 ? "#ff00ff" : "#00ffff")}),
+                                                                fill_rect(2, 2, 12 + f % 7, 12)})});
+                        }
+                        return out;
+                    },
+                    true, true});
+
+    // Rows for the cases that a narrow box or a wrong key would get wrong.
+    list.push_back({"clear inset by a few pixels", 100, 60,
+                    [](int f) {
+                        return batch({op("cr", {"3", "0", "94", "60"}), op("fs", {str("#ffffff")}),
+                                      fill_rect(10 + f % 20, 10, 10, 10)});
+                    },
+                    no_sources, false, false});
+
+    list.push_back({"shadows under a scale below 1", 400, 300,
+                    [](int f) {
+                        return batch({clear(400, 300), op("tf", {"0.5", "0", "0", "0.5", "0", "0"}),
+                                      op("sc", {str("rgba(0,0,0,0.8)")}), op("sx", {"60"}), op("sy", {"-30"}),
+                                      op("sb", {"-4"}), op("fs", {str("#ff8000")}), fill_rect(40 + 4 * (f % 6), 100, 30, 30),
+                                      op("sb", {"6"}), op("ft", {str("20px sans-serif")}),
+                                      op("ftx", {str(std::string("Boo ") + std::to_string(f % 3)), "30", "170"}),
+                                      op("tf", {"1", "0", "0", "1", "0", "0"}), op("sc", {str("rgba(0,0,0,0)")}),
+                                      fill_rect(320, 250, 10, 10)});
+                    },
+                    no_sources, true, true});
+
+    list.push_back({"miter spikes of a stroke", 320, 200,
+                    [](int f) {
+                        const double tip = 10 + (f % 4);
+                        return batch({clear(320, 200), op("ss", {str("#00ffcc")}), op("lw", {"9"}), op("lj", {str("miter")}),
+                                      op("bp"), op("m", {"20", "80"}), op("l", {"40", num(tip)}), op("l", {"60", "80"}),
+                                      op("l", {"80", num(tip + 2)}), op("l", {"100", "80"}), op("s"),
+                                      op("fs", {str("#ff0000")}), fill_rect(220 + f % 3, 140, 10, 10)});
+                    },
+                    no_sources, true, true});
+
+    list.push_back({"a clip carried from an earlier batch", 120, 80,
+                    [](int f) {
+                        // The first batch saves and clips without restoring;
+                        // later ones draw under that clip.
+                        std::vector<std::string> c{clear(120, 80)};
+                        if (f == 0) {
+                            c.push_back(op("sv"));
+                            c.push_back(op("bp"));
+                            c.push_back(op("r", {"10.5", "10.5", "60", "40"}));
+                            c.push_back(op("clip"));
+                        }
+                        c.push_back(op("fs", {str("#ffffff")}));
+                        c.push_back(fill_rect(5 + f % 9, 5, 30, 60));
+                        c.push_back(fill_rect(90, 30, 10, 10));
+                        return batch(c);
+                    },
+                    // A clear under a clip is no full clear: always redrawn whole.
+                    no_sources, false, false});
+
+    list.push_back({"one clip path under different transforms", 120, 80,
+                    [](int f) {
+                        const std::string shift = (f / 2) % 2 ? "30" : "0";
+                        return batch({clear(120, 80), op("sv"), op("tf", {"1", "0", "0", "1", shift, "0"}), op("bp"),
+                                      op("r", {"10", "10", "30", "30"}), op("clip"), op("tf", {"1", "0", "0", "1", "0", "0"}),
+                                      op("fs", {str("#40c0ff")}), fill_rect(0, 0, 120, 80), op("rs"),
+                                      op("fs", {str("#ff0000")}), fill_rect(100, 60 + f % 3, 8, 8)});
+                    },
+                    no_sources, true, true});
+
+    list.push_back({"putImageData outside the clip", 100, 60,
+                    [](int f) {
+                        // 2 × 2 red pixels in Base64 (RGBA bytes).
+                        const std::string red = str("/wAA//8AAP//AAD//wAA/w==");
+                        return batch({clear(100, 60), op("sv"), op("bp"), op("r", {"0", "0", "20", "20"}), op("clip"),
+                                      op("pid", {red, std::to_string(50 + f % 10), "30", "2", "2"}), op("rs"),
+                                      op("fs", {str("#ffffff")}), fill_rect(80, 5, 4, 4)});
+                    },
+                    no_sources, true, false});
+
+    list.push_back({"text on half pixels beside damage", 300, 150,
+                    [](int f) {
+                        return batch({clear(300, 150), op("ta", {str("start")}), op("ft", {str("18px sans-serif")}),
+                                      op("fs", {str("#ffffff")}),
+                                      op("ftx", {str("Wide label"), "10.5", "30.5"}),
+                                      op("ta", {str("center")}), op("ftx", {str("mid"), "100.5", "30"}),
+                                      op("fs", {str("#ff0000")}), fill_rect(60 + f % 5, 20, 4, 20)});
+                    },
+                    no_sources, true, true});
+
+    list.push_back({"scaled sprites at fractions of pixels", 200, 120,
+                    [](int f) {
+                        std::vector<std::string> c{clear(200, 120)};
+                        for (int i = 0; i < 4; ++i) {
+                            const double x = 20 + i * 40 + (i == f % 4 ? 0.37 * f : 0), y = 30.6 + i * 3;
+                            c.push_back(draw_image(sprite_canvas, 16, 16, x, y, 12.5, 11));
+                        }
+                        c.push_back(op("fs", {str("#ffffff")}));
+                        c.push_back(fill_rect(150 + f % 3, 100, 6, 6));
+                        return batch(c);
+                    },
+                    // Filtered samples are redrawn with the whole canvas.
+                    sprite_sources, false, false});
+
+    list.push_back({"pixel-art sprites scaled without smoothing", 200, 120,
+                    [](int f) {
+                        std::vector<std::string> c{clear(200, 120), op("sm", {"false"})};
+                        for (int i = 0; i < 3; ++i) {
+                            const double x = 10.25 + i * 60 + (i == f % 3 ? 0.4 * f : 0);
+                            c.push_back(draw_image(sprite_canvas, 16, 16, x, 40.5, 24, 36));
+                        }
+                        return batch(c);
+                    },
+                    sprite_sources, true, true});
+
+    list.push_back({"a canvas source redrawn between frames", 200, 120,
+                    [](int) {
+                        return batch({clear(200, 120), draw_image(sheet_canvas, 32, 16, 10, 10, 32, 16),
+                                      op("fs", {str("#ffffff")}), fill_rect(80, 40, 10, 10)});
+                    },
+                    [](int f) {
+                        std::vector<std::pair<uint32_t, std::string>> out;
+                        if (f % 3 == 0) {
+                            out.push_back({sheet_canvas, batch({clear(32, 16), op("fs", {str(f % 2 ? "#ff00ff" : "#00ff00")}),
+                                                                fill_rect(f % 10, 2, 12, 12)})});
+                        }
+                        return out;
+                    },
+                    true, true});
+    return list;
+}
+
+}  // namespace programs
+
+inline std::vector<CanvasProgram> canvas_programs() { return programs::table(); }
+
+}  // namespace qz::test
