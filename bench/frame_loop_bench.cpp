@@ -1,6 +1,8 @@
 // The player's own CPU time per frame for an empty game: script call, frame
-// bookkeeping and the render of an empty scene, without vertical sync. Two
-// runs that differ only in their frame count cancel start-up out.
+// bookkeeping and the render of an empty scene (after the first frame an
+// unchanged one, which keeps its image), without vertical sync: frames are
+// paced to the display's rate. Two runs that differ only in their frame
+// count cancel start-up out.
 
 #include <cstdio>
 #include <string>

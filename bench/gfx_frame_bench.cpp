@@ -1,8 +1,8 @@
 // Cost of the renderer's first frame path at 1280 × 720: set-up (context,
-// every shader and pipeline), a cleared frame presented, the same off
-// screen (waiting for the GPU), and reading the frame back as RGBA.
-// Medians of 60 frames. Run under a display (xvfb-run) with a warm
-// MESA_SHADER_CACHE_DIR.
+// shaders and pipelines), a cleared frame drawn and presented, the same off
+// screen (waiting for the GPU), a frame that changes nothing (it keeps the
+// image on screen), and reading the frame back as RGBA. Medians of 60
+// frames. Run under a display (xvfb-run) with a warm MESA_SHADER_CACHE_DIR.
 
 #include <SDL.h>
 
@@ -30,6 +30,7 @@ double median(std::vector<double> values) {
 struct Figures {
     double setup_ms = 0;
     double frame_ms = 0;
+    double kept_ms = 0;
     double read_back_ms = 0;
 };
 
@@ -44,21 +45,29 @@ bool measure(SDL_Window* window, Figures& figures) {
     std::vector<float> head(qz::frame_header_floats, 0.0f);
     head[qz::header_slot::background] = 0.3f;
     std::vector<double> frames;
+    std::vector<double> kept;
     std::vector<double> reads;
     for (int i = 0; i < 65; ++i) {
+        // Every other frame is drawn: the one between changes nothing.
+        renderer.value()->forget_presented_frame();
         start = std::chrono::steady_clock::now();
         (void)renderer.value()->render_frame(head, {}, {}, {}, qz::native_state(), 1.0f);
         double frame = ms_since(start);
+        start = std::chrono::steady_clock::now();
+        (void)renderer.value()->render_frame(head, {}, {}, {}, qz::native_state(), 1.0f);
+        const double kept_frame = ms_since(start);
         start = std::chrono::steady_clock::now();
         qz::FramePixels pixels = renderer.value()->read_frame_pixels();
         double read = ms_since(start);
         if (i >= 5) {
             frames.push_back(frame);
+            kept.push_back(kept_frame);
             reads.push_back(read);
         }
         if (pixels.rgba.empty()) return false;
     }
     figures.frame_ms = median(frames);
+    figures.kept_ms = median(kept);
     figures.read_back_ms = median(reads);
     return true;
 }
@@ -83,6 +92,7 @@ int main() {
         std::printf("set-up              %7.2f ms\n", presented.setup_ms);
         std::printf("clear + present     %7.2f ms/frame\n", presented.frame_ms);
         std::printf("clear + wait (off)  %7.2f ms/frame\n", offscreen.frame_ms);
+        std::printf("unchanged frame     %7.2f ms/frame\n", presented.kept_ms);
         std::printf("read-back RGBA      %7.2f ms\n", presented.read_back_ms);
     }
     SDL_DestroyWindow(window);

@@ -186,33 +186,29 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     return true;
 }
 
-// The passes' programs are compiled when a frame first turns them on. A pass
-// that cannot be made says so once; frames then go without it.
-bool Renderer::bloom_ready() {
-    if (bloom_) return true;
-    if (bloom_failed_) return false;
-    auto bloom = BloomPass::create(surface_format_);
-    if (!bloom) {
-        std::cerr << "bloom: " << bloom.error() << std::endl;
-        bloom_failed_ = true;
+namespace {
+
+// Makes a pass when a frame first turns it on. A pass that cannot be made
+// says so once; frames then go without it.
+template <class Pass>
+bool pass_ready(std::optional<Pass>& pass, bool& failed, const char* name, gpu::TextureFormat format) {
+    if (pass) return true;
+    if (failed) return false;
+    auto made = Pass::create(format);
+    if (!made) {
+        std::cerr << name << ": " << made.error() << std::endl;
+        failed = true;
         return false;
     }
-    bloom_ = std::move(bloom).value();
+    pass = std::move(made).value();
     return true;
 }
 
-bool Renderer::ssao_ready() {
-    if (ssao_) return true;
-    if (ssao_failed_) return false;
-    auto ssao = SsaoPass::create(surface_format_);
-    if (!ssao) {
-        std::cerr << "ambient occlusion: " << ssao.error() << std::endl;
-        ssao_failed_ = true;
-        return false;
-    }
-    ssao_ = std::move(ssao).value();
-    return true;
-}
+}  // namespace
+
+bool Renderer::bloom_ready() { return pass_ready(bloom_, bloom_failed_, "bloom", surface_format_); }
+
+bool Renderer::ssao_ready() { return pass_ready(ssao_, ssao_failed_, "ambient occlusion", surface_format_); }
 
 // Builds the clusters and writes LAMPS, CLUSTERS and CL_IDX when the frame
 // has at least one whole lamp record; a frame without leaves the buffers as
