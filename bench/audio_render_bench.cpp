@@ -7,7 +7,7 @@
 // Notes, 20 s: four waveforms; every second the cutoff is set and swept up
 // exponentially and the gain rises linearly, then falls by a target.
 //
-// Automation, 60 s, issue 23's graph (node bench/audio_voices_chromium.js
+// Automation, 60 s (node bench/audio_voices_chromium.js
 // renders it in Chromium): oscillator i sine and square alternating at
 // 110 · 2^((i mod 24) / 12) Hz; the biquad (Q 1) gets a linear cutoff ramp
 // every 5 s; the gain (silent at first) gets a setTargetAtTime attack and

@@ -61,6 +61,12 @@ std::optional<std::string> CodeCache::load(std::string_view source) const {
     return std::move(*bytes);
 }
 
+bool CodeCache::writable() const {
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    return !error && ::access(folder_.c_str(), W_OK) == 0;
+}
+
 bool CodeCache::store(std::string_view source, std::span<const uint8_t> code) const {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);

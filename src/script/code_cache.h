@@ -23,6 +23,9 @@ public:
 
     // The stored code of this source, when its file exists and is whole.
     std::optional<std::string> load(std::string_view source) const;
+    // Whether files can be written: the folder exists (it is made when
+    // missing) and takes new files. Asked before code is serialized.
+    bool writable() const;
     // Writes the code of this source (into a new file that then takes the
     // final name, so that a reader never sees half a file); false when it
     // could not be written.

@@ -227,7 +227,8 @@ Result<std::unique_ptr<ScriptRuntime>> ScriptRuntime::create(const ScriptList& s
             uncached.emplace_back(&entry, script->GetUnboundScript());
     }
     // The cache is written once the scripts have run, so that it holds the
-    // functions their start-up compiled too.
+    // functions their start-up compiled too (and only where it can be).
+    if (!uncached.empty() && !code_cache->writable()) uncached.clear();
     for (const auto& [entry, script] : uncached) {
         std::unique_ptr<v8::ScriptCompiler::CachedData> data(v8::ScriptCompiler::CreateCodeCache(script));
         if (data && data->length > 0)

@@ -56,7 +56,10 @@ TEST(CodeCache, ADamagedOrCutFileIsNotUsed) {
 TEST(CodeCache, AFolderThatCannotBeMadeStoresNothing) {
     const test::TempDir folder;
     const std::string file = folder.write("plain", "not a folder");
+    EXPECT_FALSE(CodeCache(file + "/cache", "10.2").writable());
     EXPECT_FALSE(CodeCache(file + "/cache", "10.2").store("src", bytes_of("code")));
+    EXPECT_TRUE(CodeCache(folder.path() + "/made/here", "10.2").writable());
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() + "/made/here"));
 }
 
 TEST(CodeCache, TheEnvironmentNamesTheFolderOrTurnsTheCacheOff) {
