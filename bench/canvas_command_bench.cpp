@@ -12,6 +12,7 @@
 #include "canvas/command_executor.h"
 #include "canvas/command_parser.h"
 #include "canvas/native_state.h"
+#include "bench_figures.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ std::string typical_batch(int repeats) {
                 R"(",10,20],["di",3,0,0,64,64,)" + n + R"(,0,32,32],["rs"])";
     }
     return text + "]";
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace
@@ -58,8 +54,8 @@ int main() {
         batch_us.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count() * per_thousand);
     }
     std::printf("canvas batch: %zu commands, %zu bytes of JSON\n", command_count, text.size());
-    std::printf("parse: %.1f us per 1,000 commands\n", median(parse_us));
-    std::printf("dispatch (one drawing run): %.1f us per 1,000 commands\n", median(dispatch_us));
-    std::printf("c2d batch (parse, dry run, drawing run): %.1f us per 1,000 commands\n", median(batch_us));
+    std::printf("parse: %.1f us per 1,000 commands\n", qz::bench::median(parse_us));
+    std::printf("dispatch (one drawing run): %.1f us per 1,000 commands\n", qz::bench::median(dispatch_us));
+    std::printf("c2d batch (parse, dry run, drawing run): %.1f us per 1,000 commands\n", qz::bench::median(batch_us));
     return 0;
 }

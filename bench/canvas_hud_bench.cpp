@@ -27,6 +27,7 @@
 #include "canvas/native_state.h"
 #include "gfx/renderer.h"
 #include "gpu/device.h"
+#include "bench_figures.h"
 
 namespace {
 
@@ -64,11 +65,6 @@ std::string hud_batch(int frame, bool moving) {
                 number((i % 5) * 250 + 20) + "," + number((i / 5) * 34 + 30) + "]";
     }
     return text + "]";
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double ms_since(std::chrono::steady_clock::time_point start) {
@@ -123,8 +119,8 @@ Figures run(const Way& way, bool moving, qz::Renderer* renderer) {
             layer_step.push_back(step);
         }
     }
-    figures.c2d_ms = median(c2d);
-    figures.layer_ms = median(layer_step);
+    figures.c2d_ms = qz::bench::median(c2d);
+    figures.layer_ms = qz::bench::median(layer_step);
     figures.partial = native.canvas_stats.at(qz::CanvasStatsKey{hud_id, 1280, 720}).partial;
     figures.deferred = native.canvas_table.at(hud_id).hud_ops.has_value();
     return figures;

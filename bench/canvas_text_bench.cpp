@@ -13,6 +13,7 @@
 
 #include "canvas/canvas_runner.h"
 #include "canvas/native_state.h"
+#include "bench_figures.h"
 
 namespace {
 
@@ -31,11 +32,6 @@ std::string hud_batch(int frame, int changing) {
                 std::to_string(x) + "," + std::to_string(y) + "]";
     }
     return text + "]";
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double frame_ms(qz::NativeState& native, const std::string& batch) {
@@ -59,9 +55,9 @@ int main() {
         first.push_back(frame_ms(native, hud_batch(100000 + round, 100)));
     }
     std::printf("HUD text, 100 fillText in 16px sans-serif at 1280x720 (clear included):\n");
-    std::printf("  all cached: %.2f ms per frame\n", median(cached));
-    std::printf("  10 new texts per frame: %.2f ms per frame\n", median(changing));
-    std::printf("  first frame, 100 new texts: %.2f ms\n", median(first));
+    std::printf("  all cached: %.2f ms per frame\n", qz::bench::median(cached));
+    std::printf("  10 new texts per frame: %.2f ms per frame\n", qz::bench::median(changing));
+    std::printf("  first frame, 100 new texts: %.2f ms\n", qz::bench::median(first));
     std::printf("  sprite cache after the run: %zu sprites, %.1f MB\n", native.sprite_cache.size(),
                 static_cast<double>(native.sprite_cache.bytes()) / (1 << 20));
     return 0;

@@ -24,6 +24,7 @@
 #include "gfx/renderer.h"
 #include "gpu/device.h"
 #include "script/native_state.h"
+#include "bench_figures.h"
 
 namespace {
 
@@ -39,11 +40,6 @@ double thread_cpu_ms() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // 50 canvases of one flat colour each, never changing.
@@ -176,9 +172,9 @@ bool measure(SDL_Window* window, bool every_pair, Figures& figures) {
         }
         if (batches.empty()) return false;
     }
-    figures.batching_ms = median(batching);
-    figures.frame_cpu_ms = median(cpu);
-    figures.frame_ms = median(frames);
+    figures.batching_ms = qz::bench::median(batching);
+    figures.frame_cpu_ms = qz::bench::median(cpu);
+    figures.frame_ms = qz::bench::median(frames);
     figures.draw_calls = renderer.draw_calls;
     return true;
 }

@@ -20,6 +20,7 @@
 
 #include "../tests/gfx/scene_harness.h"
 #include "gpu/device.h"
+#include "bench_figures.h"
 
 namespace {
 
@@ -86,11 +87,6 @@ double frame_ms(qz::test::SceneHarness& harness, const qz::gpu::RenderPipeline& 
     harness.draw(pipeline, colour.view, resolved.view(), depth.view, {0.2, 0.3, 0.4, 1.0});
     device.poll(true);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace
@@ -189,9 +185,9 @@ int main() {
                     if (round >= warm_up) times[way].push_back(ms);
                 }
             }
-            double culled_ms = median(times[0]);
+            double culled_ms = qz::bench::median(times[0]);
             for (size_t way = 0; way < 3; ++way) {
-                double ms = median(times[way]);
+                double ms = qz::bench::median(times[way]);
                 std::printf("%-10s %7.2f ms/frame  (%.2f× culled)\n", ways[way].name, ms, ms / culled_ms);
             }
         }

@@ -15,16 +15,12 @@
 #include "canvas/native_state.h"
 #include "gfx/renderer.h"
 #include "gpu/device.h"
+#include "bench_figures.h"
 
 namespace {
 
 double ms_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 struct Figures {
@@ -66,9 +62,9 @@ bool measure(SDL_Window* window, Figures& figures) {
         }
         if (pixels.rgba.empty()) return false;
     }
-    figures.frame_ms = median(frames);
-    figures.kept_ms = median(kept);
-    figures.read_back_ms = median(reads);
+    figures.frame_ms = qz::bench::median(frames);
+    figures.kept_ms = qz::bench::median(kept);
+    figures.read_back_ms = qz::bench::median(reads);
     return true;
 }
 

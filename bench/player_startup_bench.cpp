@@ -14,6 +14,7 @@
 
 #include "support/player_run.h"
 #include "support/temp_dir.h"
+#include "bench_figures.h"
 
 namespace {
 
@@ -46,11 +47,6 @@ Start start_once(const std::string& cache_folder) {
             reported_ms(run.err, "запуск: кадр 2 игры 0 мс, с начала ")};
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 void print_starts(const char* what, const std::vector<Start>& starts) {
     std::vector<double> presented, gpu, scripts, frame2;
     for (const Start& start : starts) {
@@ -61,8 +57,8 @@ void print_starts(const char* what, const std::vector<Start>& starts) {
     }
     std::printf("%s: spawn to first presented frame %.0f ms (min %.0f); renderer %.0f ms, scripts %.0f ms, "
                 "first frame presented %.0f ms after start-up (medians of %zu)\n",
-                what, median(presented), *std::min_element(presented.begin(), presented.end()), median(gpu),
-                median(scripts), median(frame2), starts.size());
+                what, qz::bench::median(presented), *std::min_element(presented.begin(), presented.end()), qz::bench::median(gpu),
+                qz::bench::median(scripts), qz::bench::median(frame2), starts.size());
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// Figures shared by the benchmarks.
+
+#include <algorithm>
+#include <vector>
+
+namespace qz::bench {
+
+// The middle value of the samples (the upper middle for an even count; 0
+// for none).
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace qz::bench
