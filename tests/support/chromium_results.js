@@ -6,6 +6,19 @@ const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
 
+// The page script that gives programs `check` and `done` as the player's
+// test set-up does, and leaves the results where chromiumResults reads them.
+const resultsCollector = `
+window.isPlayer = false;
+window.__results = {};
+window.check = (name, value) => { window.__results[name] = value === undefined ? '(undefined)' : value; };
+window.done = () => {
+  const pre = document.createElement('pre');
+  pre.id = 'qz-results';
+  pre.textContent = JSON.stringify(window.__results);
+  document.documentElement.replaceChildren(pre);
+};`;
+
 // `work` is a scratch folder (it receives Chromium's profile); `page` the
 // page's path.
 function chromiumResults(work, page) {
@@ -25,4 +38,4 @@ function chromiumResults(work, page) {
   return JSON.parse(text);
 }
 
-module.exports = { chromiumResults };
+module.exports = { chromiumResults, resultsCollector };

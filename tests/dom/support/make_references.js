@@ -7,27 +7,16 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { chromiumResults } = require('../../support/chromium_results.js');
+const { chromiumResults, resultsCollector } = require('../../support/chromium_results.js');
 
 const here = __dirname;
 const programs = process.argv.length > 2
   ? process.argv.slice(2).map((p) => path.resolve(p))
   : fs.readdirSync(path.join(here, '../programs')).filter((f) => f.endsWith('.js')).map((f) => path.join(here, '../programs', f));
 
-const collector = `
-window.isPlayer = false;
-window.__results = {};
-window.check = (name, value) => { window.__results[name] = value === undefined ? '(undefined)' : value; };
-window.done = () => {
-  const pre = document.createElement('pre');
-  pre.id = 'qz-results';
-  pre.textContent = JSON.stringify(window.__results);
-  document.documentElement.replaceChildren(pre);
-};`;
-
 for (const program of programs) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'qz-ref-'));
-  fs.writeFileSync(path.join(work, 'collector.js'), collector);
+  fs.writeFileSync(path.join(work, 'collector.js'), resultsCollector);
   fs.copyFileSync(program, path.join(work, 'program.js'));
   // Deferred scripts run once the (empty) body exists.
   fs.writeFileSync(path.join(work, 'page.html'),

@@ -10,7 +10,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { chromiumResults } = require('../../support/chromium_results.js');
+const { chromiumResults, resultsCollector } = require('../../support/chromium_results.js');
 
 const here = __dirname;
 const root = path.resolve(here, '../../..');
@@ -27,17 +27,6 @@ function chromium(scripts) {
     '</head><body></body></html>');
   return chromiumResults(work, path.join(work, 'page.html'));
 }
-
-const report = `
-window.isPlayer = false;
-window.__results = {};
-window.check = (name, value) => { window.__results[name] = value; };
-window.done = () => {
-  const pre = document.createElement('pre');
-  pre.id = 'qz-results';
-  pre.textContent = JSON.stringify(window.__results);
-  document.documentElement.replaceChildren(pre);
-};`;
 
 // The texts that the player's layout measures, from a run in node with the
 // widths known so far (others measure 6 pixels a character).
@@ -67,7 +56,7 @@ for (let round = 0; round < 6; round++) {
   const fresh = textsOfPlayer(widths).filter(([font, text]) => widths[font + '\u0001' + text] === undefined);
   if (!fresh.length) break;
   const measured = chromium({
-    'report.js': report,
+    'report.js': resultsCollector,
     'measure.js': `(() => {
       const ctx = document.createElement('canvas').getContext('2d');
       const widths = {};
@@ -82,7 +71,7 @@ for (let round = 0; round < 6; round++) {
   Object.assign(widths, measured);
 }
 
-const boxes = chromium({ 'report.js': report, 'pages.js': pages, 'program.js': program }).boxes;
+const boxes = chromium({ 'report.js': resultsCollector, 'pages.js': pages, 'program.js': program }).boxes;
 const sorted = {};
 for (const key of Object.keys(widths).sort()) sorted[key] = widths[key];
 const outFile = path.join(here, '../reference/boxes.json');
