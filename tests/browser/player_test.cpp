@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
+#include "support/file_text.h"
 #include "support/paths.h"
 #include "support/player_run.h"
 #include "support/temp_dir.h"
@@ -14,13 +14,9 @@
 namespace qz {
 namespace {
 
+using test::file_text;
 using test::PlayerOptions;
 using test::PlayerRun;
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 PlayerOptions options_for(const std::string& game_path, std::map<std::string, std::string> env = {}) {
     PlayerOptions options;

@@ -4,23 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "browser_session.h"
 #include "script/store.h"
+#include "support/file_text.h"
 #include "support/temp_dir.h"
 
 namespace qz {
 namespace {
 
+using test::file_text;
 using test::BrowserSession;
 using test::SessionOptions;
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(LocalStorage, HoldsTextsUnderAnyKey) {
     BrowserSession session;

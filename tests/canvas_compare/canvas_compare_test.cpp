@@ -20,7 +20,6 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "base/base64.h"
@@ -28,11 +27,14 @@
 #include "canvas/native_state.h"
 #include "qz_scripts.h"
 #include "script/script_runtime.h"
+#include "support/file_text.h"
 #include "support/paths.h"
 #include "support/png_file.h"
 
 namespace qz {
 namespace {
+
+using test::file_text;
 
 struct CanvasCase {
     const char* name;
@@ -73,13 +75,6 @@ constexpr CanvasCase canvas_cases[] = {
     {"images", usual_mean, usual_differing, ""},
 };
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Draws every case in one runtime and answers the canvas id of each.
 std::map<std::string, uint32_t> draw_cases() {
     static const std::map<std::string, uint32_t> ids = [] {
@@ -87,7 +82,7 @@ std::map<std::string, uint32_t> draw_cases() {
         const ScriptList scripts = {
             {"prelude.js", std::string(scripts::prelude_js)},
             {"dom.js", std::string(scripts::dom_js)},
-            {"cases.js", read_text(dir + "cases.js")},
+            {"cases.js", file_text(dir + "cases.js")},
             {"draw.js",
              "const ids = {};"
              "for (const [name, c] of Object.entries(__canvasCases)) {"

@@ -12,20 +12,21 @@
 #include "canvas/canvas_runner.h"
 #include "canvas/native_state.h"
 #include "support/dom_scripts.h"
+#include "support/file_text.h"
 #include "support/paths.h"
 
 namespace qz {
 namespace {
 
+using test::file_text;
+
 std::string dom_dir() { return test::source_dir() + "/tests/dom/"; }
 
-using test::read_text;
-
-nlohmann::json read_json(const std::string& path) { return nlohmann::json::parse(read_text(path)); }
+nlohmann::json read_json(const std::string& path) { return nlohmann::json::parse(file_text(path)); }
 
 // The checks that the program reported, or an error text.
 nlohmann::json run_program(const std::string& program) {
-    return test::run_dom_scripts({{program, read_text(dom_dir() + program)}});
+    return test::run_dom_scripts({{program, file_text(dom_dir() + program)}});
 }
 
 class BrowserComparison : public testing::TestWithParam<const char*> {};

@@ -1,11 +1,11 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "game_files.h"
+#include "support/file_text.h"
 #include "support/paths.h"
 #include "support/player_run.h"
 #include "support/png_file.h"
@@ -17,6 +17,7 @@ namespace {
 using test::PlayerOptions;
 using test::PlayerRun;
 using test::game;
+using test::file_text;
 using test::options_for;
 
 TEST(GameRun, MissingFilesEndWithCodeTwoBeforeAnyWindow) {
@@ -82,8 +83,7 @@ TEST(GameRun, TheStoreWrittenInOneRunIsReadInTheNext) {
     EXPECT_EQ(first.out, "[игра] loaded nothing\n[игра] saved 1\n");
     PlayerRun second = test::run_player(options_for(copy));
     EXPECT_EQ(second.out, "[игра] loaded {\"runs\":1}\n[игра] saved 1\n");
-    std::ifstream stored(dir.path() + "/store.store.json");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), "{\"runs\":2}");
+    EXPECT_EQ(file_text(dir.path() + "/store.store.json"), "{\"runs\":2}");
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/store.store.part"));
 }
 
@@ -96,8 +96,7 @@ TEST(GameRun, AnUnreadableStoreIsKeptAsideBeforeItIsReplaced) {
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_NE(run.err.find("хранилище: файл " + dir.path() + "/store.store.json не читается"), std::string::npos)
         << run.err;
-    std::ifstream kept(dir.path() + "/store.store.json.bad");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{\"runs\":\xff}");
+    EXPECT_EQ(file_text(dir.path() + "/store.store.json.bad"), "{\"runs\":\xff}");
 }
 
 TEST(GameRun, GeometryWithABadIndexPrintsTheLineOnce) {

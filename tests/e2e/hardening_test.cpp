@@ -8,11 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "game_files.h"
+#include "support/file_text.h"
 #include "support/paths.h"
 #include "support/player_run.h"
 #include "support/temp_dir.h"
@@ -20,15 +20,11 @@
 namespace qz {
 namespace {
 
+using test::file_text;
 using test::PlayerOptions;
 using test::PlayerRun;
 using test::game;
 using test::options_for;
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(Hardening, AStoreThatIsAFifoOrALinkToADeviceIsUnreadableAndTheGameRuns) {
     struct Case {

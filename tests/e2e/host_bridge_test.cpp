@@ -5,9 +5,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
+#include "support/file_text.h"
 #include "support/paths.h"
 #include "support/player_run.h"
 #include "support/temp_dir.h"
@@ -15,14 +15,10 @@
 namespace qz {
 namespace {
 
+using test::file_text;
 using test::PlayerOptions;
 using test::PlayerProcess;
 using test::PlayerRun;
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 size_t count_of(const std::string& text, const std::string& part) {
     size_t count = 0;

@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,17 +12,13 @@
 
 #include "qz_scripts.h"
 #include "script/script_runtime.h"
+#include "support/file_text.h"
 #include "support/paths.h"
 
 namespace qz {
 namespace {
 
-std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::file_text;
 
 double env_number(const char* name, double fallback) {
     const char* value = std::getenv(name);
@@ -34,7 +28,7 @@ double env_number(const char* name, double fallback) {
 TEST(LayoutParsersFuzz, NoInputThrowsIntoTheGameOrTakesASecond) {
     const std::filesystem::path corpus = test::source_dir() + "/tests/fuzz/corpus/layout_parsers";
     nlohmann::json seeds = nlohmann::json::array();
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) seeds.push_back(read_text(entry.path()));
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) seeds.push_back(file_text(entry.path()));
     ASSERT_FALSE(seeds.empty());
 
     const double seconds = env_number("QZ_FUZZ_SECONDS", 3);
@@ -47,7 +41,7 @@ TEST(LayoutParsersFuzz, NoInputThrowsIntoTheGameOrTakesASecond) {
         {"dom.js", std::string(scripts::dom_js)},
         {"layout.js", std::string(scripts::layout_js)},
         {"budget.js", "globalThis.__fuzz = " + budget.dump(-1, ' ', true) + ";"},
-        {"layout_parsers.js", read_text(test::source_dir() + "/tests/fuzz/layout_parsers.js")},
+        {"layout_parsers.js", file_text(test::source_dir() + "/tests/fuzz/layout_parsers.js")},
     };
     testing::internal::CaptureStdout();
     auto runtime = ScriptRuntime::create(scripts, 800, 600, 1.0);

@@ -12,17 +12,18 @@
 #include <string>
 
 #include "support/dom_scripts.h"
+#include "support/file_text.h"
 #include "support/paths.h"
 
 namespace qz {
 namespace {
 
-using test::read_text;
+using test::file_text;
 
 std::string layout_dir() { return test::source_dir() + "/tests/layout/"; }
 
 const nlohmann::json& reference() {
-    static const nlohmann::json ref = nlohmann::json::parse(read_text(layout_dir() + "reference/boxes.json"));
+    static const nlohmann::json ref = nlohmann::json::parse(file_text(layout_dir() + "reference/boxes.json"));
     return ref;
 }
 
@@ -48,14 +49,14 @@ nlohmann::json run(const std::vector<std::pair<std::string, std::string>>& progr
 nlohmann::json page_boxes(bool reuse, bool chromium_widths = true) {
     return run({{"widths.js", chromium_widths ? widths_script() : "check('unmeasured', []);"},
                 {"reuse.js", std::string("__layoutProbe.reuseLayouts(") + (reuse ? "true" : "false") + ");"},
-                {"pages.js", read_text(layout_dir() + "pages.js")},
-                {"measure_boxes.js", read_text(layout_dir() + "support/measure_boxes.js")}});
+                {"pages.js", file_text(layout_dir() + "pages.js")},
+                {"measure_boxes.js", file_text(layout_dir() + "support/measure_boxes.js")}});
 }
 
 // The page table's rows: name, whether text widths enter, and the boxes
 // that differ on purpose.
 nlohmann::json page_table() {
-    return run({{"pages.js", read_text(layout_dir() + "pages.js")},
+    return run({{"pages.js", file_text(layout_dir() + "pages.js")},
                 {"table.js", "check('pages', LAYOUT_PAGES.map((p) => ({ name: p.name, text: !!p.text, differs: p.differs || {} })));"
                              "done();"}})["pages"];
 }
@@ -132,9 +133,9 @@ TEST(PageLayout, NestedFlexContainersAreLaidOutABoundedNumberOfTimes) {
 // repaints: programs/paint_commands.js, its results in
 // expected/paint_commands.json.
 TEST(PagePainting, RecordsTheExpectedCommandsAndHitBoxes) {
-    const nlohmann::json ours = run({{"paint_commands.js", read_text(layout_dir() + "programs/paint_commands.js")}});
+    const nlohmann::json ours = run({{"paint_commands.js", file_text(layout_dir() + "programs/paint_commands.js")}});
     ASSERT_FALSE(ours.contains("error")) << ours.dump();
-    const nlohmann::json expected = nlohmann::json::parse(read_text(layout_dir() + "expected/paint_commands.json"));
+    const nlohmann::json expected = nlohmann::json::parse(file_text(layout_dir() + "expected/paint_commands.json"));
     for (const auto& [check, value] : expected.items()) {
         EXPECT_EQ(ours.value(check, nlohmann::json()), value) << check;
     }

@@ -5,20 +5,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "script/store.h"
+#include "support/file_text.h"
 #include "support/temp_dir.h"
 
 namespace qz {
 namespace {
 
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::file_text;
 
 size_t bad_copies(const std::string& folder) {
     size_t count = 0;

@@ -2,21 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "qz_scripts.h"
 #include "script/script_runtime.h"
+#include "support/file_text.h"
 #include "support/paths.h"
 
 namespace qz::test {
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 namespace {
 
@@ -26,7 +17,7 @@ std::string layout_with_probe() {
     std::string layout(scripts::layout_js);
     const size_t end = layout.rfind("})();");
     if (end == std::string::npos) return layout;
-    return layout.insert(end, read_text(source_dir() + "/tests/dom/support/layout_probe.js"));
+    return layout.insert(end, file_text(source_dir() + "/tests/dom/support/layout_probe.js"));
 }
 
 }  // namespace
@@ -36,7 +27,7 @@ nlohmann::json run_dom_scripts(const std::vector<std::pair<std::string, std::str
         {"prelude.js", std::string(scripts::prelude_js)},
         {"dom.js", std::string(scripts::dom_js)},
         {"layout.js", layout_with_probe()},
-        {"setup.js", read_text(source_dir() + "/tests/dom/support/setup.js")},
+        {"setup.js", file_text(source_dir() + "/tests/dom/support/setup.js")},
     };
     for (const auto& program : programs) scripts.push_back({program.first, program.second});
     testing::internal::CaptureStdout();

@@ -10,8 +10,6 @@
 
 namespace qz::test {
 
-std::string read_text(const std::string& path);
-
 // The checks that the last script reported, or {"error": text}.
 nlohmann::json run_dom_scripts(const std::vector<std::pair<std::string, std::string>>& programs);
 

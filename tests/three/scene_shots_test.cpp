@@ -24,13 +24,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/file_text.h"
 #include "support/paths.h"
 #include "support/player_run.h"
 #include "support/png_file.h"
@@ -38,6 +37,8 @@
 
 namespace qz {
 namespace {
+
+using test::file_text;
 
 constexpr uint32_t shot_width = 320;
 constexpr uint32_t shot_height = 240;
@@ -194,13 +195,6 @@ ShotDifference shot_difference(Measure measure, const test::Image& frame, const 
         std::max(unmatched_pixels(measure, frame, reference, drawn), unmatched_pixels(measure, reference, frame, drawn));
     difference.differing_percent = 100.0 * double(unmatched) / pixels;
     return difference;
-}
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The player's game for one scene: scenes.js, the scene's name, the runner.
