@@ -25,9 +25,7 @@ void VoxLight::flood(const VoxWorld& world, const VoxTables& tables, const VoxSl
 
     const BlockFinder emitters(tables, vox_emitter);
     if (!emitters.any()) return;
-    // Opaque blocks as a plain table: the flood looks one up per step.
-    std::array<bool, 256> stops{};
-    for (size_t block = 0; block < stops.size(); ++block) stops[block] = tables.has(static_cast<uint8_t>(block), vox_opaque);
+    const BlockFinder stops(tables, vox_opaque);
 
     // Only the light of the cells the mesher reads matters: the chunk's
     // columns with one cell around them, in the slab's layers and one beyond.
@@ -85,7 +83,7 @@ void VoxLight::flood(const VoxWorld& world, const VoxTables& tables, const VoxSl
         const uint32_t ly = at / (span * span);
         const auto next_level = static_cast<uint8_t>(entry.level - 1);
         const auto visit = [&](uint32_t neighbour, uint32_t nx, uint32_t ny, uint32_t nz) {
-            if (stops[blocks[neighbour]] || grid_[neighbour] >= next_level) return;
+            if (stops.contains(blocks[neighbour]) || grid_[neighbour] >= next_level) return;
             if (away_x[nx] + away_y_[ny] + away_z[nz] >= next_level) return;
             grid_[neighbour] = next_level;
             queue_.push_back({neighbour, next_level});

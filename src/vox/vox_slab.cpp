@@ -66,12 +66,7 @@ void VoxSlab::fill(const VoxWorld& world, const VoxOverrides& overrides, int64_t
             std::memset(out + (x_last - x_origin_), 0, static_cast<size_t>(x_origin_ + span - x_last));
             const auto row_y = static_cast<uint64_t>(y), row_z = static_cast<uint64_t>(z);
             const auto from = static_cast<uint64_t>(x_first), to = static_cast<uint64_t>(x_last);
-            out += x_first - x_origin_;
-            if (const uint8_t* row = stored_vox_row(world, row_y, row_z, from, to)) {
-                std::memcpy(out, row, static_cast<size_t>(to - from));
-            } else {
-                read_vox_row(world, row_y, row_z, from, to, out);
-            }
+            read_vox_row(world, row_y, row_z, from, to, out + (x_first - x_origin_));
         }
     }
 
