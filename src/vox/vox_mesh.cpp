@@ -128,7 +128,8 @@ struct TileEdges {
     float u0, u1, v0, v1;
 };
 
-// Meshes the cells of one slab from its block cache and light grid.
+// Meshes the cells of a chunk slab by slab, from the block cache and light
+// grid filled for each slab.
 class SlabMesher {
 public:
     SlabMesher(const VoxWorld& world, const VoxTables& tables, const VoxSlab& slab, const VoxLight& light,
@@ -456,11 +457,11 @@ bool mesh_vox_chunk_into(VoxMesh& mesh, const VoxWorld& world, const VoxTables& 
     // cache and the grid keep their memory from call to call.
     thread_local VoxSlab slab;
     thread_local VoxLight light;
+    SlabMesher mesher(world, tables, slab, light, mesh, limits.answer_bytes);
     for (int64_t begin = bottom; begin < top; begin += slab_layers) {
         const int64_t end = std::min(begin + slab_layers, top);
         slab.fill(world, overrides, x0, z0, begin, end);
         light.flood(world, tables, slab, x0, z0, begin, end);
-        SlabMesher mesher(world, tables, slab, light, mesh, limits.answer_bytes);
         if (!mesher.mesh_layers(span, begin, end)) {
             for (VoxSubMesh& part : mesh.parts) part.clear();
             return false;
