@@ -28,6 +28,16 @@ std::string utf8_of(const v8_inspector::StringView& view) {
     return utf8_from_utf16({view.characters16(), view.length()});
 }
 
+// Waits up to `limit` for the next message and handles it; false once no
+// connection can come any more.
+bool handle_next_inspector_message(InspectorState& state, std::chrono::milliseconds limit) {
+    auto received = state.receiver->receive_for(limit);
+    if (auto* message = std::get_if<InspectorMessage>(&received)) {
+        handle_inspector_message(state, std::move(*message));
+    }
+    return !std::holds_alternative<InspectorChannel::Disconnected>(received);
+}
+
 }  // namespace
 
 // A session's answers go to the connection that the session belongs to;
@@ -63,12 +73,7 @@ public:
     void runMessageLoopOnPause(int) override {
         state_.paused = true;
         while (state_.paused && state_.session) {
-            auto received = state_.receiver->receive_for(pause_poll);
-            if (auto* message = std::get_if<InspectorMessage>(&received)) {
-                handle_inspector_message(state_, std::move(*message));
-            } else if (std::holds_alternative<InspectorChannel::Disconnected>(received)) {
-                break;
-            }
+            if (!handle_next_inspector_message(state_, pause_poll)) break;
         }
         state_.paused = false;
     }
@@ -139,12 +144,7 @@ void wait_for_debugger(InspectorState& state, std::chrono::milliseconds limit) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) break;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        auto received = state.receiver->receive_for(std::min(wait_poll, left + std::chrono::milliseconds(1)));
-        if (auto* message = std::get_if<InspectorMessage>(&received)) {
-            handle_inspector_message(state, std::move(*message));
-        } else if (std::holds_alternative<InspectorChannel::Disconnected>(received)) {
-            break;
-        }
+        if (!handle_next_inspector_message(state, std::min(wait_poll, left + std::chrono::milliseconds(1)))) break;
     }
     state.waiting = false;
 }
