@@ -27,6 +27,7 @@
 #include "canvas/native_state.h"
 #include "gfx/renderer.h"
 #include "gpu/device.h"
+#include "script/script_runtime.h"
 #include "bench_figures.h"
 
 namespace {
@@ -93,7 +94,7 @@ Figures run(const Way& way, bool moving, qz::Renderer* renderer) {
     std::vector<std::string> batches;
     for (int frame = 0; frame < warm_up + timed; ++frame) batches.push_back(hud_batch(frame, moving));
     std::vector<float> head(qz::frame_header_floats, 0.0f);
-    std::vector<float> layers(385, 0.0f);
+    std::vector<float> layers(qz::layers_floats, 0.0f);
     const float layer[] = {static_cast<float>(hud_id), 0, 0, 1280, 720, 1};
     layers[0] = 1;
     std::copy(std::begin(layer), std::end(layer), layers.begin() + 1);
