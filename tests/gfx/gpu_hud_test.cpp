@@ -50,13 +50,6 @@ protected:
     }
 };
 
-void send_frame(NativeState& native, uint32_t id, const test::CanvasProgram& program, int frame) {
-    for (const auto& [source, batch] : program.sources(frame)) {
-        render_canvas(native, source, source == test::sprite_canvas ? 16 : 32, 16, batch);
-    }
-    render_canvas(native, id, program.width, program.height, program.frame(frame));
-}
-
 TEST_F(GpuHudFrames, EveryFrameOfEveryProgramLooksAsTheCpuRasterDoes) {
     for (const test::CanvasProgram& program : test::canvas_programs()) {
         // The same program on two canvases: one the heads-up display may
@@ -70,8 +63,8 @@ TEST_F(GpuHudFrames, EveryFrameOfEveryProgramLooksAsTheCpuRasterDoes) {
         const auto w = static_cast<float>(program.width), h = static_cast<float>(program.height);
         int hud_frames = 0;
         for (int f = 0; f < frames; ++f) {
-            send_frame(hud, 1, program, f);
-            send_frame(cpu, 2, program, f);
+            test::render_program_frame(hud, 1, program, f);
+            test::render_program_frame(cpu, 2, program, f);
             if (hud.canvas_table.at(1).hud_ops) ++hud_frames;
             const FramePixels drawn = frame(hud, layer_list({{1, 0, 0, w, h, 1}}));
             const FramePixels reference = frame(cpu, layer_list({{2, 0, 0, w, h, 1}}));
