@@ -16,14 +16,11 @@
 #include "audio/audio_decode.h"
 #include "qz_scripts.h"
 #include "script/script_runtime.h"
+#include "bench_figures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Two hexadecimal digits per byte: text that reaches the script unchanged.
 std::string hex_text(const std::vector<uint8_t>& bytes) {
@@ -96,10 +93,10 @@ int main() {
         for (int round = 0; round < rounds; ++round) {
             auto start = std::chrono::steady_clock::now();
             (*runtime)->call_global("decode", {});
-            script_ms = std::min(script_ms, ms_since(start));
+            script_ms = std::min(script_ms, qz::bench::ms_since(start));
             start = std::chrono::steady_clock::now();
             if (!qz::decode_audio_file(bytes)) std::fprintf(stderr, "%s did not decode\n", sample.file);
-            native_ms = std::min(native_ms, ms_since(start));
+            native_ms = std::min(native_ms, qz::bench::ms_since(start));
         }
         const double megabytes = static_cast<double>(bytes.size()) / 1e6;
         std::printf("decodeAudioData, %s, %.2f MB: %.0f ms call to answer, %.0f ms native decode alone, "

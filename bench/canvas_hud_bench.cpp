@@ -68,10 +68,6 @@ std::string hud_batch(int frame, bool moving) {
     return text + "]";
 }
 
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 struct Way {
     const char* name;
     bool partial;
@@ -106,7 +102,7 @@ Figures run(const Way& way, bool moving, qz::Renderer* renderer) {
     for (int frame = 0; frame < warm_up + timed; ++frame) {
         const auto start = std::chrono::steady_clock::now();
         qz::render_canvas(native, hud_id, 1280, 720, batches[static_cast<size_t>(frame)]);
-        const double ms = ms_since(start);
+        const double ms = qz::bench::ms_since(start);
         double step = 0;
         if (renderer != nullptr) {
             const double before = renderer->layer_upload_ms;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "player_run.h"
+#include "bench_figures.h"
 
 namespace {
 
@@ -87,13 +88,9 @@ int main() {
             }
         }
     }
-    auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
     for (size_t i = 0; ok && i < configurations.size(); ++i)
         std::printf("default game 1280x720, %-30s %7.1f ms wall, %7.1f ms CPU on one thread per frame\n",
-                    configurations[i].name, median(wall_ms[i]), median(cpu_ms[i]));
+                    configurations[i].name, qz::bench::median(wall_ms[i]), qz::bench::median(cpu_ms[i]));
     if (ok)
         std::printf("(off screen; wall: medians of %d runs of %d frames; CPU: one run of %d frames)\n", rounds,
                     frames, frames / 2);

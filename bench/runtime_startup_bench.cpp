@@ -14,19 +14,16 @@
 #include "base/file.h"
 #include "qz_scripts.h"
 #include "script/script_runtime.h"
+#include "bench_figures.h"
 
 namespace {
-
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 const qz::ScriptList frame_only = {{"frame.js", "globalThis.__frame = function () {};"}};
 
 double create_ms(const qz::ScriptList& scripts) {
     const auto start = std::chrono::steady_clock::now();
     auto runtime = qz::ScriptRuntime::create(scripts, 1280, 720, 1.0);
-    const double ms = ms_since(start);
+    const double ms = qz::bench::ms_since(start);
     if (!runtime) std::fprintf(stderr, "start-up failed: %s\n", runtime.error().c_str());
     return ms;
 }
