@@ -10,12 +10,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "audio/audio_decode.h"
 #include "qz_scripts.h"
 #include "script/script_runtime.h"
+#include "support/temp_dir.h"
 #include "bench_figures.h"
 
 namespace {
@@ -58,8 +58,8 @@ struct Sample {
 
 int main() {
     setenv("QZ_NOAUDIO", "", 1);  // decoding needs no device
-    const fs::path folder = fs::temp_directory_path() / ("qz_audio_decode_bench_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const qz::test::TempDir temp;
+    const fs::path folder = temp.path();
     const Sample samples[] = {
         {"WAVE, 16-bit stereo at 44.1 kHz", "a.wav", "-t 28.4 -c:a pcm_s16le"},
         {"Ogg Vorbis, stereo at 44.1 kHz", "a.ogg", "-t 72 -c:a libvorbis -q:a 4"},
@@ -103,6 +103,5 @@ int main() {
                     "%.1f ms per MB beside it (best of %d)\n",
                     sample.name, megabytes, script_ms, native_ms, (script_ms - native_ms) / megabytes, rounds);
     }
-    fs::remove_all(folder);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "player_run.h"
+#include "support/temp_dir.h"
 #include "bench_figures.h"
 
 namespace {
@@ -50,11 +51,9 @@ qz::bench::PlayerCost run_frames(const std::string& game, int frames, const Pass
 
 int main() {
     const std::string root = QZ_SOURCE_DIR;
-    const std::string game = (std::filesystem::temp_directory_path() / "qz_passes_bench.js").string();
-    {
-        std::ofstream out(game, std::ios::binary);
-        out << file_text(root + "/game/three_bench.js") << "\n" << file_text(root + "/bench/games/passes_tail.js");
-    }
+    const qz::test::TempDir folder;
+    const std::string game = folder.write(
+        "qz_passes_bench.js", file_text(root + "/game/three_bench.js") + "\n" + file_text(root + "/bench/games/passes_tail.js"));
     constexpr int frames = 20;
     constexpr int rounds = 3;
     const std::vector<Passes> configurations = {
@@ -94,6 +93,5 @@ int main() {
     if (ok)
         std::printf("(off screen; wall: medians of %d runs of %d frames; CPU: one run of %d frames)\n", rounds,
                     frames, frames / 2);
-    std::filesystem::remove(game);
     return ok ? 0 : 1;
 }
