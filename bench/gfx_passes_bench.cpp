@@ -11,13 +11,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "player_run.h"
+#include "support/file_text.h"
 #include "support/temp_dir.h"
 #include "bench_figures.h"
 
@@ -27,13 +25,6 @@ struct Passes {
     const char* name;
     bool clusters, bloom, ao;
 };
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // One run of the game for `frames` frames, llvmpipe on one thread or on all.
 qz::bench::PlayerCost run_frames(const std::string& game, int frames, const Passes& passes, bool one_thread) {
@@ -53,7 +44,8 @@ int main() {
     const std::string root = QZ_SOURCE_DIR;
     const qz::test::TempDir folder;
     const std::string game = folder.write(
-        "qz_passes_bench.js", file_text(root + "/game/three_bench.js") + "\n" + file_text(root + "/bench/games/passes_tail.js"));
+        "qz_passes_bench.js", qz::test::file_text(root + "/game/three_bench.js") + "\n" +
+                                 qz::test::file_text(root + "/bench/games/passes_tail.js"));
     constexpr int frames = 20;
     constexpr int rounds = 3;
     const std::vector<Passes> configurations = {
