@@ -22,13 +22,11 @@ PlayerOptions options_for(const std::string& game_path, std::map<std::string, st
     PlayerOptions options;
     options.args = {game_path, "--lib=" + test::source_dir() + "/lib"};
     options.env = std::move(env);
-    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE", "QZ_TOUCH"};
     return options;
 }
 
 TEST(DefaultGame, StartsAndRunsUntilItIsStopped) {
     PlayerOptions options;
-    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE"};
     options.time_limit_seconds = 8;
     PlayerRun run = test::run_player(options);
     EXPECT_TRUE(run.timed_out) << "exit " << run.exit_code << ": " << run.err;

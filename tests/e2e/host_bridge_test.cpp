@@ -37,7 +37,6 @@ struct BridgeGame {
         PlayerOptions options;
         options.args = {path, "--bridge", "--title=" + title, "--rect=0,0,200,150",
                         "--lib=" + test::source_dir() + "/lib"};
-        options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE"};
         return options;
     }
 };

@@ -25,7 +25,6 @@ PlayerOptions input_game(const std::string& settings) {
     options.args = {test::source_dir() + "/tests/games/input_log.js", "--lib=" + test::source_dir() + "/lib",
                     std::string("--title=") + title, "--rect=0,0,320,200"};
     options.env = {{"QZ_SETTINGS", settings}};
-    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_THREE", "QZ_PRESS", "QZ_DPR", "QZ_SIZES"};
     options.time_limit_seconds = 30;
     return options;
 }

@@ -30,7 +30,6 @@ test::PlayerOptions page_run(const std::string& page, const std::string& shot) {
     options.args = {test::source_dir() + "/tests/games/page/" + page, "--lib=" + test::source_dir() + "/lib",
                     "--rect=0,0,800,600"};
     options.env = {{"QZ_SHOT", shot}, {"QZ_SHOT_AT", "2.5"}};
-    options.unset_env = {"QZ_SETTINGS", "QZ_THREE", "QZ_LIB", "QZ_DOMDUMP", "QZ_DPR", "QZ_PRESS", "QZ_RSCALE"};
     options.time_limit_seconds = 40;
     return options;
 }

@@ -30,7 +30,6 @@ TEST(CanvasShot, PageCanvasesShowTheirDrawingOverTheScene) {
     options.args = {test::source_dir() + "/tests/frame/games/canvas_page.js", "--lib=" + test::source_dir() + "/lib",
                     "--rect=0,0,128,128"};
     options.env["QZ_SHOT"] = shot;
-    options.unset_env = {"QZ_SHOT_AT", "QZ_THREE", "QZ_OFFSCREEN", "QZ_PRESS", "QZ_RSCALE", "QZ_DPR"};
     const test::PlayerRun run = test::run_player(options);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err, "");

@@ -36,8 +36,6 @@ std::optional<test::Image> shoot(const std::string& mode, std::map<std::string, 
     options.env = std::move(env);
     options.env["QZ_SHOT"] = shot;
     options.env["QZ_SETTINGS"] = "{\"mode\":\"" + mode + "\"}";
-    options.unset_env = {"QZ_SHOT_AT", "QZ_THREE", "QZ_OFFSCREEN", "QZ_PRESS"};
-    if (!options.env.contains("QZ_RSCALE")) options.unset_env.push_back("QZ_RSCALE");
     test::PlayerRun run = test::run_player(options);
     EXPECT_EQ(run.exit_code, 0) << mode << ": " << run.err;
     EXPECT_EQ(run.err, "") << mode;
@@ -230,7 +228,6 @@ TEST(FrameShot, ClusterTimingPrintsALineEvery120Frames) {
                     "--rect=0,0,128,128"};
     options.env = {{"QZ_SHOT", dir.path() + "/shot.png"}, {"QZ_SETTINGS", "{\"mode\":\"lamps20\"}"},
                    {"QZ_CLTIME", ""}};
-    options.unset_env = {"QZ_SHOT_AT", "QZ_THREE", "QZ_OFFSCREEN", "QZ_PRESS", "QZ_RSCALE"};
     test::PlayerRun run = test::run_player(options);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     std::vector<std::string> lines;
