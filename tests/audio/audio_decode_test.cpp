@@ -18,22 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string encode_base64(const std::vector<uint8_t>& bytes) {
-    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t b0 = bytes[i];
-        const uint32_t b1 = i + 1 < bytes.size() ? bytes[i + 1] : 0;
-        const uint32_t b2 = i + 2 < bytes.size() ? bytes[i + 2] : 0;
-        const uint32_t bits = b0 << 16 | b1 << 8 | b2;
-        text += letters[bits >> 18 & 63];
-        text += letters[bits >> 12 & 63];
-        text += i + 1 < bytes.size() ? letters[bits >> 6 & 63] : '=';
-        text += i + 2 < bytes.size() ? letters[bits & 63] : '=';
-    }
-    return text;
-}
-
 std::vector<uint8_t> read_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -152,7 +136,7 @@ TEST(AudioDecode, WaveOfTwoChannelsAnd480Frames) {
 
     // Failures leave the earlier channels fetchable.
     EXPECT_FALSE(decode_audio("not base64!"));
-    EXPECT_FALSE(decode_audio(encode_base64({'R', 'I', 'F', 'F', 1, 2, 3, 4, 5, 6, 7, 8})));
+    EXPECT_FALSE(decode_audio(encode_base64(std::vector<uint8_t>{'R', 'I', 'F', 'F', 1, 2, 3, 4, 5, 6, 7, 8})));
     EXPECT_FALSE(decode_audio(""));
     EXPECT_EQ(take_decoded_audio(1).size(), 1920u);
     EXPECT_EQ(audio_decode_native(NativeArgs(std::vector<BridgeValue>{Undefined{}})).index(), 1u);
