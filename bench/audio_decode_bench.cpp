@@ -10,20 +10,17 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "audio/audio_decode.h"
 #include "qz_scripts.h"
 #include "script/script_runtime.h"
+#include "support/temp_dir.h"
+#include "bench_figures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Two hexadecimal digits per byte: text that reaches the script unchanged.
 std::string hex_text(const std::vector<uint8_t>& bytes) {
@@ -61,8 +58,8 @@ struct Sample {
 
 int main() {
     setenv("QZ_NOAUDIO", "", 1);  // decoding needs no device
-    const fs::path folder = fs::temp_directory_path() / ("qz_audio_decode_bench_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const qz::test::TempDir temp;
+    const fs::path folder = temp.path();
     const Sample samples[] = {
         {"WAVE, 16-bit stereo at 44.1 kHz", "a.wav", "-t 28.4 -c:a pcm_s16le"},
         {"Ogg Vorbis, stereo at 44.1 kHz", "a.ogg", "-t 72 -c:a libvorbis -q:a 4"},
@@ -96,16 +93,15 @@ int main() {
         for (int round = 0; round < rounds; ++round) {
             auto start = std::chrono::steady_clock::now();
             (*runtime)->call_global("decode", {});
-            script_ms = std::min(script_ms, ms_since(start));
+            script_ms = std::min(script_ms, qz::bench::ms_since(start));
             start = std::chrono::steady_clock::now();
             if (!qz::decode_audio_file(bytes)) std::fprintf(stderr, "%s did not decode\n", sample.file);
-            native_ms = std::min(native_ms, ms_since(start));
+            native_ms = std::min(native_ms, qz::bench::ms_since(start));
         }
         const double megabytes = static_cast<double>(bytes.size()) / 1e6;
         std::printf("decodeAudioData, %s, %.2f MB: %.0f ms call to answer, %.0f ms native decode alone, "
                     "%.1f ms per MB beside it (best of %d)\n",
                     sample.name, megabytes, script_ms, native_ms, (script_ms - native_ms) / megabytes, rounds);
     }
-    fs::remove_all(folder);
     return 0;
 }

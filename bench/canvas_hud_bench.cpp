@@ -27,6 +27,7 @@
 #include "canvas/native_state.h"
 #include "gfx/renderer.h"
 #include "gpu/device.h"
+#include "script/script_runtime.h"
 #include "bench_figures.h"
 
 namespace {
@@ -67,10 +68,6 @@ std::string hud_batch(int frame, bool moving) {
     return text + "]";
 }
 
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 struct Way {
     const char* name;
     bool partial;
@@ -93,7 +90,7 @@ Figures run(const Way& way, bool moving, qz::Renderer* renderer) {
     std::vector<std::string> batches;
     for (int frame = 0; frame < warm_up + timed; ++frame) batches.push_back(hud_batch(frame, moving));
     std::vector<float> head(qz::frame_header_floats, 0.0f);
-    std::vector<float> layers(385, 0.0f);
+    std::vector<float> layers(qz::layers_floats, 0.0f);
     const float layer[] = {static_cast<float>(hud_id), 0, 0, 1280, 720, 1};
     layers[0] = 1;
     std::copy(std::begin(layer), std::end(layer), layers.begin() + 1);
@@ -105,7 +102,7 @@ Figures run(const Way& way, bool moving, qz::Renderer* renderer) {
     for (int frame = 0; frame < warm_up + timed; ++frame) {
         const auto start = std::chrono::steady_clock::now();
         qz::render_canvas(native, hud_id, 1280, 720, batches[static_cast<size_t>(frame)]);
-        const double ms = ms_since(start);
+        const double ms = qz::bench::ms_since(start);
         double step = 0;
         if (renderer != nullptr) {
             const double before = renderer->layer_upload_ms;

@@ -37,7 +37,7 @@ std::string hud_batch(int frame, int changing) {
 double frame_ms(qz::NativeState& native, const std::string& batch) {
     const auto start = Clock::now();
     qz::render_canvas(native, 1, 1280, 720, batch);
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return qz::bench::ms_since(start);
 }
 
 }  // namespace

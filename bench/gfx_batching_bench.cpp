@@ -32,10 +32,6 @@ constexpr int records = 10000;
 constexpr uint32_t kinds = 50;
 constexpr uint32_t texture_side = 64;
 
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 double thread_cpu_ms() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -159,11 +155,11 @@ bool measure(SDL_Window* window, bool every_pair, Figures& figures) {
     for (int i = 0; i < 30; ++i) {
         auto start = std::chrono::steady_clock::now();
         std::vector<qz::DrawBatch> batches = qz::build_draw_batches(renderer, scene, state, camera);
-        const double batch_ms = ms_since(start);
+        const double batch_ms = qz::bench::ms_since(start);
         const double cpu_start = thread_cpu_ms();
         start = std::chrono::steady_clock::now();
         if (!renderer.render_frame(head, scene, {}, {}, state, 1.0f)) return false;
-        const double frame_ms = ms_since(start);
+        const double frame_ms = qz::bench::ms_since(start);
         const double frame_cpu = thread_cpu_ms() - cpu_start;
         if (i >= 5) {
             batching.push_back(batch_ms);

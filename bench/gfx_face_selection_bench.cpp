@@ -86,7 +86,7 @@ double frame_ms(qz::test::SceneHarness& harness, const qz::gpu::RenderPipeline& 
     auto start = std::chrono::steady_clock::now();
     harness.draw(pipeline, colour.view, resolved.view(), depth.view, {0.2, 0.3, 0.4, 1.0});
     device.poll(true);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return qz::bench::ms_since(start);
 }
 
 }  // namespace

@@ -19,10 +19,6 @@
 
 namespace {
 
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 struct Figures {
     double setup_ms = 0;
     double frame_ms = 0;
@@ -33,7 +29,7 @@ struct Figures {
 bool measure(SDL_Window* window, Figures& figures) {
     auto start = std::chrono::steady_clock::now();
     auto renderer = qz::Renderer::create(window, false);
-    figures.setup_ms = ms_since(start);
+    figures.setup_ms = qz::bench::ms_since(start);
     if (!renderer) {
         std::fprintf(stderr, "видеокарта: %s\n", renderer.error().c_str());
         return false;
@@ -48,13 +44,13 @@ bool measure(SDL_Window* window, Figures& figures) {
         renderer.value()->forget_presented_frame();
         start = std::chrono::steady_clock::now();
         (void)renderer.value()->render_frame(head, {}, {}, {}, qz::native_state(), 1.0f);
-        double frame = ms_since(start);
+        double frame = qz::bench::ms_since(start);
         start = std::chrono::steady_clock::now();
         (void)renderer.value()->render_frame(head, {}, {}, {}, qz::native_state(), 1.0f);
-        const double kept_frame = ms_since(start);
+        const double kept_frame = qz::bench::ms_since(start);
         start = std::chrono::steady_clock::now();
         qz::FramePixels pixels = renderer.value()->read_frame_pixels();
-        double read = ms_since(start);
+        double read = qz::bench::ms_since(start);
         if (i >= 5) {
             frames.push_back(frame);
             kept.push_back(kept_frame);

@@ -11,13 +11,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "player_run.h"
+#include "support/file_text.h"
+#include "support/temp_dir.h"
+#include "bench_figures.h"
 
 namespace {
 
@@ -25,13 +25,6 @@ struct Passes {
     const char* name;
     bool clusters, bloom, ao;
 };
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // One run of the game for `frames` frames, llvmpipe on one thread or on all.
 qz::bench::PlayerCost run_frames(const std::string& game, int frames, const Passes& passes, bool one_thread) {
@@ -49,11 +42,10 @@ qz::bench::PlayerCost run_frames(const std::string& game, int frames, const Pass
 
 int main() {
     const std::string root = QZ_SOURCE_DIR;
-    const std::string game = (std::filesystem::temp_directory_path() / "qz_passes_bench.js").string();
-    {
-        std::ofstream out(game, std::ios::binary);
-        out << file_text(root + "/game/three_bench.js") << "\n" << file_text(root + "/bench/games/passes_tail.js");
-    }
+    const qz::test::TempDir folder;
+    const std::string game = folder.write(
+        "qz_passes_bench.js", qz::test::file_text(root + "/game/three_bench.js") + "\n" +
+                                 qz::test::file_text(root + "/bench/games/passes_tail.js"));
     constexpr int frames = 20;
     constexpr int rounds = 3;
     const std::vector<Passes> configurations = {
@@ -87,16 +79,11 @@ int main() {
             }
         }
     }
-    auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
     for (size_t i = 0; ok && i < configurations.size(); ++i)
         std::printf("default game 1280x720, %-30s %7.1f ms wall, %7.1f ms CPU on one thread per frame\n",
-                    configurations[i].name, median(wall_ms[i]), median(cpu_ms[i]));
+                    configurations[i].name, qz::bench::median(wall_ms[i]), qz::bench::median(cpu_ms[i]));
     if (ok)
         std::printf("(off screen; wall: medians of %d runs of %d frames; CPU: one run of %d frames)\n", rounds,
                     frames, frames / 2);
-    std::filesystem::remove(game);
     return ok ? 0 : 1;
 }

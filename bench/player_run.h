@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/paths.h"
+
 extern char** environ;
 
 namespace qz::bench {
@@ -20,13 +22,13 @@ struct PlayerCost {
     double cpu_s = 0;
 };
 
-// The player (build/qzrt) with these arguments, in this process's
+// The built player with these arguments, in this process's
 // environment less the entries that start with one of `removed` ("NAME="
 // for one variable, "QZ_" for all of the player's), plus `extra` entries
 // ("NAME=value").
 inline PlayerCost run_player(std::vector<std::string> args, const std::vector<std::string>& extra,
                              const std::vector<std::string>& removed = {}) {
-    std::string player = std::string(QZ_SOURCE_DIR) + "/build/qzrt";
+    std::string player = test::player_path();
     std::vector<char*> argv = {player.data()};
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -41,7 +41,7 @@ Start start_once(const std::string& cache_folder) {
     const auto spawn = Clock::now();
     qz::test::PlayerProcess player(options);
     if (!player.started() || !player.wait_for_output("bench: presented", 60)) return {};
-    const double presented = std::chrono::duration<double, std::milli>(Clock::now() - spawn).count();
+    const double presented = qz::bench::ms_since(spawn);
     const qz::test::PlayerRun run = player.finish(30);
     return {presented, reported_ms(run.err, "запуск: видеокарта "), reported_ms(run.err, "запуск: скрипты игры "),
             reported_ms(run.err, "запуск: кадр 2 игры 0 мс, с начала ")};

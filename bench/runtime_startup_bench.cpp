@@ -3,8 +3,6 @@
 // with three.js as script mode runs them: without the code cache, on a
 // first start (the cache is written) and on later starts (it is read).
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,19 +12,17 @@
 #include "base/file.h"
 #include "qz_scripts.h"
 #include "script/script_runtime.h"
+#include "support/temp_dir.h"
+#include "bench_figures.h"
 
 namespace {
-
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 const qz::ScriptList frame_only = {{"frame.js", "globalThis.__frame = function () {};"}};
 
 double create_ms(const qz::ScriptList& scripts) {
     const auto start = std::chrono::steady_clock::now();
     auto runtime = qz::ScriptRuntime::create(scripts, 1280, 720, 1.0);
-    const double ms = ms_since(start);
+    const double ms = qz::bench::ms_since(start);
     if (!runtime) std::fprintf(stderr, "start-up failed: %s\n", runtime.error().c_str());
     return ms;
 }
@@ -59,8 +55,8 @@ int main() {
     script_mode.insert(script_mode.end() - 1, {"three.js", std::move(*three)});
     script_mode.push_back(frame_only[0]);
     for (qz::ScriptSource& entry : script_mode) entry.cache_code = entry.name != "frame.js";
-    const std::filesystem::path cache =
-        std::filesystem::temp_directory_path() / ("qz-code-cache-bench-" + std::to_string(getpid()));
+    const qz::test::TempDir temp;
+    const std::filesystem::path cache = std::filesystem::path(temp.path()) / "cache";
     constexpr int cache_rounds = 10;
     double uncached = 0, first_start = 0, later_start = 0;
     for (int i = 0; i < cache_rounds; ++i) {
@@ -71,7 +67,6 @@ int main() {
         first_start += create_ms(script_mode);
         later_start += create_ms(script_mode);
     }
-    std::filesystem::remove_all(cache);
     std::printf("embedded scripts + three.js, compiled and run: %.1f ms without the code cache, %.1f ms on a first "
                 "start (writing it), %.1f ms on later starts (reading it)\n",
                 uncached / cache_rounds - isolate, first_start / cache_rounds - isolate,

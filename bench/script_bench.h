@@ -3,33 +3,23 @@
 // dom.js and layout.js; the script logs its own figures through QZN.log.
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "qz_scripts.h"
 #include "script/script_runtime.h"
+#include "support/dom_scripts.h"
+#include "support/file_text.h"
 
 namespace qz::bench {
-
-inline std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // `layout_names` is script joined into layout.js's own scope, before the
 // end of its one function, to publish what the benchmark times.
 inline int run_script_bench(const char* name, const std::string& layout_names, const std::string& script_file) {
-    std::string layout(scripts::layout_js);
-    const size_t end = layout.rfind("})();");
-    if (end != std::string::npos) layout.insert(end, layout_names);
     const ScriptList scripts = {
         {"prelude.js", std::string(scripts::prelude_js)},
         {"dom.js", std::string(scripts::dom_js)},
-        {"layout.js", layout},
-        {script_file, read_text(std::string(QZ_SOURCE_DIR) + "/bench/" + script_file)},
+        {"layout.js", test::layout_js_with(layout_names)},
+        {script_file, test::file_text(std::string(QZ_SOURCE_DIR) + "/bench/" + script_file)},
     };
     auto runtime = ScriptRuntime::create(scripts, 1280, 720, 1.0);
     if (!runtime) {

@@ -12,6 +12,7 @@
 #include "vox/vox_mesh.h"
 #include "vox/vox_tables.h"
 #include "vox/vox_world.h"
+#include "bench_figures.h"
 
 namespace {
 
@@ -138,8 +139,7 @@ int main() {
         } while (seconds < 0.3);
         rates.push_back(static_cast<double>(meshed) / seconds);
     }
-    std::sort(rates.begin(), rates.end());
-    const double median = rates[rates.size() / 2];
+    const double median = qz::bench::median(rates);
     std::printf("vox_mesh: 16x16x%u chunks of varied terrain (caves, lamps, water): %.0f chunks/s "
                 "(%.3f ms per chunk; %zu vertices and %zu bytes per chunk on average)\n",
                 world_height, median, 1000.0 / median, vertices / chunks.size(), bytes / chunks.size());

@@ -12,45 +12,17 @@
 
 #include "audio/audio_natives.h"
 #include "base/base64.h"
+#include "support/temp_dir.h"
 
 namespace qz {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string encode_base64(const std::vector<uint8_t>& bytes) {
-    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t b0 = bytes[i];
-        const uint32_t b1 = i + 1 < bytes.size() ? bytes[i + 1] : 0;
-        const uint32_t b2 = i + 2 < bytes.size() ? bytes[i + 2] : 0;
-        const uint32_t bits = b0 << 16 | b1 << 8 | b2;
-        text += letters[bits >> 18 & 63];
-        text += letters[bits >> 12 & 63];
-        text += i + 1 < bytes.size() ? letters[bits >> 6 & 63] : '=';
-        text += i + 2 < bytes.size() ? letters[bits & 63] : '=';
-    }
-    return text;
-}
-
 std::vector<uint8_t> read_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        char pattern[] = "/tmp/qz_audio_decode_XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~ScratchFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
@@ -70,9 +42,9 @@ constexpr const char* source_signal = "aevalsrc='0.5*sin(440*2*PI*t)|0.25*sin(66
 
 TEST_P(AudioDecodeFiles, MatchFfmpegsOwnDecode) {
     const FileCase& c = GetParam();
-    ScratchFolder scratch;
-    const fs::path file = scratch.path() / c.file;
-    const fs::path reference = scratch.path() / "reference.f32";
+    const test::TempDir scratch;
+    const fs::path file = fs::path(scratch.path()) / c.file;
+    const fs::path reference = fs::path(scratch.path()) / "reference.f32";
     const std::string signal = std::string(source_signal) + ":s=" + std::to_string(c.rate) + ":d=0.3";
     ASSERT_TRUE(run("ffmpeg -nostdin -y -f lavfi -i \"" + signal + "\" -ac " + std::to_string(c.channels) + " " +
                     c.codec_options + " " + file.string()))
@@ -136,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FileCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(AudioDecode, WaveOfTwoChannelsAnd480Frames) {
-    ScratchFolder scratch;
-    const fs::path file = scratch.path() / "short.wav";
+    const test::TempDir scratch;
+    const fs::path file = fs::path(scratch.path()) / "short.wav";
     ASSERT_TRUE(run("ffmpeg -nostdin -y -f lavfi -i \"anullsrc=r=48000:cl=stereo\" -t 0.01 -c:a pcm_s16le " + file.string()));
     const std::string text = encode_base64(read_bytes(file));
     const auto info = decode_audio(" \n" + text + "\r\n ");
@@ -152,7 +124,7 @@ TEST(AudioDecode, WaveOfTwoChannelsAnd480Frames) {
 
     // Failures leave the earlier channels fetchable.
     EXPECT_FALSE(decode_audio("not base64!"));
-    EXPECT_FALSE(decode_audio(encode_base64({'R', 'I', 'F', 'F', 1, 2, 3, 4, 5, 6, 7, 8})));
+    EXPECT_FALSE(decode_audio(encode_base64(std::vector<uint8_t>{'R', 'I', 'F', 'F', 1, 2, 3, 4, 5, 6, 7, 8})));
     EXPECT_FALSE(decode_audio(""));
     EXPECT_EQ(take_decoded_audio(1).size(), 1920u);
     EXPECT_EQ(audio_decode_native(NativeArgs(std::vector<BridgeValue>{Undefined{}})).index(), 1u);

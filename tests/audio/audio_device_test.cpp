@@ -2,7 +2,6 @@
 // callback plays, and a system without any output device leaves one line.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,21 +27,21 @@ using test::on_fresh_thread;
 TEST(AudioDevice, ASineAtHalfGainReachesTheDeviceWithRms0354) {
     const test::TempDir dir;
     const std::string capture = dir.path() + "/capture.f32";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
     double rate = 0;
-    on_fresh_thread([&] {
-        rate = std::get<double>(call(audio_rate_native));
-        ASSERT_TRUE(AUDIO_ENGINE->has_stream());
-        call(audio_native, {std::string(R"([["n",1,"osc",{}],["n",2,"gain",{}],["p",2,"gain","now",0.5,0,0],
+    {
+        const test::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        const test::ScopedEnv file("SDL_DISKAUDIOFILE", capture.c_str());
+        on_fresh_thread([&] {
+            rate = std::get<double>(call(audio_rate_native));
+            ASSERT_TRUE(AUDIO_ENGINE->has_stream());
+            call(audio_native, {std::string(R"([["n",1,"osc",{}],["n",2,"gain",{}],["p",2,"gain","now",0.5,0,0],
             ["c",1,2],["c",2,0],["st",1,0,0]])")});
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::get<double>(call(audio_time_native)) < 0.5 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (std::get<double>(call(audio_time_native)) < 0.5 && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
 
     std::ifstream in(capture, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -66,8 +65,8 @@ TEST(AudioDevice, ASineAtHalfGainReachesTheDeviceWithRms0354) {
 }
 
 TEST(AudioDevice, TheDeviceIsFedInBuffersOfAtMost1024Frames) {
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    const test::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    const test::ScopedEnv file("SDL_DISKAUDIOFILE", "/dev/null");
     const DeviceQuery query = query_default_output();
     ASSERT_TRUE(query.found);
     std::atomic<size_t> largest{0}, calls{0};
@@ -83,8 +82,6 @@ TEST(AudioDevice, TheDeviceIsFedInBuffersOfAtMost1024Frames) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     opening.stream.reset();
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
     EXPECT_GE(calls, 4u);
     EXPECT_LE(largest, 1024u);
     EXPECT_GT(largest, 0u);
@@ -92,8 +89,8 @@ TEST(AudioDevice, TheDeviceIsFedInBuffersOfAtMost1024Frames) {
 
 TEST(AudioDevice, WithoutAnyOutputDeviceOneLineIsPrinted) {
     // ALSA without a configuration knows no device at all.
-    setenv("SDL_AUDIODRIVER", "alsa", 1);
-    setenv("ALSA_CONFIG_PATH", "/dev/null", 1);
+    const test::ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    const test::ScopedEnv config("ALSA_CONFIG_PATH", "/dev/null");
     testing::internal::CaptureStderr();
     double rate = 0;
     double time = -1;
@@ -104,8 +101,6 @@ TEST(AudioDevice, WithoutAnyOutputDeviceOneLineIsPrinted) {
         EXPECT_FALSE(AUDIO_ENGINE->has_stream());
     });
     const std::string printed = testing::internal::GetCapturedStderr();
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("ALSA_CONFIG_PATH");
     EXPECT_EQ(printed, "звук: нет устройства вывода\n");
     EXPECT_EQ(rate, 48000);
     EXPECT_EQ(time, 0);

@@ -1,7 +1,6 @@
 #include "audio/audio_natives.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -9,6 +8,7 @@
 
 #include "audio/audio_engine.h"
 #include "native_calls.h"
+#include "support/temp_dir.h"
 
 namespace qz {
 namespace {
@@ -27,7 +27,7 @@ TEST(AudioNatives, EndedBeforeAnyOtherCallLeavesTheSlotEmpty) {
 
 TEST(AudioNatives, SwitchedOffAudioAnswers48000AndTimeZero) {
     for (const char* value : {"", "0"}) {
-        setenv("QZ_NOAUDIO", value, 1);
+        const test::ScopedEnv off("QZ_NOAUDIO", value);
         on_fresh_thread([] {
             EXPECT_EQ(std::get<double>(call(audio_time_native)), 0.0);
             ASSERT_NE(AUDIO_ENGINE, nullptr);
@@ -38,7 +38,6 @@ TEST(AudioNatives, SwitchedOffAudioAnswers48000AndTimeZero) {
             EXPECT_TRUE(std::get<std::vector<double>>(call(audio_ended_native)).empty());
         });
     }
-    unsetenv("QZ_NOAUDIO");
 }
 
 TEST(AudioNatives, UnacceptableBufferRegistrationsDoNotStartTheEngine) {
@@ -53,7 +52,7 @@ TEST(AudioNatives, UnacceptableBufferRegistrationsDoNotStartTheEngine) {
 }
 
 TEST(AudioNatives, TheDummyDeviceRendersAndReportsEndedSources) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     on_fresh_thread([] {
         const double rate = std::get<double>(call(audio_rate_native));
         ASSERT_NE(AUDIO_ENGINE, nullptr);
@@ -70,7 +69,6 @@ TEST(AudioNatives, TheDummyDeviceRendersAndReportsEndedSources) {
         EXPECT_EQ(ended, std::vector<double>{4});
         EXPECT_GT(std::get<double>(call(audio_time_native)), 0.0);
     });
-    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ test::PlayerOptions sine_game(std::map<std::string, std::string> env) {
     test::PlayerOptions options;
     options.args = {test::source_dir() + "/tests/audio_fixtures/sine_game.js", "--lib=" + test::source_dir() + "/lib"};
     options.env = std::move(env);
-    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_THREE", "QZ_NOAUDIO", "QZ_AUDIO_DEBUG", "SDL_AUDIODRIVER"};
+    options.unset_env = {"SDL_AUDIODRIVER"};
     options.time_limit_seconds = 30;
     return options;
 }

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
+#include "../e2e/game_files.h"
 #include "support/file_text.h"
-#include "support/paths.h"
 #include "support/player_run.h"
 #include "support/temp_dir.h"
 
@@ -15,20 +15,12 @@ namespace qz {
 namespace {
 
 using test::file_text;
+using test::options_for;
 using test::PlayerOptions;
 using test::PlayerRun;
 
-PlayerOptions options_for(const std::string& game_path, std::map<std::string, std::string> env = {}) {
-    PlayerOptions options;
-    options.args = {game_path, "--lib=" + test::source_dir() + "/lib"};
-    options.env = std::move(env);
-    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE", "QZ_TOUCH"};
-    return options;
-}
-
 TEST(DefaultGame, StartsAndRunsUntilItIsStopped) {
     PlayerOptions options;
-    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE"};
     options.time_limit_seconds = 8;
     PlayerRun run = test::run_player(options);
     EXPECT_TRUE(run.timed_out) << "exit " << run.exit_code << ": " << run.err;
@@ -41,7 +33,7 @@ TEST(LocalStorageInThePlayer, ReachesTheStoreFileAndComesBackInTheNextRun) {
         SCOPED_TRACE(settings);
         test::TempDir dir;
         const std::string game = dir.path() + "/local_storage.js";
-        std::filesystem::copy_file(test::source_dir() + "/tests/games/local_storage.js", game);
+        std::filesystem::copy_file(test::game("local_storage.js"), game);
         const auto env = std::map<std::string, std::string>{{"QZ_SETTINGS", settings}};
 
         PlayerRun first = test::run_player(options_for(game, env));
@@ -60,7 +52,7 @@ TEST(LocalStorageInThePlayer, ReachesTheStoreFileAndComesBackInTheNextRun) {
 TEST(LocalStorageInThePlayer, StartsEmptyFromAStoreThatIsNoJsonObjectAndReplacesIt) {
     test::TempDir dir;
     const std::string game = dir.path() + "/local_storage.js";
-    std::filesystem::copy_file(test::source_dir() + "/tests/games/local_storage.js", game);
+    std::filesystem::copy_file(test::game("local_storage.js"), game);
     dir.write("local_storage.store.json", "[broken");
     PlayerRun run = test::run_player(options_for(game));
     EXPECT_EQ(run.exit_code, 0) << run.err;

@@ -28,12 +28,6 @@ const nlohmann::json& fixtures() {
 
 std::string fixture(const char* name) { return fixtures().at(name).get<std::string>(); }
 
-Rgba image_pixel(const NativeState& native, uint32_t id, uint32_t x, uint32_t y) {
-    const Pixmap& pixmap = native.image_table.at(id);
-    const uint8_t* p = pixmap.pixels.data() + (size_t{y} * pixmap.width + x) * 4;
-    return {p[pixel_red], p[pixel_green], p[pixel_blue], p[pixel_alpha]};
-}
-
 struct ImagePixel {
     uint32_t x, y;
     Rgba rgba;  // premultiplied
@@ -62,7 +56,7 @@ TEST(CanvasImages, DataUrlsOfEveryFormatDecodeIntoPremultipliedPixels) {
         EXPECT_EQ(image->width, c.width) << c.fixture;
         EXPECT_EQ(image->height, c.height) << c.fixture;
         for (const ImagePixel& p : c.pixels) {
-            const Rgba got = image_pixel(native, image->id, p.x, p.y);
+            const Rgba got = test::pixel_at(native.image_table.at(image->id), p.x, p.y);
             EXPECT_TRUE(test::near(got, p.rgba, c.tolerance))
                 << c.fixture << " at " << p.x << "," << p.y << ": " << test::text_of(got);
         }

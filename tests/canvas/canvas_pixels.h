@@ -14,10 +14,13 @@ namespace qz::test {
 
 using Rgba = std::array<int, 4>;
 
-inline Rgba pixel_at(const NativeState& native, uint32_t id, uint32_t x, uint32_t y) {
-    const Pixmap& pixmap = native.canvas_table.at(id).pixels;
+inline Rgba pixel_at(const Pixmap& pixmap, uint32_t x, uint32_t y) {
     const uint8_t* p = pixmap.pixels.data() + (size_t{y} * pixmap.width + x) * 4;
     return {p[pixel_red], p[pixel_green], p[pixel_blue], p[pixel_alpha]};
+}
+
+inline Rgba pixel_at(const NativeState& native, uint32_t id, uint32_t x, uint32_t y) {
+    return pixel_at(native.canvas_table.at(id).pixels, x, y);
 }
 
 inline bool near(const Rgba& a, const Rgba& b, int tolerance) {

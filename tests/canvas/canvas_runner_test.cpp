@@ -7,6 +7,7 @@
 #include "canvas/canvas_runner.h"
 #include "canvas/native_state.h"
 #include "canvas_pixels.h"
+#include "support/temp_dir.h"
 
 namespace qz {
 namespace {
@@ -94,11 +95,12 @@ TEST(CanvasNatives, ASlowBatchPrintsItsTimeWhenAsked) {
     for (int i = 0; i < 400000; ++i) batch += i ? ",[\"sv\"],[\"rs\"]" : "[\"sv\"],[\"rs\"]";
     batch += "]";
     const BridgeValue args[] = {5.0, 64.0, 32.0, batch};
-    setenv("QZ_CVTIME", "", 1);
     testing::internal::CaptureStderr();
-    canvas_c2d_native(NativeArgs(args));
+    {
+        const test::ScopedEnv timing("QZ_CVTIME", "");
+        canvas_c2d_native(NativeArgs(args));
+    }
     const std::string printed = testing::internal::GetCapturedStderr();
-    unsetenv("QZ_CVTIME");
     EXPECT_EQ(printed.rfind("холст 5 64×32: ", 0), 0u) << printed;
     EXPECT_NE(printed.find(" мс, команд " + std::to_string(batch.size() / 1024) + " КБ\n"), std::string::npos)
         << printed;

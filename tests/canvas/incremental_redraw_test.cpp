@@ -34,14 +34,6 @@ std::string first_difference(const NativeState& a, const NativeState& b, uint32_
     return {};
 }
 
-void run_frame(NativeState& native, const test::CanvasProgram& program, int frame) {
-    for (const auto& [id, batch] : program.sources(frame)) {
-        const uint32_t w = id == test::sprite_canvas ? 16 : 32;
-        render_canvas(native, id, w, 16, batch);
-    }
-    render_canvas(native, screen_canvas, program.width, program.height, program.frame(frame));
-}
-
 TEST(IncrementalRedraw, EveryFrameOfEveryProgramMatchesTheFullRedraw) {
     for (const test::CanvasProgram& program : test::canvas_programs()) {
         NativeState incremental;
@@ -50,8 +42,8 @@ TEST(IncrementalRedraw, EveryFrameOfEveryProgramMatchesTheFullRedraw) {
         full.gpu_hud_allowed = false;
         full.partial_allowed = false;
         for (int frame = 0; frame < frames; ++frame) {
-            run_frame(incremental, program, frame);
-            run_frame(full, program, frame);
+            test::render_program_frame(incremental, screen_canvas, program, frame);
+            test::render_program_frame(full, screen_canvas, program, frame);
             const std::string difference = first_difference(incremental, full, screen_canvas);
             ASSERT_TRUE(difference.empty()) << program.name << ", frame " << frame << ": " << difference;
         }

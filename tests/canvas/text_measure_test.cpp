@@ -13,6 +13,7 @@
 #include "canvas/native_state.h"
 #include "canvas/text_measure.h"
 #include "support/paths.h"
+#include "support/temp_dir.h"
 
 namespace qz {
 namespace {
@@ -111,11 +112,12 @@ TEST(MeasureText, TheCacheIsEmptiedWholeWhenItsKeysOutgrowTheirBudget) {
 }
 
 TEST(MeasureText, TheFontLoadIsTimedWithQzTiming) {
-    setenv("QZ_TIMING", "1", 1);
     testing::internal::CaptureStderr();
-    const auto timed = NativeState::make();
+    const auto timed = [] {
+        const test::ScopedEnv timing("QZ_TIMING", "1");
+        return NativeState::make();
+    }();
     const std::string printed = testing::internal::GetCapturedStderr();
-    unsetenv("QZ_TIMING");
     EXPECT_TRUE(timed->font_system.has_fonts());
     EXPECT_THAT(printed, testing::MatchesRegex("запуск: шрифты [0-9]+ мс\n"));
     testing::internal::CaptureStderr();

@@ -10,6 +10,7 @@
 #include "canvas/native_state.h"
 #include "canvas/text_measure.h"
 #include "canvas/text_sprite.h"
+#include "canvas_pixels.h"
 
 namespace qz {
 namespace {
@@ -22,12 +23,6 @@ const TextSprite& made(NativeState& native, const char* font, const char* text, 
     static const TextSprite none;
     const TextSprite* sprite = key ? native.sprite_cache.find(*key) : nullptr;
     return sprite ? *sprite : none;
-}
-
-// Premultiplied red, green, blue, alpha of one sprite pixel.
-std::array<int, 4> rgba(const Pixmap& p, uint32_t x, uint32_t y) {
-    const uint8_t* at = p.pixels.data() + (size_t{y} * p.width + x) * 4;
-    return {at[pixel_red], at[pixel_green], at[pixel_blue], at[pixel_alpha]};
 }
 
 TEST(TextSprite, AnEmptyTextIsATransparentMargin) {
@@ -46,7 +41,7 @@ TEST(TextSprite, GlyphsTakeTheTextColourAtFullStrength) {
     int solid = 0;
     for (uint32_t y = 0; y < sprite.pixels.height; ++y) {
         for (uint32_t x = 0; x < sprite.pixels.width; ++x) {
-            const auto p = rgba(sprite.pixels, x, y);
+            const auto p = test::pixel_at(sprite.pixels, x, y);
             if (p[3] == 255) {
                 ++solid;
                 EXPECT_EQ(p, (std::array<int, 4>{0, 128, 255, 255}));
@@ -68,7 +63,7 @@ TEST(TextSprite, ColourGlyphsKeepTheirOwnColours) {
     const TextSprite& sprite = made(native, "32px sans-serif", "🙂", Color{0, 0, 0, 1}, 1);
     int coloured = 0;
     for (uint32_t y = 0; y < sprite.pixels.height; ++y) {
-        for (uint32_t x = 0; x < sprite.pixels.width; ++x) coloured += rgba(sprite.pixels, x, y)[0] > 150;
+        for (uint32_t x = 0; x < sprite.pixels.width; ++x) coloured += test::pixel_at(sprite.pixels, x, y)[0] > 150;
     }
     EXPECT_GT(coloured, 100);
 }

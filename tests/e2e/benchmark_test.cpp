@@ -10,17 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/paths.h"
-#include "support/player_run.h"
+#include "game_files.h"
 
 namespace qz {
 namespace {
 
 TEST(Benchmark, EndsAfterItsLengthWithTheReportOfTheFramesTheGameCounted) {
-    test::PlayerOptions options;
-    options.args = {test::source_dir() + "/tests/games/benchmark.js", "5", "--lib=" + test::source_dir() + "/lib"};
-    options.env = {{"QZ_SETTINGS", "{\"until\":5}"}};
-    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_THREE", "QZ_ADAPT", "QZ_NOVSYNC"};
+    test::PlayerOptions options = test::options_for(test::game("benchmark.js"), {{"QZ_SETTINGS", "{\"until\":5}"}});
+    options.args.push_back("5");
     options.time_limit_seconds = 40;
     const auto start = std::chrono::steady_clock::now();
     const test::PlayerRun run = test::run_player(options);

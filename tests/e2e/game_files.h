@@ -16,7 +16,6 @@ inline PlayerOptions options_for(const std::string& game_path, std::map<std::str
     PlayerOptions options;
     options.args = {game_path, "--lib=" + source_dir() + "/lib"};
     options.env = std::move(env);
-    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE", "QZ_LIB"};
     return options;
 }
 

@@ -54,9 +54,7 @@ TEST(Hardening, SignalsEndThePlayerWhileItIsStuckBeforeTheFirstFrame) {
     for (int signal_number : {SIGTERM, SIGINT}) {
         PlayerOptions options = options_for(game("stuck_loading.js"));
         options.action_after_output = "[игра] loading";
-        static int sent;
-        sent = signal_number;
-        options.action = [](int pid) { return ::kill(pid, sent) == 0; };
+        options.action = [signal_number](int pid) { return ::kill(pid, signal_number) == 0; };
         const PlayerRun run = test::run_player(options);
         EXPECT_FALSE(run.timed_out) << strsignal(signal_number);
         EXPECT_EQ(run.signal, signal_number) << run.err;
@@ -98,9 +96,8 @@ long resident_after_300_frames(const std::string& mode) {
     PlayerOptions options = options_for(game("vox_alternating.js"), {{"QZ_SETTINGS", "{\"mode\":\"" + mode + "\"}"}});
     options.args.push_back("--rect=0,0,64,64");  // small frames: the run takes seconds
     options.action_after_output = "[игра] 300 frames";
-    static long resident;
-    resident = -1;
-    options.action = [](int pid) {
+    long resident = -1;
+    options.action = [&resident](int pid) {
         resident = resident_kb(pid);
         return ::kill(pid, SIGTERM) == 0;
     };

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "game_files.h"
 #include "support/file_text.h"
-#include "support/paths.h"
 #include "support/player_run.h"
 #include "support/temp_dir.h"
 
@@ -30,14 +30,12 @@ size_t count_of(const std::string& text, const std::string& part) {
 struct BridgeGame {
     test::TempDir dir;
     std::string path = dir.path() + "/host_messages.js";
-    BridgeGame() { std::filesystem::copy_file(test::source_dir() + "/tests/games/host_messages.js", path); }
+    BridgeGame() { std::filesystem::copy_file(test::game("host_messages.js"), path); }
     std::string store() const { return file_text(dir.path() + "/host_messages.store.json"); }
 
     PlayerOptions options(const std::string& title) const {
-        PlayerOptions options;
-        options.args = {path, "--bridge", "--title=" + title, "--rect=0,0,200,150",
-                        "--lib=" + test::source_dir() + "/lib"};
-        options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE"};
+        PlayerOptions options = test::options_for(path);
+        options.args.insert(options.args.end(), {"--bridge", "--title=" + title, "--rect=0,0,200,150"});
         return options;
     }
 };

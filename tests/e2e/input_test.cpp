@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/paths.h"
+#include "game_files.h"
 #include "support/player_run.h"
 #include "support/private_display.h"
 
@@ -21,11 +21,8 @@ using test::PlayerRun;
 constexpr const char* title = "input-test-window";
 
 PlayerOptions input_game(const std::string& settings) {
-    PlayerOptions options;
-    options.args = {test::source_dir() + "/tests/games/input_log.js", "--lib=" + test::source_dir() + "/lib",
-                    std::string("--title=") + title, "--rect=0,0,320,200"};
-    options.env = {{"QZ_SETTINGS", settings}};
-    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_THREE", "QZ_PRESS", "QZ_DPR", "QZ_SIZES"};
+    PlayerOptions options = test::options_for(test::game("input_log.js"), {{"QZ_SETTINGS", settings}});
+    options.args.insert(options.args.end(), {std::string("--title=") + title, "--rect=0,0,320,200"});
     options.time_limit_seconds = 30;
     return options;
 }

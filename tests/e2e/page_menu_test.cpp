@@ -6,17 +6,14 @@
 
 #include <string>
 
-#include "support/paths.h"
-#include "support/player_run.h"
+#include "game_files.h"
 
 namespace qz {
 namespace {
 
 test::PlayerOptions menu_page() {
-    test::PlayerOptions options;
-    options.args = {test::source_dir() + "/tests/games/page/menu.html", "--lib=" + test::source_dir() + "/lib",
-                    "--rect=0,0,800,600"};
-    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE", "QZ_LIB", "QZ_DOMDUMP", "QZ_DPR"};
+    test::PlayerOptions options = test::options_for(test::game("page/menu.html"));
+    options.args.push_back("--rect=0,0,800,600");
     options.time_limit_seconds = 40;
     return options;
 }

@@ -15,7 +15,6 @@ TEST(PageMode, StyleAndScriptBlocksGiveTheStyledElementsTheirValues) {
     test::PlayerOptions options;
     // src scripts load from the library folder: here tests/games.
     options.args = {test::source_dir() + "/tests/games/page/styled.html", "--lib=" + test::source_dir() + "/tests/games"};
-    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE", "QZ_LIB"};
     const test::PlayerRun run = test::run_player(options);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err, "");

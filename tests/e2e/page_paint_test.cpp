@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/paths.h"
+#include "game_files.h"
 #include "support/player_run.h"
 #include "support/png_file.h"
 #include "support/temp_dir.h"
@@ -26,11 +26,8 @@ struct Sample {
 };
 
 test::PlayerOptions page_run(const std::string& page, const std::string& shot) {
-    test::PlayerOptions options;
-    options.args = {test::source_dir() + "/tests/games/page/" + page, "--lib=" + test::source_dir() + "/lib",
-                    "--rect=0,0,800,600"};
-    options.env = {{"QZ_SHOT", shot}, {"QZ_SHOT_AT", "2.5"}};
-    options.unset_env = {"QZ_SETTINGS", "QZ_THREE", "QZ_LIB", "QZ_DOMDUMP", "QZ_DPR", "QZ_PRESS", "QZ_RSCALE"};
+    test::PlayerOptions options = test::options_for(test::game("page/" + page), {{"QZ_SHOT", shot}, {"QZ_SHOT_AT", "2.5"}});
+    options.args.push_back("--rect=0,0,800,600");
     options.time_limit_seconds = 40;
     return options;
 }

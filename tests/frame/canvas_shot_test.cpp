@@ -8,10 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/paths.h"
-#include "support/player_run.h"
-#include "support/png_file.h"
-#include "support/temp_dir.h"
+#include "shot.h"
 
 namespace qz {
 namespace {
@@ -24,17 +21,9 @@ struct Expected {
 };
 
 TEST(CanvasShot, PageCanvasesShowTheirDrawingOverTheScene) {
-    test::TempDir dir;
-    const std::string shot = dir.path() + "/shot.png";
-    test::PlayerOptions options;
-    options.args = {test::source_dir() + "/tests/frame/games/canvas_page.js", "--lib=" + test::source_dir() + "/lib",
-                    "--rect=0,0,128,128"};
-    options.env["QZ_SHOT"] = shot;
-    options.unset_env = {"QZ_SHOT_AT", "QZ_THREE", "QZ_OFFSCREEN", "QZ_PRESS", "QZ_RSCALE", "QZ_DPR"};
-    const test::PlayerRun run = test::run_player(options);
+    const auto [run, image] = test::shoot(test::shot_options("canvas_page.js", 128, 128));
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const auto image = test::read_png(shot);
     ASSERT_TRUE(image.has_value()) << run.out;
     ASSERT_EQ(image->width, 128u);
     ASSERT_EQ(image->height, 128u);

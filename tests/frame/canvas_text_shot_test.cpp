@@ -6,25 +6,14 @@
 #include <algorithm>
 #include <string>
 
-#include "support/paths.h"
-#include "support/player_run.h"
-#include "support/png_file.h"
-#include "support/temp_dir.h"
+#include "shot.h"
 
 namespace qz {
 namespace {
 
 TEST(CanvasTextShot, TextIsDrawnWithItsShadowAndMeasuredToItsInk) {
-    test::TempDir dir;
-    const std::string shot = dir.path() + "/shot.png";
-    test::PlayerOptions options;
-    options.args = {test::source_dir() + "/tests/frame/games/canvas_text.js", "--lib=" + test::source_dir() + "/lib",
-                    "--rect=0,0,160,100"};
-    options.env["QZ_SHOT"] = shot;
-    options.unset_env = {"QZ_SHOT_AT", "QZ_THREE", "QZ_OFFSCREEN", "QZ_PRESS", "QZ_RSCALE", "QZ_DPR"};
-    const test::PlayerRun run = test::run_player(options);
+    const auto [run, image] = test::shoot(test::shot_options("canvas_text.js", 160, 100));
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    const auto image = test::read_png(shot);
     ASSERT_TRUE(image.has_value()) << run.out;
 
     // The ink of the text (black), of its shadow (blue) and the bar (red).

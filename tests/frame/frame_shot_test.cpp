@@ -14,10 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "support/paths.h"
-#include "support/player_run.h"
-#include "support/png_file.h"
-#include "support/temp_dir.h"
+#include "shot.h"
 
 namespace qz {
 namespace {
@@ -28,20 +25,12 @@ struct Rgb {
 
 // The scene's shot, or none after a failure reported to the test.
 std::optional<test::Image> shoot(const std::string& mode, std::map<std::string, std::string> env = {}) {
-    test::TempDir dir;
-    const std::string shot = dir.path() + "/shot.png";
-    test::PlayerOptions options;
-    options.args = {test::source_dir() + "/tests/frame/games/scenes.js", "--lib=" + test::source_dir() + "/lib",
-                    "--rect=0,0,128,128"};
+    test::PlayerOptions options = test::shot_options("scenes.js", 128, 128);
     options.env = std::move(env);
-    options.env["QZ_SHOT"] = shot;
     options.env["QZ_SETTINGS"] = "{\"mode\":\"" + mode + "\"}";
-    options.unset_env = {"QZ_SHOT_AT", "QZ_THREE", "QZ_OFFSCREEN", "QZ_PRESS"};
-    if (!options.env.contains("QZ_RSCALE")) options.unset_env.push_back("QZ_RSCALE");
-    test::PlayerRun run = test::run_player(options);
+    auto [run, image] = test::shoot(options);
     EXPECT_EQ(run.exit_code, 0) << mode << ": " << run.err;
     EXPECT_EQ(run.err, "") << mode;
-    auto image = test::read_png(shot);
     EXPECT_TRUE(image.has_value()) << mode << ": " << run.out;
     if (!image) return std::nullopt;
     EXPECT_EQ(image->width, 128u);
@@ -224,14 +213,9 @@ TEST(FrameShot, TwentyLampsLightTheirQuadsThroughTheClusters) {
 
 TEST(FrameShot, ClusterTimingPrintsALineEvery120Frames) {
     // A screenshot run draws 42 frames: the line of the first one only.
-    test::TempDir dir;
-    test::PlayerOptions options;
-    options.args = {test::source_dir() + "/tests/frame/games/scenes.js", "--lib=" + test::source_dir() + "/lib",
-                    "--rect=0,0,128,128"};
-    options.env = {{"QZ_SHOT", dir.path() + "/shot.png"}, {"QZ_SETTINGS", "{\"mode\":\"lamps20\"}"},
-                   {"QZ_CLTIME", ""}};
-    options.unset_env = {"QZ_SHOT_AT", "QZ_THREE", "QZ_OFFSCREEN", "QZ_PRESS", "QZ_RSCALE"};
-    test::PlayerRun run = test::run_player(options);
+    test::PlayerOptions options = test::shot_options("scenes.js", 128, 128);
+    options.env = {{"QZ_SETTINGS", "{\"mode\":\"lamps20\"}"}, {"QZ_CLTIME", ""}};
+    const test::PlayerRun run = test::shoot(options).run;
     EXPECT_EQ(run.exit_code, 0) << run.err;
     std::vector<std::string> lines;
     for (const std::string& line : test::lines_of(run.err))

@@ -24,13 +24,7 @@ namespace {
 constexpr int window_width = 400, window_height = 300;
 constexpr int frames = 16;
 
-std::vector<float> one_layer(uint32_t id, float w, float h, float opacity = 1, float left = 0) {
-    std::vector<float> list(385, 0.0f);
-    list[0] = 1;
-    const float layer[] = {static_cast<float>(id), left, 0, w, h, opacity};
-    std::copy(std::begin(layer), std::end(layer), list.begin() + 1);
-    return list;
-}
+using test::layer_list;
 
 class GpuHudFrames : public test::RendererTest {
 protected:
@@ -56,13 +50,6 @@ protected:
     }
 };
 
-void send_frame(NativeState& native, uint32_t id, const test::CanvasProgram& program, int frame) {
-    for (const auto& [source, batch] : program.sources(frame)) {
-        render_canvas(native, source, source == test::sprite_canvas ? 16 : 32, 16, batch);
-    }
-    render_canvas(native, id, program.width, program.height, program.frame(frame));
-}
-
 TEST_F(GpuHudFrames, EveryFrameOfEveryProgramLooksAsTheCpuRasterDoes) {
     for (const test::CanvasProgram& program : test::canvas_programs()) {
         // The same program on two canvases: one the heads-up display may
@@ -76,11 +63,11 @@ TEST_F(GpuHudFrames, EveryFrameOfEveryProgramLooksAsTheCpuRasterDoes) {
         const auto w = static_cast<float>(program.width), h = static_cast<float>(program.height);
         int hud_frames = 0;
         for (int f = 0; f < frames; ++f) {
-            send_frame(hud, 1, program, f);
-            send_frame(cpu, 2, program, f);
+            test::render_program_frame(hud, 1, program, f);
+            test::render_program_frame(cpu, 2, program, f);
             if (hud.canvas_table.at(1).hud_ops) ++hud_frames;
-            const FramePixels drawn = frame(hud, one_layer(1, w, h));
-            const FramePixels reference = frame(cpu, one_layer(2, w, h));
+            const FramePixels drawn = frame(hud, layer_list({{1, 0, 0, w, h, 1}}));
+            const FramePixels reference = frame(cpu, layer_list({{2, 0, 0, w, h, 1}}));
             const std::string difference = first_difference(drawn, reference, program.width, program.height);
             ASSERT_TRUE(difference.empty()) << program.name << ", frame " << f << ": " << difference;
         }
@@ -90,12 +77,6 @@ TEST_F(GpuHudFrames, EveryFrameOfEveryProgramLooksAsTheCpuRasterDoes) {
             EXPECT_EQ(hud_frames, 0) << program.name;
         }
     }
-}
-
-// Pixel (x, y) of a frame as RGB.
-std::array<int, 3> rgb_at(const FramePixels& frame, uint32_t x, uint32_t y) {
-    const uint8_t* p = frame.rgba.data() + (size_t{y} * frame.width + x) * 4;
-    return {p[0], p[1], p[2]};
 }
 
 // A canvas deferred after its first frame on screen.
@@ -124,7 +105,7 @@ TEST_F(GpuHudFrames, CanvasesItCannotDrawExactlyAreDrawnFromTheirPixels) {
         deferred_canvas(native, c.w, 100, c.draws);
         ASSERT_TRUE(native.canvas_table.at(1).hud_ops) << c.what;
         renderer_->drop_texture(1);
-        const FramePixels shot = frame(native, one_layer(1, c.layer_width, 100, c.opacity));
+        const FramePixels shot = frame(native, layer_list({{1, 0, 0, c.layer_width, 100, c.opacity}}));
         const CanvasEntry& entry = native.canvas_table.at(1);
         EXPECT_FALSE(entry.hud_ops) << c.what;
         EXPECT_EQ(entry.hud_cooldown, hud_cooldown_batches) << c.what;
@@ -141,7 +122,7 @@ TEST_F(GpuHudFrames, AMissingPictureIsNotDrawnAndInstanceBuffersGrow) {
     deferred_canvas(native, 400, 300, draws);
     const uint64_t first = (*native.canvas_table.at(1).hud_ops)[0].picture_key;
     native.picture_cache.remove_unless([&](uint64_t key, const Picture&) { return key != first; });
-    const FramePixels shot = frame(native, one_layer(1, 400, 300));
+    const FramePixels shot = frame(native, layer_list({{1, 0, 0, 400, 300, 1}}));
     EXPECT_EQ(rgb_at(shot, 4, 4), (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(rgb_at(shot, 10, 20)[0], 255);
     ASSERT_NE(renderer_->gpu_hud(), nullptr);
@@ -152,15 +133,15 @@ TEST_F(GpuHudFrames, AfterHeadsUpFramesTheTextureIsRefreshedWhole) {
     NativeState native;
     const std::string batch = R"([["cr",0,0,40,40],["fs","red"],["fr",0,0,10,10]])";
     render_canvas(native, 1, 40, 40, batch);
-    frame(native, one_layer(1, 40, 40));  // drawn on the CPU: the texture is made and filled
+    frame(native, layer_list({{1, 0, 0, 40, 40, 1}}));  // drawn on the CPU: the texture is made and filled
     render_canvas(native, 1, 40, 40, batch);
     ASSERT_TRUE(native.canvas_table.at(1).hud_ops);
-    frame(native, one_layer(1, 40, 40));  // drawn by the heads-up display
+    frame(native, layer_list({{1, 0, 0, 40, 40, 1}}));  // drawn by the heads-up display
     // Back on the CPU, with a change marked in two rows only.
     rebuild_canvas(native, 1);
     native.canvas_table.at(1).dirty = PixelRect{0, 0, 40, 2};
     const uint64_t before = renderer_->uploaded_texels;
-    frame(native, one_layer(1, 40, 40));
+    frame(native, layer_list({{1, 0, 0, 40, 40, 1}}));
     EXPECT_EQ(renderer_->uploaded_texels - before, 40u * 40);
 }
 
@@ -170,14 +151,14 @@ TEST_F(GpuHudSources, FollowTheirCanvasAndGoWhenUnusedOrDropped) {
     NativeState native;
     render_canvas(native, 5, 8, 8, R"([["fs","lime"],["fr",0,0,8,8]])");
     deferred_canvas(native, 40, 40, R"(["di",5,0,0,8,8,4,4,8,8])");
-    EXPECT_EQ(rgb_at(frame(native, one_layer(1, 40, 40)), 6, 6), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(rgb_at(frame(native, layer_list({{1, 0, 0, 40, 40, 1}})), 6, 6), (std::array<int, 3>{0, 255, 0}));
     ASSERT_NE(renderer_->gpu_hud(), nullptr);
     EXPECT_EQ(renderer_->gpu_hud()->source_count(), 1u);
     renderer_->drop_texture(5);
     EXPECT_EQ(renderer_->gpu_hud()->source_count(), 0u);
-    frame(native, one_layer(1, 40, 40));
+    frame(native, layer_list({{1, 0, 0, 40, 40, 1}}));
     EXPECT_EQ(renderer_->gpu_hud()->source_count(), 1u);
-    const std::vector<float> none(385, 0.0f);
+    const std::vector<float> none = layer_list({});
     for (uint64_t i = 0; i < GpuHud::source_max_age; ++i) frame(native, none);
     EXPECT_EQ(renderer_->gpu_hud()->source_count(), 0u);
 }

@@ -18,16 +18,10 @@
 namespace qz {
 namespace {
 
-std::vector<float> layer_list(std::vector<std::array<float, 6>> layers, std::optional<float> count = std::nullopt) {
-    std::vector<float> list(385, 0.0f);
-    list[0] = count.value_or(static_cast<float>(layers.size()));
-    for (size_t k = 0; k < layers.size(); ++k)
-        for (size_t i = 0; i < 6; ++i) list[1 + 6 * k + i] = layers[k][i];
-    return list;
-}
+using test::layer_list;
 
 TEST(LayerList, CountsAreCappedAndLayersWithoutAreaLeftOut) {
-    std::vector<std::array<float, 6>> many(64, {7, 0, 0, 10, 10, 1});
+    std::vector<test::Layer> many(64, {7, 0, 0, 10, 10, 1});
     EXPECT_EQ(read_layer_list(layer_list(many, 70)).size(), 64u);
     EXPECT_TRUE(read_layer_list(layer_list(many, NAN)).empty());
     EXPECT_TRUE(read_layer_list(layer_list(many, -3)).empty());
@@ -50,11 +44,6 @@ protected:
     // A frame with an empty scene (black) and the given layers.
     FramePixels frame(const std::vector<float>& layers) { return RendererTest::frame(native_, layers); }
 
-    static std::array<int, 3> at(const FramePixels& frame, uint32_t x, uint32_t y) {
-        const uint8_t* p = frame.rgba.data() + (size_t{y} * frame.width + x) * 4;
-        return {p[0], p[1], p[2]};
-    }
-
     // The layer texture's pixels (BGRA) at a row.
     std::array<int, 4> texel(uint32_t id, uint32_t x, uint32_t y) {
         const LayerTexture* record = renderer_->layer_texture(id);
@@ -72,9 +61,9 @@ TEST_F(ScreenLayers, CanvasesAreDrawnInTheirRectanglesWithTheirOpacity) {
     render_canvas(native_, 1, 32, 24, R"([["fs","red"],["fr",0,0,32,24]])");
     render_canvas(native_, 2, 8, 8, R"([["fs","lime"],["fr",0,0,8,8]])");
     const FramePixels shot = frame(layer_list({{1, 0, 0, 32, 24, 1}, {2, 32, 24, 32, 24, 0.5f}, {99, 0, 0, 64, 48, 1}}));
-    EXPECT_EQ(at(shot, 5, 5), (std::array<int, 3>{255, 0, 0}));
-    EXPECT_EQ(at(shot, 40, 5), (std::array<int, 3>{0, 0, 0}));
-    const auto half = at(shot, 50, 40);  // stretched from 8 × 8, at half opacity
+    EXPECT_EQ(rgb_at(shot, 5, 5), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(rgb_at(shot, 40, 5), (std::array<int, 3>{0, 0, 0}));
+    const auto half = rgb_at(shot, 50, 40);  // stretched from 8 × 8, at half opacity
     EXPECT_EQ(half[0], 0);
     EXPECT_NEAR(half[1], 128, 1);
     EXPECT_EQ(renderer_->draw_calls, 2u);

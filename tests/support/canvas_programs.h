@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "canvas/canvas_runner.h"
+#include "canvas/native_state.h"
+
 namespace qz::test {
 
 // The source canvases a program draws from, with their ids.
@@ -326,5 +329,14 @@ inline std::vector<CanvasProgram> table() {
 }  // namespace programs
 
 inline std::vector<CanvasProgram> canvas_programs() { return programs::table(); }
+
+// Renders one frame of a program as a game sends it: the source canvases
+// first, then the screen canvas under the given id.
+inline void render_program_frame(NativeState& native, uint32_t id, const CanvasProgram& program, int frame) {
+    for (const auto& [source, batch] : program.sources(frame)) {
+        render_canvas(native, source, source == sprite_canvas ? 16 : 32, 16, batch);
+    }
+    render_canvas(native, id, program.width, program.height, program.frame(frame));
+}
 
 }  // namespace qz::test

@@ -9,24 +9,18 @@
 
 namespace qz::test {
 
-namespace {
-
-// The player's layout.js with the test probe joined into its scope, before
-// the end of its one function.
-std::string layout_with_probe() {
+std::string layout_js_with(const std::string& text) {
     std::string layout(scripts::layout_js);
     const size_t end = layout.rfind("})();");
     if (end == std::string::npos) return layout;
-    return layout.insert(end, file_text(source_dir() + "/tests/dom/support/layout_probe.js"));
+    return layout.insert(end, text);
 }
-
-}  // namespace
 
 nlohmann::json run_dom_scripts(const std::vector<std::pair<std::string, std::string>>& programs) {
     ScriptList scripts = {
         {"prelude.js", std::string(scripts::prelude_js)},
         {"dom.js", std::string(scripts::dom_js)},
-        {"layout.js", layout_with_probe()},
+        {"layout.js", layout_js_with(file_text(source_dir() + "/tests/dom/support/layout_probe.js"))},
         {"setup.js", file_text(source_dir() + "/tests/dom/support/setup.js")},
     };
     for (const auto& program : programs) scripts.push_back({program.first, program.second});

@@ -10,6 +10,10 @@
 
 namespace qz::test {
 
+// The player's layout.js with `text` joined into its scope, before the end
+// of its one function.
+std::string layout_js_with(const std::string& text);
+
 // The checks that the last script reported, or {"error": text}.
 nlohmann::json run_dom_scripts(const std::vector<std::pair<std::string, std::string>>& programs);
 

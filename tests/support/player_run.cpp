@@ -22,12 +22,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The test's environment without the player's own QZ_ variables (a test
+// names those it wants), with the options' changes.
 std::vector<std::string> child_environment(const PlayerOptions& options) {
     std::map<std::string, std::string> merged;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
         const size_t equals = text.find('=');
-        if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
+        if (equals == std::string::npos || text.starts_with("QZ_")) continue;
+        merged[text.substr(0, equals)] = text.substr(equals + 1);
     }
     if (!merged.count("MESA_SHADER_CACHE_DIR")) merged["MESA_SHADER_CACHE_DIR"] = binary_dir() + "/mesa-cache";
     if (!merged.count("SDL_AUDIODRIVER")) merged["SDL_AUDIODRIVER"] = "dummy";

@@ -20,8 +20,10 @@ struct PlayerRun {
 
 struct PlayerOptions {
     std::vector<std::string> args;             // after the program path
-    std::map<std::string, std::string> env;    // added to the test's environment
-    std::vector<std::string> unset_env;
+    // The player gets the test's environment less every QZ_ variable, then
+    // these changes.
+    std::map<std::string, std::string> env;    // added
+    std::vector<std::string> unset_env;        // removed
     double time_limit_seconds = 60;
     std::string stdin_text;                    // written to standard input, then closed
     // Called while the player runs, once its standard output holds

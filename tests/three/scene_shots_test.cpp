@@ -230,7 +230,6 @@ TEST_P(SceneShotTest, PlayerFrameMatchesChromium) {
     options.env["QZ_SHOT"] = shot;
     if (std::getenv("MESA_SHADER_CACHE_DIR") == nullptr)
         options.env["MESA_SHADER_CACHE_DIR"] = test::binary_dir() + "/mesa-cache";
-    options.unset_env = {"QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE", "QZ_RSCALE", "QZ_PRESS"};
     const test::PlayerRun run = test::run_player(options);
     ASSERT_FALSE(run.timed_out) << run.err;
     const auto frame = test::read_png(shot);

@@ -40,7 +40,6 @@ void expect_checks_hold(const char* game) {
     const std::string root = test::source_dir();
     test::PlayerOptions options;
     options.args = {root + "/tests/three/" + game, "--lib=" + root + "/lib"};
-    options.unset_env = {"QZ_SHOT", "QZ_SHOT_AT", "QZ_SETTINGS", "QZ_THREE"};
     const test::PlayerRun run = test::run_player(options);
     EXPECT_EQ(run.exit_code, 7) << run.err;
     EXPECT_NE(run.err.find("QZQUIT 7 ok"), std::string::npos) << run.err;
