@@ -30,10 +30,11 @@ TEST(PageMenu, AClickOnAButtonRunsItsHandler) {
               "[игра] quit clicked\n");
 }
 
-// The page changes in ten frames; only the first six paints are logged.
+// The page changes in ten frames; only the first six paints are logged. The
+// quit click comes late enough for the ten frames on a loaded machine.
 TEST(PageMenu, DomDumpLogsTheBoxTreeOfTheFirstSixPaints) {
     test::PlayerOptions options = menu_page();
-    options.env = {{"QZ_PRESS", "Click:400:330@2.5"}, {"QZ_DOMDUMP", "1"}, {"QZ_SETTINGS", "{\"repaints\":10}"}};
+    options.env = {{"QZ_PRESS", "Click:400:330@6"}, {"QZ_DOMDUMP", "1"}, {"QZ_SETTINGS", "{\"repaints\":10}"}};
     const test::PlayerRun run = test::run_player(options);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     const std::string tree =
