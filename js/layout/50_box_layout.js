@@ -151,12 +151,7 @@ function place(el, x, y, avail, cb, forcedW, forcedH) {
   if (W !== null) w = borderBox || forcedWidth ? W : W + hpb;
   else if (abs || SHRINK_DISPLAY.has(c.display) || el._shrink) w = Math.min(prefW(el, avail), Math.max(0, avail - ml - mr));
   else w = Math.max(0, avail - ml - mr);
-  const hAdjust = borderBox ? 0 : hpb;
-  const maxWidth = px(s.maxWidth, cb.w, fs);
-  if (maxWidth !== null) w = Math.min(w, maxWidth + hAdjust);
-  const minWidth = px(s.minWidth, cb.w, fs);
-  if (minWidth !== null) w = Math.max(w, minWidth + hAdjust);
-  w = Math.max(0, w);
+  w = limitWidth(el, w, cb.w, hpb);
 
   let left = x + ml;
   if (sides.autoLeft && sides.autoRight && !abs) left = x + Math.max(0, (avail - w) / 2);

@@ -92,7 +92,8 @@ function horizontalExtras(el, avail) {
   return sides.p[1] + sides.p[3] + sides.b[1] + sides.b[3];
 }
 
-// Limits a border-box width by maxWidth and minWidth as `place` does.
+// Limits a border-box width by maxWidth and minWidth (percentages of
+// `avail`; `hpb` is added where they are content-box widths).
 function limitWidth(el, w, avail, hpb) {
   const s = el._st;
   const fs = el._c.fontSize;
