@@ -37,8 +37,7 @@ function gridCols(el, avail) {
     const [minText] = splitArgs(template.slice(open + 1, closingParen(template, open)));
     let min = px(minText, avail, fs);
     if (!(min > 0)) min = 100;
-    const gapParts = splitTop(isSet(s.columnGap) ? s.columnGap : s.gap);
-    const gap = gapLength(gapParts[gapParts.length - 1], avail, fs);
+    const gap = columnGapOf(el, avail);
     const count = Math.min(MAX_COLUMNS, Math.max(1, Math.floor((avail + gap) / (min + gap))));
     return new Array(count).fill('minmax(' + minText + ', 1fr)');
   }
