@@ -74,22 +74,34 @@ function visibleKids(el) {
   return kids;
 }
 
+// A value worked out once a layout pass for each reference width:
+// `compute(node, avail)` kept on the node under `key`.
+function cached(node, key, avail, compute) {
+  const entry = node[key];
+  if (entry && entry.pass === layoutPass && entry.avail === avail) return entry.value;
+  const value = compute(node, avail);
+  node[key] = { pass: layoutPass, avail, value };
+  return value;
+}
+
 // The four borders of an element (width and colour), read once a pass.
 function bordersOf(el) {
-  if (el._bdPass !== layoutPass) {
-    const s = el._st;
-    el._bd = [borderOf(s, 0), borderOf(s, 1), borderOf(s, 2), borderOf(s, 3)];
-    el._bdPass = layoutPass;
-  }
-  return el._bd;
+  return cached(el, '_bd', null, readBorders);
+}
+
+function readBorders(el) {
+  const s = el._st;
+  return [borderOf(s, 0), borderOf(s, 1), borderOf(s, 2), borderOf(s, 3)];
 }
 
 // Margins, paddings and borders of an element: numbers (auto margins are
 // kept apart as flags and count 0), read once a pass for each reference
 // width.
 function boxSides(el, refWidth) {
-  const cachedSides = el._sides;
-  if (cachedSides && cachedSides.pass === layoutPass && cachedSides.ref === refWidth) return cachedSides;
+  return cached(el, '_sides', refWidth, readSides);
+}
+
+function readSides(el, refWidth) {
   const s = el._st;
   const fs = el._c.fontSize;
   const margin = [0, 1, 2, 3].map((i) => side(s, 'margin', i, refWidth, fs));
@@ -98,17 +110,13 @@ function boxSides(el, refWidth) {
     return v === 'auto' ? 0 : Math.max(0, v);
   });
   const border = bordersOf(el).map((b) => Math.max(0, b.w || 0));
-  const sides = {
-    pass: layoutPass,
-    ref: refWidth,
+  return {
     m: margin.map((v) => (v === 'auto' ? 0 : v)),
     autoLeft: margin[3] === 'auto',
     autoRight: margin[1] === 'auto',
     p: pad,
     b: border,
   };
-  el._sides = sides;
-  return sides;
 }
 
 // Left plus right margin (auto counts 0; 0 for text).

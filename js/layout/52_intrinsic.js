@@ -105,14 +105,6 @@ function limitWidth(el, w, avail, hpb) {
   return Math.max(0, w);
 }
 
-function cached(node, key, avail, compute) {
-  const entry = node[key];
-  if (entry && entry.pass === layoutPass && entry.avail === avail) return entry.value;
-  const value = compute();
-  node[key] = { pass: layoutPass, avail, value };
-  return value;
-}
-
 function textPrefW(text, c) {
   const widths = new LineWidths();
   widths.text(text, c);
@@ -122,7 +114,7 @@ function textPrefW(text, c) {
 // Preferred width of a node's border box.
 function prefW(node, avail) {
   if (node.tagName === '#TEXT') return textPrefW(node._text, node._c);
-  return cached(node, '_pw', avail, () => elementPrefW(node, avail));
+  return cached(node, '_pw', avail, elementPrefW);
 }
 
 function attributeLength(el, name) {
@@ -209,7 +201,7 @@ function textMinW(raw, c) {
 // Minimum width of a node's border box.
 function minW(node, avail) {
   if (node.tagName === '#TEXT') return textMinW(node._text, node._c);
-  return cached(node, '_mw', avail, () => elementMinW(node, avail));
+  return cached(node, '_mw', avail, elementMinW);
 }
 
 // The minimum width of a flex item that may shrink: its content's
