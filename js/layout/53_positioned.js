@@ -42,14 +42,7 @@ function shiftLines(el, dx, dy) {
 // an element (its positioned children are placed after it).
 function shiftContent(el, dx, dy) {
   if (dx === 0 && dy === 0) return;
-  movedMemo(el, dx, dy);
-  shiftLines(el, dx, dy);
-  for (const kid of el.childNodes) {
-    if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box) continue;
-    if (isAbsolute(kid)) continue;
-    shift(kid, dx, dy, false);
-  }
-  if (el._anons) for (const anon of el._anons) shift(anon, dx, dy, false);
+  moveInside(el, dx, dy, isAbsolute, false);
 }
 
 // The children of a layout that is kept for reuse moved with it.
@@ -59,6 +52,10 @@ function movedMemo(el, dx, dy) {
     memo.x += dx;
     memo.y += dy;
   }
+}
+
+function isFixed(el) {
+  return el._st.position === 'fixed';
 }
 
 // Moves an element's box and everything laid out inside it. Fixed boxes
@@ -72,11 +69,18 @@ function shift(el, dx, dy, withFixed) {
     box.x += dx;
     box.y += dy;
   }
+  moveInside(el, dx, dy, withFixed ? null : isFixed, withFixed);
+}
+
+// Moves what is laid out inside an element: its lines, the element
+// children with a box other than those `skip` accepts, and its anonymous
+// boxes; each moved child is shifted with `withFixed`.
+function moveInside(el, dx, dy, skip, withFixed) {
   movedMemo(el, dx, dy);
   shiftLines(el, dx, dy);
   for (const kid of el.childNodes) {
     if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box) continue;
-    if (!withFixed && kid._st.position === 'fixed') continue;
+    if (skip && skip(kid)) continue;
     shift(kid, dx, dy, withFixed);
   }
   if (el._anons) for (const anon of el._anons) shift(anon, dx, dy, withFixed);
