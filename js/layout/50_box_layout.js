@@ -55,6 +55,8 @@ function isAbsolute(el) {
 
 function isFlex(display) { return display === 'flex' || display === 'inline-flex'; }
 function isGrid(display) { return display === 'grid' || display === 'inline-grid'; }
+// Whether a flex container's style lays its items out in a column.
+function isColumn(st) { return /column/.test(st.flexDirection || ''); }
 
 // The reference for a height-like value: the containing box's height, read
 // only when the value needs it, so that a placement reads the height it

@@ -146,14 +146,14 @@ function elementPrefW(el, avail) {
 function contentPrefW(el, avail) {
   const display = el._c.display;
   const kids = inFlowKids(el);
-  if (isFlex(display) && !/column/.test(el._st.flexDirection || '')) {
+  if (isFlex(display) && !isColumn(el._st)) {
     const items = flexItemsOf(kids);
     let sum = el._text && !BLANK_ONLY.test(el._text) ? textPrefW(el._text, el._c) : 0;
     if (sum) items.push(null);
     for (const kid of items) if (kid) sum += prefW(kid, avail) + mx(kid, avail);
     return sum + Math.max(0, items.length - 1) * mainGapOf(el, avail);
   }
-  if (display === 'grid' || display === 'inline-grid') {
+  if (isGrid(display)) {
     let widest = el._text ? textPrefW(el._text, el._c) : 0;
     for (const kid of flexItemsOf(kids)) widest = Math.max(widest, prefW(kid, avail));
     const n = gridCols(el, avail).length;
@@ -219,7 +219,7 @@ function elementMinW(el, avail, contentOnly) {
       (ATOMIC.has(el.tagName) && el.tagName !== 'BUTTON') || c.whiteSpace === 'nowrap') {
     return prefW(el, avail);
   }
-  const summed = isFlex(c.display) && !/column/.test(s.flexDirection || '') && !/wrap/.test((s.flexWrap || '').replace('nowrap', ''));
+  const summed = isFlex(c.display) && !isColumn(s) && !/wrap/.test((s.flexWrap || '').replace('nowrap', ''));
   let total = textMinW(el._text, c);
   const kids = summed ? flexItemsOf(inFlowKids(el)) : inFlowKids(el);
   for (const kid of kids) {

@@ -83,7 +83,7 @@ const CLIPS = new Set(['hidden', 'auto', 'scroll', 'clip']);
 
 function flexLayout(el, kids, content) {
   const s = el._st;
-  const column = /column/.test(s.flexDirection || '');
+  const column = isColumn(s);
   const wraps = /wrap/.test(s.flexWrap || '') && !/nowrap/.test(s.flexWrap || '');
   const alignItems = isSet(s.alignItems) ? s.alignItems : 'stretch';
   const justify = isSet(s.justifyContent) ? s.justifyContent : 'flex-start';
