@@ -86,9 +86,17 @@ function moveInside(el, dx, dy, skip, withFixed) {
   if (el._anons) for (const anon of el._anons) shift(anon, dx, dy, withFixed);
 }
 
+// The pattern of a call of each transform function, made on first use.
+const TRANSFORM_CALLS = new Map();
+
 // The first call of a transform function: its arguments' text, or null.
 function transformCall(text, name) {
-  const at = text.search(new RegExp('(^|[^\\w-])' + name + '\\('));
+  let pattern = TRANSFORM_CALLS.get(name);
+  if (!pattern) {
+    pattern = new RegExp('(^|[^\\w-])' + name + '\\(');
+    TRANSFORM_CALLS.set(name, pattern);
+  }
+  const at = text.search(pattern);
   if (at < 0) return null;
   const open = text.indexOf('(', at);
   const close = closingParen(text, open);
