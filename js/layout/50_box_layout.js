@@ -157,9 +157,12 @@ function place(el, x, y, avail, cb, forcedW, forcedH) {
   const W = forcedWidth ? forcedW : px(s.width, cb.w, fs);
   const H = forcedHeight ? forcedH : px(s.height, heightRef(s.height, cb), fs);
 
+  // Positioned boxes, inline-level boxes and grid items that their grid
+  // does not stretch (`_shrink`: the pass in which the grid said so) shrink
+  // to fit.
   let w;
   if (W !== null) w = borderBox || forcedWidth ? W : W + hpb;
-  else if (abs || SHRINK_DISPLAY.has(c.display) || el._shrink) w = Math.min(prefW(el, avail), Math.max(0, avail - ml - mr));
+  else if (abs || SHRINK_DISPLAY.has(c.display) || el._shrink === layoutPass) w = Math.min(prefW(el, avail), Math.max(0, avail - ml - mr));
   else w = Math.max(0, avail - ml - mr);
   w = limitWidth(el, w, cb.w, hpb);
 

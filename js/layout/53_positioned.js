@@ -15,7 +15,6 @@ function placeAbs(el, box) {
   let forcedH;
   if (left !== null && right !== null && !isSet(s.width)) forcedW = Math.max(0, box.w - left - right);
   if (top !== null && bottom !== null && !isSet(s.height)) forcedH = Math.max(0, box.h - top - bottom);
-  el._shrink = true;
   place(el, 0, 0, forcedW === undefined ? box.w : forcedW, box, forcedW, forcedH);
   const b = el._box;
   let x = box.x;

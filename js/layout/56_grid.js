@@ -120,7 +120,7 @@ function gridLayout(el, kids, content) {
     const item = items[0];
     place(item, 0, 0, content.w, content);
     if (!isSet(item._st.width) && justifyItems === 'center') {
-      item._shrink = true;
+      item._shrink = layoutPass;
       place(item, 0, 0, content.w, content);
     }
     const box = item._box;
@@ -136,7 +136,7 @@ function gridLayout(el, kids, content) {
     let rowHeight = 0;
     row.forEach((item, k) => {
       let forcedW;
-      if (justifyItems === 'center' || justifyItems === 'end' || GRID_START.has(justifyItems)) item._shrink = true;
+      if (justifyItems === 'center' || justifyItems === 'end' || GRID_START.has(justifyItems)) item._shrink = layoutPass;
       else if (justifyItems === 'stretch' && !isSet(item._st.width)) forcedW = Math.max(0, widths[k] - mx(item, content.w));
       rowHeight = Math.max(rowHeight, place(item, 0, 0, widths[k], content, forcedW));
     });
