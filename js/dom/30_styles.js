@@ -115,8 +115,9 @@ function parseCss(text) {
 
 // The merged rule record of every node of the subtree. The subtree is
 // collected without recursion (deep trees cannot exhaust the stack), then
-// each rule is matched against all its nodes in turn, so that one
-// selector is used many times in a row; records still merge in rule order.
+// each rule is matched against all its elements in turn (no selector
+// matches a text node), so that one selector is used many times in a row;
+// records still merge in rule order.
 function applyRules(root) {
   if (!RULES.length || !root) return;
   const nodes = [];
@@ -124,7 +125,7 @@ function applyRules(root) {
   while (stack.length) {
     const node = stack.pop();
     node._rs = null;
-    nodes.push(node);
+    if (node.tagName !== '#TEXT') nodes.push(node);
     for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k]);
   }
   for (const rule of RULES) {

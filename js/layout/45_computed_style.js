@@ -103,10 +103,9 @@ const FLEX_OR_GRID = /flex|grid/;
 // Computes `_c` and `_has3d` for the node and everything below it, in
 // document order without recursion, so deep trees cannot exhaust the
 // stack. An inline element child of a flex or grid container is laid out
-// as a block. Without a parent style the node is the body, whose display
-// is block.
-function computeAll(root, parentStyle) {
-  const stack = [root, parentStyle || null];
+// as a block. The root is the body, whose display is block.
+function computeAll(root) {
+  const stack = [root, null];
   const holders3d = [];
   while (stack.length) {
     const parent = stack.pop();
@@ -123,5 +122,5 @@ function computeAll(root, parentStyle) {
   for (const canvas of holders3d) {
     for (let up = canvas; up && !up._has3d; up = up === root ? null : up.parentNode) up._has3d = true;
   }
-  if (!parentStyle) root._c.display = 'block';
+  root._c.display = 'block';
 }

@@ -55,6 +55,8 @@ function isAbsolute(el) {
 
 function isFlex(display) { return display === 'flex' || display === 'inline-flex'; }
 function isGrid(display) { return display === 'grid' || display === 'inline-grid'; }
+// Whether a flex container's style lays its items out in a column.
+function isColumn(st) { return /column/.test(st.flexDirection || ''); }
 
 // The reference for a height-like value: the containing box's height, read
 // only when the value needs it, so that a placement reads the height it
@@ -74,22 +76,34 @@ function visibleKids(el) {
   return kids;
 }
 
+// A value worked out once a layout pass for each reference width:
+// `compute(node, avail)` kept on the node under `key`.
+function cached(node, key, avail, compute) {
+  const entry = node[key];
+  if (entry && entry.pass === layoutPass && entry.avail === avail) return entry.value;
+  const value = compute(node, avail);
+  node[key] = { pass: layoutPass, avail, value };
+  return value;
+}
+
 // The four borders of an element (width and colour), read once a pass.
 function bordersOf(el) {
-  if (el._bdPass !== layoutPass) {
-    const s = el._st;
-    el._bd = [borderOf(s, 0), borderOf(s, 1), borderOf(s, 2), borderOf(s, 3)];
-    el._bdPass = layoutPass;
-  }
-  return el._bd;
+  return cached(el, '_bd', null, readBorders);
+}
+
+function readBorders(el) {
+  const s = el._st;
+  return [borderOf(s, 0), borderOf(s, 1), borderOf(s, 2), borderOf(s, 3)];
 }
 
 // Margins, paddings and borders of an element: numbers (auto margins are
 // kept apart as flags and count 0), read once a pass for each reference
 // width.
 function boxSides(el, refWidth) {
-  const cachedSides = el._sides;
-  if (cachedSides && cachedSides.pass === layoutPass && cachedSides.ref === refWidth) return cachedSides;
+  return cached(el, '_sides', refWidth, readSides);
+}
+
+function readSides(el, refWidth) {
   const s = el._st;
   const fs = el._c.fontSize;
   const margin = [0, 1, 2, 3].map((i) => side(s, 'margin', i, refWidth, fs));
@@ -98,17 +112,13 @@ function boxSides(el, refWidth) {
     return v === 'auto' ? 0 : Math.max(0, v);
   });
   const border = bordersOf(el).map((b) => Math.max(0, b.w || 0));
-  const sides = {
-    pass: layoutPass,
-    ref: refWidth,
+  return {
     m: margin.map((v) => (v === 'auto' ? 0 : v)),
     autoLeft: margin[3] === 'auto',
     autoRight: margin[1] === 'auto',
     p: pad,
     b: border,
   };
-  el._sides = sides;
-  return sides;
 }
 
 // Left plus right margin (auto counts 0; 0 for text).
@@ -147,16 +157,14 @@ function place(el, x, y, avail, cb, forcedW, forcedH) {
   const W = forcedWidth ? forcedW : px(s.width, cb.w, fs);
   const H = forcedHeight ? forcedH : px(s.height, heightRef(s.height, cb), fs);
 
+  // Positioned boxes, inline-level boxes and grid items that their grid
+  // does not stretch (`_shrink`: the pass in which the grid said so) shrink
+  // to fit.
   let w;
   if (W !== null) w = borderBox || forcedWidth ? W : W + hpb;
-  else if (abs || SHRINK_DISPLAY.has(c.display) || el._shrink) w = Math.min(prefW(el, avail), Math.max(0, avail - ml - mr));
+  else if (abs || SHRINK_DISPLAY.has(c.display) || el._shrink === layoutPass) w = Math.min(prefW(el, avail), Math.max(0, avail - ml - mr));
   else w = Math.max(0, avail - ml - mr);
-  const hAdjust = borderBox ? 0 : hpb;
-  const maxWidth = px(s.maxWidth, cb.w, fs);
-  if (maxWidth !== null) w = Math.min(w, maxWidth + hAdjust);
-  const minWidth = px(s.minWidth, cb.w, fs);
-  if (minWidth !== null) w = Math.max(w, minWidth + hAdjust);
-  w = Math.max(0, w);
+  w = limitWidth(el, w, cb.w, hpb);
 
   let left = x + ml;
   if (sides.autoLeft && sides.autoRight && !abs) left = x + Math.max(0, (avail - w) / 2);

@@ -110,8 +110,8 @@ function addText(builder, text, c, owner) {
       if (!builder.line) builder.open(lineHeight);
       builder.end();
     }
-    const pieces = noBreaks ? [part] : part.split(/(?<= )/);
-    for (const piece of pieces) {
+    const words = noBreaks ? [part] : pieces(part);
+    for (const piece of words) {
       if (!piece) continue;
       if (piece === ' ' && !builder.line && !keepsBlanks(ws)) continue;
       // A collapsible blank after a blank is the same blank.

@@ -92,7 +92,8 @@ function horizontalExtras(el, avail) {
   return sides.p[1] + sides.p[3] + sides.b[1] + sides.b[3];
 }
 
-// Limits a border-box width by maxWidth and minWidth as `place` does.
+// Limits a border-box width by maxWidth and minWidth (percentages of
+// `avail`; `hpb` is added where they are content-box widths).
 function limitWidth(el, w, avail, hpb) {
   const s = el._st;
   const fs = el._c.fontSize;
@@ -104,14 +105,6 @@ function limitWidth(el, w, avail, hpb) {
   return Math.max(0, w);
 }
 
-function cached(node, key, avail, compute) {
-  const entry = node[key];
-  if (entry && entry.pass === layoutPass && entry.avail === avail) return entry.value;
-  const value = compute();
-  node[key] = { pass: layoutPass, avail, value };
-  return value;
-}
-
 function textPrefW(text, c) {
   const widths = new LineWidths();
   widths.text(text, c);
@@ -121,7 +114,7 @@ function textPrefW(text, c) {
 // Preferred width of a node's border box.
 function prefW(node, avail) {
   if (node.tagName === '#TEXT') return textPrefW(node._text, node._c);
-  return cached(node, '_pw', avail, () => elementPrefW(node, avail));
+  return cached(node, '_pw', avail, elementPrefW);
 }
 
 function attributeLength(el, name) {
@@ -153,14 +146,14 @@ function elementPrefW(el, avail) {
 function contentPrefW(el, avail) {
   const display = el._c.display;
   const kids = inFlowKids(el);
-  if (isFlex(display) && !/column/.test(el._st.flexDirection || '')) {
+  if (isFlex(display) && !isColumn(el._st)) {
     const items = flexItemsOf(kids);
     let sum = el._text && !BLANK_ONLY.test(el._text) ? textPrefW(el._text, el._c) : 0;
     if (sum) items.push(null);
     for (const kid of items) if (kid) sum += prefW(kid, avail) + mx(kid, avail);
     return sum + Math.max(0, items.length - 1) * mainGapOf(el, avail);
   }
-  if (display === 'grid' || display === 'inline-grid') {
+  if (isGrid(display)) {
     let widest = el._text ? textPrefW(el._text, el._c) : 0;
     for (const kid of flexItemsOf(kids)) widest = Math.max(widest, prefW(kid, avail));
     const n = gridCols(el, avail).length;
@@ -208,7 +201,7 @@ function textMinW(raw, c) {
 // Minimum width of a node's border box.
 function minW(node, avail) {
   if (node.tagName === '#TEXT') return textMinW(node._text, node._c);
-  return cached(node, '_mw', avail, () => elementMinW(node, avail));
+  return cached(node, '_mw', avail, elementMinW);
 }
 
 // The minimum width of a flex item that may shrink: its content's
@@ -226,7 +219,7 @@ function elementMinW(el, avail, contentOnly) {
       (ATOMIC.has(el.tagName) && el.tagName !== 'BUTTON') || c.whiteSpace === 'nowrap') {
     return prefW(el, avail);
   }
-  const summed = isFlex(c.display) && !/column/.test(s.flexDirection || '') && !/wrap/.test((s.flexWrap || '').replace('nowrap', ''));
+  const summed = isFlex(c.display) && !isColumn(s) && !/wrap/.test((s.flexWrap || '').replace('nowrap', ''));
   let total = textMinW(el._text, c);
   const kids = summed ? flexItemsOf(inFlowKids(el)) : inFlowKids(el);
   for (const kid of kids) {

@@ -15,7 +15,6 @@ function placeAbs(el, box) {
   let forcedH;
   if (left !== null && right !== null && !isSet(s.width)) forcedW = Math.max(0, box.w - left - right);
   if (top !== null && bottom !== null && !isSet(s.height)) forcedH = Math.max(0, box.h - top - bottom);
-  el._shrink = true;
   place(el, 0, 0, forcedW === undefined ? box.w : forcedW, box, forcedW, forcedH);
   const b = el._box;
   let x = box.x;
@@ -42,14 +41,7 @@ function shiftLines(el, dx, dy) {
 // an element (its positioned children are placed after it).
 function shiftContent(el, dx, dy) {
   if (dx === 0 && dy === 0) return;
-  movedMemo(el, dx, dy);
-  shiftLines(el, dx, dy);
-  for (const kid of el.childNodes) {
-    if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box) continue;
-    if (isAbsolute(kid)) continue;
-    shift(kid, dx, dy, false);
-  }
-  if (el._anons) for (const anon of el._anons) shift(anon, dx, dy, false);
+  moveInside(el, dx, dy, isAbsolute, false);
 }
 
 // The children of a layout that is kept for reuse moved with it.
@@ -59,6 +51,10 @@ function movedMemo(el, dx, dy) {
     memo.x += dx;
     memo.y += dy;
   }
+}
+
+function isFixed(el) {
+  return el._st.position === 'fixed';
 }
 
 // Moves an element's box and everything laid out inside it. Fixed boxes
@@ -72,19 +68,34 @@ function shift(el, dx, dy, withFixed) {
     box.x += dx;
     box.y += dy;
   }
+  moveInside(el, dx, dy, withFixed ? null : isFixed, withFixed);
+}
+
+// Moves what is laid out inside an element: its lines, the element
+// children with a box other than those `skip` accepts, and its anonymous
+// boxes; each moved child is shifted with `withFixed`.
+function moveInside(el, dx, dy, skip, withFixed) {
   movedMemo(el, dx, dy);
   shiftLines(el, dx, dy);
   for (const kid of el.childNodes) {
     if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box) continue;
-    if (!withFixed && kid._st.position === 'fixed') continue;
+    if (skip && skip(kid)) continue;
     shift(kid, dx, dy, withFixed);
   }
   if (el._anons) for (const anon of el._anons) shift(anon, dx, dy, withFixed);
 }
 
+// The pattern of a call of each transform function, made on first use.
+const TRANSFORM_CALLS = new Map();
+
 // The first call of a transform function: its arguments' text, or null.
 function transformCall(text, name) {
-  const at = text.search(new RegExp('(^|[^\\w-])' + name + '\\('));
+  let pattern = TRANSFORM_CALLS.get(name);
+  if (!pattern) {
+    pattern = new RegExp('(^|[^\\w-])' + name + '\\(');
+    TRANSFORM_CALLS.set(name, pattern);
+  }
+  const at = text.search(pattern);
   if (at < 0) return null;
   const open = text.indexOf('(', at);
   const close = closingParen(text, open);

@@ -83,7 +83,7 @@ const CLIPS = new Set(['hidden', 'auto', 'scroll', 'clip']);
 
 function flexLayout(el, kids, content) {
   const s = el._st;
-  const column = /column/.test(s.flexDirection || '');
+  const column = isColumn(s);
   const wraps = /wrap/.test(s.flexWrap || '') && !/nowrap/.test(s.flexWrap || '');
   const alignItems = isSet(s.alignItems) ? s.alignItems : 'stretch';
   const justify = isSet(s.justifyContent) ? s.justifyContent : 'flex-start';
@@ -164,6 +164,13 @@ function marginsOf(item, ref) {
   return { t: m[0], r: m[1], b: m[2], l: m[3] };
 }
 
+// An item's alignment across the container: its alignSelf, else the
+// container's alignItems.
+function alignOf(item, alignItems) {
+  const self = item._st.alignSelf;
+  return isSet(self) && self !== 'auto' ? self : alignItems;
+}
+
 function setsHeight(item) {
   return isSet(item._st.height) || item.getAttribute('height') !== null;
 }
@@ -199,7 +206,7 @@ function flexRow(el, row, content, o) {
   }
   for (const r of row) {
     const item = r.el;
-    const align = isSet(item._st.alignSelf) && item._st.alignSelf !== 'auto' ? item._st.alignSelf : o.alignItems;
+    const align = alignOf(item, o.alignItems);
     let top = content.y + o.top;
     if (align === 'center') top += (cross - r.h) / 2;
     else if (align === 'flex-end' || align === 'end') top += cross - r.h;
@@ -217,10 +224,6 @@ function flexRow(el, row, content, o) {
 // A column container: one line, items stacked downwards.
 function flexColumn(el, items, content, alignItems, justify, rowGap) {
   const records = items.map((item) => ({ el: item, grow: flexFactors(item, content.peekH()).grow, h: 0, forcedH: undefined }));
-  const stretchWidth = (r) => {
-    const align = isSet(r.el._st.alignSelf) && r.el._st.alignSelf !== 'auto' ? r.el._st.alignSelf : alignItems;
-    return (align === 'stretch' || align === 'normal') && !isSet(r.el._st.width);
-  };
   let sum = 0;
   for (const r of records) {
     r.h = place(r.el, 0, 0, content.w, content);
@@ -252,9 +255,9 @@ function flexColumn(el, items, content, alignItems, justify, rowGap) {
   }
   for (const r of records) {
     const item = r.el;
-    const align = isSet(item._st.alignSelf) && item._st.alignSelf !== 'auto' ? item._st.alignSelf : alignItems;
+    const align = alignOf(item, alignItems);
     const m = marginsOf(item, content.w);
-    if (stretchWidth(r)) {
+    if ((align === 'stretch' || align === 'normal') && !isSet(item._st.width)) {
       r.h = place(item, 0, 0, content.w, content, Math.max(0, content.w - m.l - m.r), r.forcedH);
     }
     const box = item._box;

@@ -37,8 +37,7 @@ function gridCols(el, avail) {
     const [minText] = splitArgs(template.slice(open + 1, closingParen(template, open)));
     let min = px(minText, avail, fs);
     if (!(min > 0)) min = 100;
-    const gapParts = splitTop(isSet(s.columnGap) ? s.columnGap : s.gap);
-    const gap = gapLength(gapParts[gapParts.length - 1], avail, fs);
+    const gap = columnGapOf(el, avail);
     const count = Math.min(MAX_COLUMNS, Math.max(1, Math.floor((avail + gap) / (min + gap))));
     return new Array(count).fill('minmax(' + minText + ', 1fr)');
   }
@@ -121,7 +120,7 @@ function gridLayout(el, kids, content) {
     const item = items[0];
     place(item, 0, 0, content.w, content);
     if (!isSet(item._st.width) && justifyItems === 'center') {
-      item._shrink = true;
+      item._shrink = layoutPass;
       place(item, 0, 0, content.w, content);
     }
     const box = item._box;
@@ -137,7 +136,7 @@ function gridLayout(el, kids, content) {
     let rowHeight = 0;
     row.forEach((item, k) => {
       let forcedW;
-      if (justifyItems === 'center' || justifyItems === 'end' || GRID_START.has(justifyItems)) item._shrink = true;
+      if (justifyItems === 'center' || justifyItems === 'end' || GRID_START.has(justifyItems)) item._shrink = layoutPass;
       else if (justifyItems === 'stretch' && !isSet(item._st.width)) forcedW = Math.max(0, widths[k] - mx(item, content.w));
       rowHeight = Math.max(rowHeight, place(item, 0, 0, widths[k], content, forcedW));
     });

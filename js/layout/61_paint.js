@@ -269,7 +269,7 @@ function paint(ctx, el, hits, pe) {
   paintBorders(ctx, el, box, r);
   if (el.tagName === 'SVG') paintSvg(ctx, el, box);
 
-  const own = isSet(s.pointerEvents) ? s.pointerEvents : pe;
+  const own = pointerEventsOf(el, pe);
   if (own !== 'none' && el.tagName !== 'HTML' && el.tagName !== 'BODY' && !el._anon) hits.push(el);
   const clip = clipsOverflow(s);
   if (clip) {
@@ -302,19 +302,25 @@ function paintKids(ctx, el, hits, pe) {
   for (const kid of el.childNodes) if (shownForPaint(kid)) kids.push(kid);
   if (el._anons) for (const anon of el._anons) kids.push(anon);
   let extent = null;
-  for (const kid of byZIndex(kids)) {
-    if (kid._inl) extent = unite(extent, paintInline(ctx, kid, hits, isSet(kid._st.pointerEvents) ? kid._st.pointerEvents : pe));
-    else extent = unite(extent, paint(ctx, kid, hits, pe));
-  }
+  for (const kid of byZIndex(kids)) extent = unite(extent, paintChild(ctx, kid, hits, pe));
   return extent;
 }
 
 function paintInline(ctx, el, hits, pe) {
   let extent = null;
   for (const kid of el.childNodes) {
-    if (!shownForPaint(kid)) continue;
-    if (kid._inl) extent = unite(extent, paintInline(ctx, kid, hits, isSet(kid._st.pointerEvents) ? kid._st.pointerEvents : pe));
-    else extent = unite(extent, paint(ctx, kid, hits, pe));
+    if (shownForPaint(kid)) extent = unite(extent, paintChild(ctx, kid, hits, pe));
   }
   return extent;
+}
+
+// Paints one child: an inline element through its descendants, any other
+// box whole. `pe` is the pointer-events value the child inherits.
+function paintChild(ctx, kid, hits, pe) {
+  return kid._inl ? paintInline(ctx, kid, hits, pointerEventsOf(kid, pe)) : paint(ctx, kid, hits, pe);
+}
+
+// An element's own pointer-events, else the one it inherits.
+function pointerEventsOf(el, pe) {
+  return isSet(el._st.pointerEvents) ? el._st.pointerEvents : pe;
 }

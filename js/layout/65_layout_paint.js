@@ -12,8 +12,7 @@ function layoutPage(ctx, body, width, height) {
   measureWith(ctx);
   layoutPass++;
   VIEW = new LayoutBox(0, 0, Number(width) || 0, Number(height) || 0, true, null);
-  computeAll(body, null);
-  body._c.display = 'block';
+  computeAll(body);
   const tops = topLevel(body);
   for (const el of tops) {
     if (isAbsolute(el)) placeAbs(el, VIEW);

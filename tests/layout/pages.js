@@ -3,7 +3,9 @@
 // every element with an id is compared. `text` pages have text widths in
 // their boxes (2 px tolerance instead of 0.5). `differs` names elements
 // where the player lays out otherwise on purpose: their box is the
-// player's own (x, y, w, h), with the reason.
+// player's own (x, y, w, h), with the reason. `restyle` pages are laid out
+// once, then given new style attributes (id: style) and measured after a
+// second layout.
 globalThis.LAYOUT_PAGES = [
   // Block flow and the box model.
   { name: 'block sizes', html:
@@ -175,5 +177,19 @@ globalThis.LAYOUT_PAGES = [
     '<div style="display:flex"><svg id="icon" viewBox="0 0 24 24"></svg></div>',
     differs: {
       icon: { box: [0, 128, 24, 24], why: 'an SVG without a width or height is a 24 x 24 icon' },
+    } },
+
+  // Boxes that stop being absolute or centred grid items take their
+  // container's width again.
+  { name: 'restyled boxes', html:
+    '<div id="was-abs" style="position:absolute;left:0;top:0"><div style="width:100px;height:10px"></div></div>' +
+    '<div id="rows" style="display:grid;justify-items:center;width:400px">' +
+    '<div id="was-centred"><div style="width:100px;height:10px"></div></div></div>' +
+    '<div id="one" style="display:grid;justify-items:center;align-items:center;width:400px;height:40px">' +
+    '<div id="was-alone"><div style="width:100px;height:10px"></div></div></div>',
+    restyle: {
+      'was-abs': 'height:20px',
+      rows: 'width:400px',
+      one: 'display:grid;align-items:center;width:400px;height:40px',
     } },
 ];

@@ -1,7 +1,7 @@
-// Lays out every page of LAYOUT_PAGES and reports the box of each element
-// with an id, rounded to hundredths: in the player through __layoutPaint,
-// in Chromium through its own layout. Both read boxes with
-// getBoundingClientRect.
+// Lays out every page of LAYOUT_PAGES (`restyle` pages twice, restyled in
+// between) and reports the box of each element with an id, rounded to
+// hundredths: in the player through __layoutPaint, in Chromium through its
+// own layout. Both read boxes with getBoundingClientRect.
 (function () {
   const round = (n) => Math.round(n * 100) / 100;
   const ctx = isPlayer ? document.createElement('canvas').getContext('2d') : null;
@@ -11,6 +11,11 @@
     root.setAttribute('style', 'font: 16px/20px "DejaVu Sans"; width: 800px; height: 600px');
     root.innerHTML = page.html;
     document.body.replaceChildren(root);
+    if (page.restyle) {
+      if (isPlayer) __layoutPaint(ctx, document.body, 800, 600);
+      else root.getBoundingClientRect();
+      for (const id of Object.keys(page.restyle)) root.querySelector('#' + id).setAttribute('style', page.restyle[id]);
+    }
     if (isPlayer) __layoutPaint(ctx, document.body, 800, 600);
     const found = {};
     for (const el of root.querySelectorAll('[id]')) {
