@@ -13,19 +13,6 @@ namespace {
 
 constexpr uint32_t max_read_side = 16384;
 
-// The canvas, brought up to date and marked as read back; none when no
-// canvas has the id.
-CanvasEntry* canvas_for_reading(NativeState& native, uint32_t id) {
-    auto found = native.canvas_table.find(id);
-    if (found == native.canvas_table.end()) return nullptr;
-    found->second.read_back = true;
-    if (found->second.hud_ops) {
-        rebuild_canvas(native, id);
-        found = native.canvas_table.find(id);
-    }
-    return &found->second;
-}
-
 cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
     auto* out = static_cast<std::vector<uint8_t>*>(closure);
     out->insert(out->end(), data, data + length);

@@ -394,6 +394,17 @@ void rebuild_canvas(NativeState& native, uint32_t id) {
     native.canvas_table.insert(std::move(node));
 }
 
+CanvasEntry* canvas_for_reading(NativeState& native, uint32_t id) {
+    auto found = native.canvas_table.find(id);
+    if (found == native.canvas_table.end()) return nullptr;
+    found->second.read_back = true;
+    if (found->second.hud_ops) {
+        rebuild_canvas(native, id);
+        found = native.canvas_table.find(id);
+    }
+    return &found->second;
+}
+
 void drop_canvas(NativeState& native, uint32_t id) {
     settle_readers_of(native, id);
     native.canvas_table.erase(id);
