@@ -72,12 +72,8 @@ std::vector<uint8_t> read_canvas_pixels(NativeState& native, uint32_t id, int32_
 std::optional<std::string> canvas_png_data_url(NativeState& native, uint32_t id) {
     CanvasEntry* canvas = canvas_for_reading(native, id);
     if (canvas == nullptr) return std::nullopt;
-    Pixmap& pixels = canvas->pixels;
     // cairo's PNG writer takes its ARGB32 rows and writes straight alpha.
-    CairoSurface surface(cairo_image_surface_create_for_data(pixels.pixels.data(), CAIRO_FORMAT_ARGB32,
-                                                             static_cast<int>(pixels.width),
-                                                             static_cast<int>(pixels.height),
-                                                             static_cast<int>(pixels.width * 4)));
+    CairoSurface surface = pixmap_surface(canvas->pixels);
     std::vector<uint8_t> png;
     const cairo_status_t status = cairo_surface_write_to_png_stream(surface.get(), append_bytes, &png);
     cairo_surface_finish(surface.get());

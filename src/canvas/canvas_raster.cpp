@@ -114,9 +114,7 @@ CanvasRaster::CanvasRaster(Pixmap& target, std::span<const PixelRect> limits)
     : target_(target),
       limits_(limits.begin(), limits.end()),
       limited_(!limits.empty()),
-      surface_(cairo_image_surface_create_for_data(target.pixels.data(), CAIRO_FORMAT_ARGB32,
-                                                   static_cast<int>(target.width), static_cast<int>(target.height),
-                                                   static_cast<int>(target.width * 4))),
+      surface_(pixmap_surface(target)),
       context_(make_context(surface_.get())) {
     if (!limited_) limits_.push_back(PixelRect{0, 0, static_cast<int32_t>(target.width), static_cast<int32_t>(target.height)});
 }

@@ -59,7 +59,6 @@ public:
     Pixmap& pixmap() { return target_; }
     // Where drawing may change pixels: the limits, or the whole target.
     std::span<const PixelRect> limits() const { return limits_; }
-    cairo_surface_t* surface() { return surface_.get(); }
     // Identity matrix, no path; the clip of the last `use_clip`.
     cairo_t* context() { return context_.get(); }
 
