@@ -125,12 +125,6 @@ uint64_t source_version(const FingerprintContext& context, uint32_t source) {
     return native.image_table.contains(source) ? 1 : 0;
 }
 
-// The square root of the transform's area scale, at least a quarter: the
-// scale text sprites are rasterized at.
-double area_scale(const AffineTransform& t) {
-    return std::max(std::sqrt(std::fabs(double{t.sx} * t.sy - double{t.kx} * t.ky)), 0.25);
-}
-
 // How far outside a shape the op can draw: anti-aliasing, and the shadow
 // when its colour shows. Fill shadows move by device pixels, text shadows
 // by user units under the transform; text shadows are blurred over twice
@@ -220,11 +214,9 @@ TextPrint text_print(const FingerprintContext& context, const std::string& text,
     const DrawState& state = context.state;
     const AffineTransform& t = state.transform;
     const float size = font_size_of(context);
-    const float w = text_width(context, text, style, area_scale(t));
-    float align = 0;
-    if (state.text_align == "end" || state.text_align == "right") align = w;
-    if (state.text_align == "center") align = w / 2;
-    const double scale = area_scale(t);
+    const double scale = text_raster_scale(t);
+    const float w = text_width(context, text, style, scale);
+    const float align = align_offset(state.text_align, w);
     // Sprites are rasterized a few pixels wider than the text and placed
     // to whole pixels.
     const double sprite_border = 4 * stretch / scale;
@@ -233,8 +225,8 @@ TextPrint text_print(const FingerprintContext& context, const std::string& text,
                            margin + 2 + sprite_border);
     const double squeeze = max_width && *max_width > 0 && *max_width < w ? *max_width / w : 1.0;
     const double sprite_w = std::ceil(w * scale) + 4, sprite_h = std::ceil(1.3 * size * scale) + 4;
-    const bool reduced = size * scale > 3000 || sprite_w > max_sprite_side || sprite_h > max_sprite_side ||
-                         sprite_w * sprite_h > max_sprite_pixels;
+    const bool reduced = size * scale > max_device_font_size || sprite_w > max_sprite_side ||
+                         sprite_h > max_sprite_side || sprite_w * sprite_h > max_sprite_pixels;
     const bool copied = std::fabs(t.sx * squeeze / scale - 1) < 0.002 && std::fabs(t.sy / scale - 1) < 0.002 &&
                         std::fabs(t.kx / scale) < 1e-4 && std::fabs(t.ky * squeeze / scale) < 1e-4;
     print.filtered = reduced || !copied;

@@ -37,13 +37,13 @@ Color text_color(const DrawStyle& style) {
     return Color{0, 0, 0, 1};
 }
 
-namespace {
-
 float align_offset(const std::string& align, float width) {
     if (align == "end" || align == "right") return width;
     if (align == "center") return width / 2;
     return 0;
 }
+
+namespace {
 
 float baseline_offset(const std::string& baseline, float size) {
     if (baseline == "top" || baseline == "hanging") return -0.8f * size;
@@ -160,8 +160,7 @@ void draw_text(DrawContext& context, const std::string& text, float x, float y, 
     NativeState& native = context.native;
     const DrawState& state = context.state;
     const AffineTransform& transform = state.transform;
-    const double determinant = double{transform.sx} * transform.sy - double{transform.kx} * transform.ky;
-    const float scale = static_cast<float>(std::max(std::sqrt(std::fabs(determinant)), 0.25));
+    const float scale = static_cast<float>(text_raster_scale(transform));
     if (!std::isfinite(scale) || !invertible(transform)) return;
     const Color color = text_color(style);
 
