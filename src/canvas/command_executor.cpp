@@ -116,7 +116,10 @@ void run_state_or_path_op(Run& run, const CanvasCommand& command) {
             [&](const SetLineJoin& op) { state.line_join = op.join; },
             [&](const SetGlobalAlpha& op) { state.global_alpha = op.alpha; },
             [&](const SetComposite& op) { state.composite_operation = op.mode; },
-            [&](const SetFont& op) { state.font = op.font; },
+            [&](const SetFont& op) {
+                state.font = op.font;
+                state.font_size = op.size;
+            },
             [&](const SetTextAlign& op) { state.text_align = op.align; },
             [&](const SetTextBaseline& op) { state.text_baseline = op.baseline; },
             [&](const SetShadowColor& op) { state.shadow_color = op.color; },

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 
-#include "canvas/css_font.h"
 #include "canvas/native_state.h"
 #include "canvas/shape_ops.h"
 #include "canvas/text_measure.h"
@@ -167,16 +166,6 @@ PixelRect path_box(const PathBuilder& path, const AffineTransform& transform, do
     return mapped_bounds(transform, left, top, right, bottom, margin);
 }
 
-float font_size_of(const FingerprintContext& context) {
-    FingerprintScratch& scratch = context.scratch;
-    if (!scratch.font_read || scratch.font != context.state.font) {
-        scratch.font = context.state.font;
-        scratch.font_size = parse_css_font(scratch.font).size;
-        scratch.font_read = true;
-    }
-    return scratch.font_size;
-}
-
 // The box of a text op, and whether it is drawn from its sprite with
 // filtering: text is copied to whole pixels unless the transform skews or
 // stretches it, maxWidth squeezes it, or the sprite had to be made smaller
@@ -213,7 +202,7 @@ TextPrint text_print(const FingerprintContext& context, const std::string& text,
     if (text.empty()) return TextPrint{};
     const DrawState& state = context.state;
     const AffineTransform& t = state.transform;
-    const float size = font_size_of(context);
+    const float size = state.font_size;
     const double scale = text_raster_scale(t);
     const float w = text_width(context, text, style, scale);
     const float align = align_offset(state.text_align, w);

@@ -50,13 +50,9 @@ inline uint64_t clip_hash_of(const ClipChain& clip) { return clip ? clip->hash :
 // The path hash after a path op (0 after bp, or for a new batch).
 uint64_t next_path_hash(uint64_t path_hash, const CanvasCommand& command);
 
-// What one dry run reuses from op to op: the hash buffer and the size of
-// the last font read.
+// What one dry run reuses from op to op: the hash buffer.
 struct FingerprintScratch {
     HashInput input;
-    std::string font;
-    float font_size = 0;
-    bool font_read = false;
 };
 
 // What a drawing op is fingerprinted against.

@@ -257,8 +257,9 @@ std::optional<CanvasCommand> parse_command(Op op, const Arguments& args) {
         case Op::ft: {
             // A font without a readable size keeps the previous one.
             std::string font = args.text(0);
-            if (!parse_css_font(font).size_given) return std::nullopt;
-            return SetFont{std::move(font)};
+            const CssFont parsed = parse_css_font(font);
+            if (!parsed.size_given) return std::nullopt;
+            return SetFont{std::move(font), parsed.size};
         }
         case Op::ta: return SetTextAlign{args.text(0)};
         case Op::tb: return SetTextBaseline{args.text(0)};

@@ -62,6 +62,7 @@ struct ClipPath {
 
 struct DrawState {
     std::string font = "10px sans-serif";
+    float font_size = 10;  // the CSS pixel size `font` gives
     std::string text_align = "start";
     std::string text_baseline = "alphabetic";
     std::vector<float> line_dash;

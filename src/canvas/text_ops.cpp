@@ -9,7 +9,6 @@
 
 #include "canvas/cairo_handles.h"
 #include "canvas/canvas_paint.h"
-#include "canvas/css_font.h"
 #include "canvas/native_state.h"
 #include "canvas/shadow_blur.h"
 #include "canvas/text_sprite.h"
@@ -174,7 +173,7 @@ void draw_text(DrawContext& context, const std::string& text, float x, float y, 
     const TextSprite* sprite = native.sprite_cache.find(*text_key);
     if (!sprite) return;
 
-    const float size = parse_css_font(state.font).size;
+    const float size = state.font_size;
     const float w = sprite->text_width;
     const float squeeze = max_width && *max_width > 0 && *max_width < w ? *max_width / w : 1.0f;
     const float left = x - align_offset(state.text_align, w * squeeze);
