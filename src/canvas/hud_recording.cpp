@@ -7,9 +7,11 @@
 #include <string>
 #include <unordered_set>
 
+#include "canvas/canvas_paint.h"
 #include "canvas/canvas_raster.h"
 #include "canvas/clip_mask.h"
 #include "canvas/command_executor.h"
+#include "canvas/image_ops.h"
 #include "canvas/native_state.h"
 
 namespace qz {
@@ -164,19 +166,11 @@ std::optional<uint64_t> clip_mask_picture(HudRecording& recording, NativeState& 
 
 void record_image(HudRecording& recording, const RecordedOp& op, const DrawImage& draw, const PixelRect& box) {
     NativeState& native = op.native;
-    const Pixmap* source = nullptr;
-    if (auto canvas = native.canvas_table.find(draw.source); canvas != native.canvas_table.end()) {
-        source = &canvas->second.pixels;
-    } else if (auto image = native.image_table.find(draw.source); image != native.image_table.end()) {
-        source = &image->second;
-    }
-    if (source == nullptr || source->width == 0 || source->height == 0) return;
+    const Pixmap* source = drawable_source(native, draw.source);
+    if (source == nullptr) return;
     // What the CPU draws nothing for draws nothing here either.
-    const float values[] = {draw.sx, draw.sy, draw.sw, draw.sh, draw.dx, draw.dy, draw.dw, draw.dh};
-    if (!std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); })) return;
-    if (draw.sw == 0 || draw.sh == 0 || !(draw.dw > 0) || !(draw.dh > 0)) return;
     const DrawState& state = op.state;
-    if (!invertible(state.transform)) return;
+    if (!image_draw_visible(draw, state.transform)) return;
 
     HudImageDraw image;
     if (state.clip_paths) {
@@ -200,7 +194,7 @@ void record_image(HudRecording& recording, const RecordedOp& op, const DrawImage
     const auto w = static_cast<float>(source->width), h = static_cast<float>(source->height);
     image.source_rect = {draw.sx / w, draw.sy / h, (draw.sx + draw.sw) / w, (draw.sy + draw.sh) / h};
     image.source_id = draw.source;
-    image.opacity = std::isnan(state.global_alpha) ? 0.0f : std::clamp(state.global_alpha, 0.0f, 1.0f);
+    image.opacity = paint_alpha(state.global_alpha, 1.0f);
     image.smoothing = state.image_smoothing;
     recording.ops.push_back(HudOp{0, image, 0, 0});
 }
