@@ -50,10 +50,10 @@ bool draws_itself(const CanvasCommandBatch& commands, uint32_t id) {
 
 // Some op other than the first touches more than a quarter of the canvas.
 bool has_large_command(std::span<const CommandFingerprint> prints, uint32_t width, uint32_t height) {
+    const PixelRect canvas{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
     for (size_t i = 1; i < prints.size(); ++i) {
-        const PixelRect& box = prints[i].box;
-        const int64_t w = std::max<int64_t>(std::min<int64_t>(box.x1, width) - std::max(box.x0, 0), 0);
-        const int64_t h = std::max<int64_t>(std::min<int64_t>(box.y1, height) - std::max(box.y0, 0), 0);
+        const PixelRect cut = intersect(prints[i].box, canvas);
+        const int64_t w = cut.x1 - cut.x0, h = cut.y1 - cut.y0;
         if (4 * w * h > int64_t{width} * height) return true;
     }
     return false;
@@ -104,10 +104,6 @@ PixelRect padded(const PixelRect& rect, const Pixmap& pixels) {
     return PixelRect{std::max(rect.x0 - redraw_pad, 0), std::max(rect.y0 - redraw_pad, 0),
                      std::min(rect.x1 + redraw_pad, static_cast<int32_t>(pixels.width)),
                      std::min(rect.y1 + redraw_pad, static_cast<int32_t>(pixels.height))};
-}
-
-bool overlaps(const PixelRect& a, const PixelRect& b) {
-    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
 // The pixels of an area of a canvas, kept aside.

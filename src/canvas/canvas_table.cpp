@@ -12,12 +12,7 @@ CanvasEntry make_canvas_entry(uint32_t width, uint32_t height) {
 }
 
 void add_dirty(CanvasEntry& entry, const PixelRect& rect) {
-    if (!entry.dirty) {
-        entry.dirty = rect;
-        return;
-    }
-    PixelRect& d = *entry.dirty;
-    d = {std::min(d.x0, rect.x0), std::min(d.y0, rect.y0), std::max(d.x1, rect.x1), std::max(d.y1, rect.y1)};
+    entry.dirty = entry.dirty ? united(*entry.dirty, rect) : rect;
 }
 
 std::optional<RowRange> rows_to_copy(const CanvasEntry& entry, std::optional<uint64_t> held_version) {

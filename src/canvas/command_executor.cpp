@@ -79,14 +79,9 @@ void clip_to_path(Run& run) {
         const uint64_t hash = clip_path_hash(state.clip_paths, *path);
         state.clip_paths = std::make_shared<const ClipPath>(ClipPath{*path, state.clip_paths, hash});
     }
-    PixelRect bounds{floor_i32(path->bounds.left) - 1, floor_i32(path->bounds.top) - 1,
-                     ceil_i32(path->bounds.right) + 1, ceil_i32(path->bounds.bottom) + 1};
-    if (state.clip_bounds) {
-        const PixelRect& old = *state.clip_bounds;
-        bounds = {std::max(old.x0, bounds.x0), std::max(old.y0, bounds.y0), std::min(old.x1, bounds.x1),
-                  std::min(old.y1, bounds.y1)};
-    }
-    state.clip_bounds = bounds;
+    const PixelRect bounds{floor_i32(path->bounds.left) - 1, floor_i32(path->bounds.top) - 1,
+                           ceil_i32(path->bounds.right) + 1, ceil_i32(path->bounds.bottom) + 1};
+    state.clip_bounds = state.clip_bounds ? intersect(*state.clip_bounds, bounds) : bounds;
 }
 
 void run_state_or_path_op(Run& run, const CanvasCommand& command) {
@@ -229,9 +224,8 @@ bool skipped_by_filter(const SkipFilter& filter, uint32_t drawing_index) {
     const CommandFingerprint& entry = filter.fingerprints[drawing_index];
     if (entry.box_tag == 0) return false;
     const PixelRect& box = entry.box;
-    return std::none_of(filter.dirty.begin(), filter.dirty.end(), [&](const PixelRect& dirty) {
-        return dirty.x0 < box.x1 && dirty.y0 < box.y1 && box.x0 < dirty.x1 && box.y0 < dirty.y1;
-    });
+    return std::none_of(filter.dirty.begin(), filter.dirty.end(),
+                        [&](const PixelRect& dirty) { return overlaps(dirty, box); });
 }
 
 }  // namespace

@@ -222,12 +222,6 @@ TextPrint text_print(const FingerprintContext& context, const std::string& text,
     return print;
 }
 
-PixelRect intersect(const PixelRect& a, const PixelRect& b) {
-    const PixelRect cut{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-    if (cut.x0 >= cut.x1 || cut.y0 >= cut.y1) return PixelRect{};
-    return cut;
-}
-
 }  // namespace
 
 // Numbers go in as the machine holds them, which is little-endian.

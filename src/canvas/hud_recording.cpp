@@ -20,10 +20,8 @@ namespace {
 // The fingerprint box cut to the canvas; none when nothing of it is on
 // the canvas.
 std::optional<PixelRect> box_on_canvas(const PixelRect& box, uint32_t width, uint32_t height) {
-    const PixelRect cut{std::max(box.x0, 0), std::max(box.y0, 0),
-                        static_cast<int32_t>(std::min<int64_t>(box.x1, width)),
-                        static_cast<int32_t>(std::min<int64_t>(box.y1, height))};
-    if (cut.x0 >= cut.x1 || cut.y0 >= cut.y1) return std::nullopt;
+    const PixelRect cut = intersect(box, PixelRect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)});
+    if (cut == PixelRect{}) return std::nullopt;
     return cut;
 }
 
