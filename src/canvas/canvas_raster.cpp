@@ -110,6 +110,12 @@ cairo_matrix_t cairo_matrix_of(const AffineTransform& t) {
     return m;
 }
 
+PixelRect padded(const PixelRect& rect, uint32_t width, uint32_t height) {
+    return PixelRect{std::max(rect.x0 - area_pad, 0), std::max(rect.y0 - area_pad, 0),
+                     std::min(rect.x1 + area_pad, static_cast<int32_t>(width)),
+                     std::min(rect.y1 + area_pad, static_cast<int32_t>(height))};
+}
+
 CanvasRaster::CanvasRaster(Pixmap& target, std::span<const PixelRect> limits)
     : target_(target),
       limits_(limits.begin(), limits.end()),

@@ -66,21 +66,6 @@ std::optional<PixelRect> opaque_bounds(const Pixmap& pixmap, const PixelRect& ar
     return PixelRect{x0, y0, x1, y1};
 }
 
-Pixmap cropped(const Pixmap& pixmap, const PixelRect& area) {
-    const auto w = static_cast<uint32_t>(area.x1 - area.x0), h = static_cast<uint32_t>(area.y1 - area.y0);
-    Pixmap out = Pixmap::transparent(w, h);
-    for (uint32_t y = 0; y < h; ++y) {
-        const uint8_t* from =
-            pixmap.pixels.data() + ((size_t{y} + static_cast<size_t>(area.y0)) * pixmap.width + static_cast<size_t>(area.x0)) * 4;
-        std::copy_n(from, size_t{w} * 4, out.pixels.data() + size_t{y} * w * 4);
-    }
-    return out;
-}
-
-// How far around its box an op is drawn (see the runner's partial redraw:
-// coarse anti-aliasing loses coverage near the edge of the area drawn).
-constexpr int32_t picture_pad = 4;
-
 // The op drawn alone, in the canvas's own coordinates (so that it
 // rasterizes exactly as on the canvas) on a transparent scratch canvas;
 // answers the part of its box that it drew, cut out, and leaves the
@@ -95,18 +80,14 @@ std::optional<DrawnAlone> draw_alone(const RecordedOp& op, const PixelRect& box)
     if (scratch.width != op.canvas_width || scratch.height != op.canvas_height) {
         scratch = Pixmap::transparent(op.canvas_width, op.canvas_height);
     }
-    const PixelRect area{std::max(box.x0 - picture_pad, 0), std::max(box.y0 - picture_pad, 0),
-                         std::min(box.x1 + picture_pad, static_cast<int32_t>(scratch.width)),
-                         std::min(box.y1 + picture_pad, static_cast<int32_t>(scratch.height))};
+    const PixelRect area = padded(box, scratch.width, scratch.height);
     draw_one_command(op.native, op.canvas_id, op.canvas_width, op.canvas_height, scratch, area, op.state, op.path,
                      op.command);
     std::optional<DrawnAlone> drawn;
-    if (const std::optional<PixelRect> shown = opaque_bounds(scratch, box)) drawn = DrawnAlone{cropped(scratch, *shown), *shown};
-    const size_t bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
-    for (int32_t y = area.y0; y < area.y1; ++y) {
-        std::fill_n(scratch.pixels.data() + (static_cast<size_t>(y) * scratch.width + static_cast<size_t>(area.x0)) * 4,
-                    bytes, uint8_t{0});
+    if (const std::optional<PixelRect> shown = opaque_bounds(scratch, box)) {
+        drawn = DrawnAlone{copy_area(scratch, *shown), *shown};
     }
+    clear_area(scratch, area);
     return drawn;
 }
 
