@@ -32,8 +32,8 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // What one run holds besides the state: the current path (points in user
 // space; the transform current at f, s or clip applies), its device form
-// for the last transform it was mapped under, and the raster of the target,
-// made on the first op that draws.
+// for the last transform it was mapped under, the raster of the target,
+// made on the first op that draws, and the buffer hashes are made in.
 struct Run {
     NativeState& native;
     uint32_t canvas_id;
@@ -48,6 +48,7 @@ struct Run {
     AffineTransform mapped_under;
     bool mapped_valid = false;
     std::optional<CanvasRaster> raster;
+    FingerprintScratch scratch;
 
     void path_changed() { mapped_valid = false; }
 
@@ -76,7 +77,7 @@ void clip_to_path(Run& run) {
     // as it is, so a clip repeated every frame under an unbalanced save
     // costs no time and no memory.
     if (!state.clip_paths || !(state.clip_paths->path == *path)) {
-        const uint64_t hash = clip_path_hash(state.clip_paths, *path);
+        const uint64_t hash = clip_path_hash(run.scratch.input, state.clip_paths, *path);
         state.clip_paths = std::make_shared<const ClipPath>(ClipPath{*path, state.clip_paths, hash});
     }
     const PixelRect bounds{floor_i32(path->bounds.left) - 1, floor_i32(path->bounds.top) - 1,
@@ -251,13 +252,12 @@ ExecutionResult execute_commands(NativeState& native, uint32_t canvas_id, Pixmap
                                  std::vector<DrawState>& saved_states,
                                  const CanvasCommandBatch& commands, const ExecutionMode& mode) {
     ExecutionResult result;
-    Run run{native, canvas_id, width, height, target, state, saved_states, mode, {}, {}, {}, false, {}};
+    Run run{native, canvas_id, width, height, target, state, saved_states, mode, {}, {}, {}, false, {}, {}};
     std::array<double, std::variant_size_v<CanvasCommand>> op_ms{};
     std::array<bool, std::variant_size_v<CanvasCommand>> op_seen{};
     bool seen_drawing_op = false;
     uint32_t drawing_index = 0;
     uint64_t path_hash = 0;
-    FingerprintScratch print_scratch;
 
     // One clock reading per command: it ends the previous command's time and
     // starts this one's.
@@ -276,12 +276,12 @@ ExecutionResult execute_commands(NativeState& native, uint32_t canvas_id, Pixmap
         timer_start = now;
         if (!is_drawing_command(command)) {
             run_state_or_path_op(run, command);
-            if (mode.dry_run && changes_path(command)) path_hash = next_path_hash(path_hash, command);
+            if (mode.dry_run && changes_path(command)) path_hash = next_path_hash(run.scratch.input, path_hash, command);
         } else {
             if (mode.dry_run) {
                 if (!seen_drawing_op) result.starts_with_full_clear = clears_whole_canvas(state, command, width, height);
                 const DrawingOpPrint print = fingerprint_drawing_op(
-                    FingerprintContext{native, canvas_id, width, height, state, run.path, path_hash, print_scratch},
+                    FingerprintContext{native, canvas_id, width, height, state, run.path, path_hash, run.scratch},
                     command);
                 result.fingerprints.push_back(print.fingerprint);
                 if (print.filtered) result.filtered_boxes.push_back(print.fingerprint.box);

@@ -258,8 +258,8 @@ HashInput& HashInput::bytes(std::span<const uint8_t> value) {
 
 uint64_t HashInput::digest() const { return XXH3_64bits(bytes_.data(), bytes_.size()); }
 
-uint64_t clip_path_hash(const ClipChain& outer, const DevicePath& path) {
-    HashInput input;
+uint64_t clip_path_hash(HashInput& input, const ClipChain& outer, const DevicePath& path) {
+    input.clear();
     input.u64(clip_hash_of(outer)).u64(path.verbs.size());
     for (PathVerb verb : path.verbs) input.byte(static_cast<uint8_t>(verb));
     input.bytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(path.coords.data()),
@@ -267,9 +267,9 @@ uint64_t clip_path_hash(const ClipChain& outer, const DevicePath& path) {
     return input.digest();
 }
 
-uint64_t next_path_hash(uint64_t path_hash, const CanvasCommand& command) {
+uint64_t next_path_hash(HashInput& input, uint64_t path_hash, const CanvasCommand& command) {
     if (std::holds_alternative<BeginPath>(command) || std::holds_alternative<ResetState>(command)) return 0;
-    HashInput input;
+    input.clear();
     input.u64(path_hash);
     add_command(input, command);
     return input.digest();
