@@ -93,6 +93,8 @@ CanvasMemoryStats canvas_memory_stats(const NativeState& native) {
         ++stats.images;
         stats.image_bytes += uint64_t{image.width} * image.height * 4;
     }
+    stats.text_sprites = native.sprite_cache.size();
+    stats.text_sprite_bytes = native.sprite_cache.bytes();
     return stats;
 }
 
