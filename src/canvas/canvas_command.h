@@ -32,7 +32,7 @@ struct SetLineCap { LineCap cap = LineCap::butt; };            // lc
 struct SetLineJoin { LineJoin join = LineJoin::miter; };       // lj
 struct SetGlobalAlpha { float alpha = 1; };                    // ga
 struct SetComposite { CompositeOperation mode = CompositeOperation::source_over; };  // gc
-struct SetFont { std::string font; };                          // ft
+struct SetFont { std::string font; float size = 10; };        // ft
 struct SetTextAlign { std::string align; };                    // ta
 struct SetTextBaseline { std::string baseline; };              // tb
 struct SetShadowColor { Color color; };                        // sc

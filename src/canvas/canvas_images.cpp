@@ -13,19 +13,6 @@ namespace {
 
 constexpr uint32_t max_read_side = 16384;
 
-// The canvas, brought up to date and marked as read back; none when no
-// canvas has the id.
-CanvasEntry* canvas_for_reading(NativeState& native, uint32_t id) {
-    auto found = native.canvas_table.find(id);
-    if (found == native.canvas_table.end()) return nullptr;
-    found->second.read_back = true;
-    if (found->second.hud_ops) {
-        rebuild_canvas(native, id);
-        found = native.canvas_table.find(id);
-    }
-    return &found->second;
-}
-
 cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
     auto* out = static_cast<std::vector<uint8_t>*>(closure);
     out->insert(out->end(), data, data + length);
@@ -85,12 +72,8 @@ std::vector<uint8_t> read_canvas_pixels(NativeState& native, uint32_t id, int32_
 std::optional<std::string> canvas_png_data_url(NativeState& native, uint32_t id) {
     CanvasEntry* canvas = canvas_for_reading(native, id);
     if (canvas == nullptr) return std::nullopt;
-    Pixmap& pixels = canvas->pixels;
     // cairo's PNG writer takes its ARGB32 rows and writes straight alpha.
-    CairoSurface surface(cairo_image_surface_create_for_data(pixels.pixels.data(), CAIRO_FORMAT_ARGB32,
-                                                             static_cast<int>(pixels.width),
-                                                             static_cast<int>(pixels.height),
-                                                             static_cast<int>(pixels.width * 4)));
+    CairoSurface surface = pixmap_surface(canvas->pixels);
     std::vector<uint8_t> png;
     const cairo_status_t status = cairo_surface_write_to_png_stream(surface.get(), append_bytes, &png);
     cairo_surface_finish(surface.get());
@@ -110,6 +93,8 @@ CanvasMemoryStats canvas_memory_stats(const NativeState& native) {
         ++stats.images;
         stats.image_bytes += uint64_t{image.width} * image.height * 4;
     }
+    stats.text_sprites = native.sprite_cache.size();
+    stats.text_sprite_bytes = native.sprite_cache.bytes();
     return stats;
 }
 

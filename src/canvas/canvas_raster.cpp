@@ -110,13 +110,17 @@ cairo_matrix_t cairo_matrix_of(const AffineTransform& t) {
     return m;
 }
 
+PixelRect padded(const PixelRect& rect, uint32_t width, uint32_t height) {
+    return PixelRect{std::max(rect.x0 - area_pad, 0), std::max(rect.y0 - area_pad, 0),
+                     std::min(rect.x1 + area_pad, static_cast<int32_t>(width)),
+                     std::min(rect.y1 + area_pad, static_cast<int32_t>(height))};
+}
+
 CanvasRaster::CanvasRaster(Pixmap& target, std::span<const PixelRect> limits)
     : target_(target),
       limits_(limits.begin(), limits.end()),
       limited_(!limits.empty()),
-      surface_(cairo_image_surface_create_for_data(target.pixels.data(), CAIRO_FORMAT_ARGB32,
-                                                   static_cast<int>(target.width), static_cast<int>(target.height),
-                                                   static_cast<int>(target.width * 4))),
+      surface_(pixmap_surface(target)),
       context_(make_context(surface_.get())) {
     if (!limited_) limits_.push_back(PixelRect{0, 0, static_cast<int32_t>(target.width), static_cast<int32_t>(target.height)});
 }

@@ -39,6 +39,14 @@ cairo_matrix_t cairo_matrix_of(const AffineTransform& transform);
 // the box where the drawing can still show.
 void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBounds& keep, bool fill);
 
+// How far the drawing of an area reaches beyond the rectangle it is for:
+// cairo's coarse anti-aliasing (used for strokes) loses coverage within a
+// few pixels of the edge of the area drawn where a shape crosses it.
+inline constexpr int32_t area_pad = 4;
+
+// `rect` grown by `area_pad` on every side and cut to a target of the size.
+PixelRect padded(const PixelRect& rect, uint32_t width, uint32_t height);
+
 // Stroke settings in user space, as the drawing state gives them.
 struct StrokeSettings {
     double width = 1;
@@ -59,7 +67,6 @@ public:
     Pixmap& pixmap() { return target_; }
     // Where drawing may change pixels: the limits, or the whole target.
     std::span<const PixelRect> limits() const { return limits_; }
-    cairo_surface_t* surface() { return surface_.get(); }
     // Identity matrix, no path; the clip of the last `use_clip`.
     cairo_t* context() { return context_.get(); }
 

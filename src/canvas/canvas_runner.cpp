@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "canvas/canvas_raster.h"
 #include "canvas/command_executor.h"
 #include "canvas/command_parser.h"
 #include "canvas/damage_rects.h"
@@ -50,10 +51,10 @@ bool draws_itself(const CanvasCommandBatch& commands, uint32_t id) {
 
 // Some op other than the first touches more than a quarter of the canvas.
 bool has_large_command(std::span<const CommandFingerprint> prints, uint32_t width, uint32_t height) {
+    const PixelRect canvas{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
     for (size_t i = 1; i < prints.size(); ++i) {
-        const PixelRect& box = prints[i].box;
-        const int64_t w = std::max<int64_t>(std::min<int64_t>(box.x1, width) - std::max(box.x0, 0), 0);
-        const int64_t h = std::max<int64_t>(std::min<int64_t>(box.y1, height) - std::max(box.y0, 0), 0);
+        const PixelRect cut = intersect(prints[i].box, canvas);
+        const int64_t w = cut.x1 - cut.x0, h = cut.y1 - cut.y0;
         if (4 * w * h > int64_t{width} * height) return true;
     }
     return false;
@@ -94,38 +95,11 @@ void draw_batch_fully(NativeState& native, uint32_t id, CanvasEntry& entry, Draw
     entry.version = next_version_stamp(native);
 }
 
-// How far the redraw of a rectangle reaches beyond it. cairo's coarse
-// anti-aliasing (used for strokes) loses coverage within a few pixels of
-// the edge of the area drawn where a shape crosses it, so each rectangle is
-// drawn with room around it, and that room is then given back its pixels.
-constexpr int32_t redraw_pad = 4;
-
-PixelRect padded(const PixelRect& rect, const Pixmap& pixels) {
-    return PixelRect{std::max(rect.x0 - redraw_pad, 0), std::max(rect.y0 - redraw_pad, 0),
-                     std::min(rect.x1 + redraw_pad, static_cast<int32_t>(pixels.width)),
-                     std::min(rect.y1 + redraw_pad, static_cast<int32_t>(pixels.height))};
-}
-
-bool overlaps(const PixelRect& a, const PixelRect& b) {
-    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
-
 // The pixels of an area of a canvas, kept aside.
 struct KeptArea {
     PixelRect area;
-    std::vector<uint8_t> bytes;  // its rows, tightly packed
+    Pixmap pixels;
 };
-
-KeptArea keep_area(const Pixmap& pixels, const PixelRect& area) {
-    KeptArea kept{area, {}};
-    const size_t row_bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
-    kept.bytes.resize(row_bytes * static_cast<size_t>(area.y1 - area.y0));
-    for (int32_t y = area.y0; y < area.y1; ++y) {
-        std::copy_n(pixels.pixels.data() + (static_cast<size_t>(y) * pixels.width + static_cast<size_t>(area.x0)) * 4,
-                    row_bytes, kept.bytes.data() + static_cast<size_t>(y - area.y0) * row_bytes);
-    }
-    return kept;
-}
 
 // The kept pixels that no rectangle of `covers` holds, put back.
 void restore_uncovered(const KeptArea& kept, Pixmap& pixels, std::span<const PixelRect> covers) {
@@ -149,8 +123,9 @@ void restore_uncovered(const KeptArea& kept, Pixmap& pixels, std::span<const Pix
                 x = skip_to;
                 continue;
             }
-            std::copy_n(kept.bytes.data() + static_cast<size_t>(y - area.y0) * row_bytes + static_cast<size_t>(x - area.x0) * 4,
-                        static_cast<size_t>(next_start - x) * 4,
+            const uint8_t* from = kept.pixels.pixels.data() + static_cast<size_t>(y - area.y0) * row_bytes +
+                                  static_cast<size_t>(x - area.x0) * 4;
+            std::copy_n(from, static_cast<size_t>(next_start - x) * 4,
                         pixels.pixels.data() + (static_cast<size_t>(y) * pixels.width + static_cast<size_t>(x)) * 4);
             x = next_start;
         }
@@ -167,16 +142,10 @@ void draw_batch_partially(NativeState& native, uint32_t id, CanvasEntry& entry, 
                           std::span<const CommandFingerprint> prints, const Damage& damage) {
     Pixmap& pixels = entry.pixels;
     std::vector<PixelRect> areas;
-    for (const PixelRect& rect : damage.rects) areas.push_back(padded(rect, pixels));
+    for (const PixelRect& rect : damage.rects) areas.push_back(padded(rect, pixels.width, pixels.height));
     std::vector<KeptArea> kept;
-    for (const PixelRect& area : areas) kept.push_back(keep_area(pixels, area));
-    for (const PixelRect& area : areas) {
-        const size_t bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
-        for (int32_t y = area.y0; y < area.y1; ++y) {
-            std::fill_n(pixels.pixels.data() + (static_cast<size_t>(y) * pixels.width + static_cast<size_t>(area.x0)) * 4,
-                        bytes, uint8_t{0});
-        }
-    }
+    for (const PixelRect& area : areas) kept.push_back(KeptArea{area, copy_area(pixels, area)});
+    for (const PixelRect& area : areas) clear_area(pixels, area);
     DrawState state = clone_draw_state(start_state);
     std::vector<DrawState> stack = start_stack;
     const SkipFilter filter{prints, damage.rects};
@@ -392,6 +361,17 @@ void rebuild_canvas(NativeState& native, uint32_t id) {
         }
     }
     native.canvas_table.insert(std::move(node));
+}
+
+CanvasEntry* canvas_for_reading(NativeState& native, uint32_t id) {
+    auto found = native.canvas_table.find(id);
+    if (found == native.canvas_table.end()) return nullptr;
+    found->second.read_back = true;
+    if (found->second.hud_ops) {
+        rebuild_canvas(native, id);
+        found = native.canvas_table.find(id);
+    }
+    return &found->second;
 }
 
 void drop_canvas(NativeState& native, uint32_t id) {

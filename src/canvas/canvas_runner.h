@@ -8,6 +8,7 @@
 
 namespace qz {
 
+struct CanvasEntry;
 struct NativeState;
 
 // Batches after leaving the GPU heads-up display during which a canvas is
@@ -24,6 +25,10 @@ void render_canvas(NativeState& native, uint32_t id, uint32_t width, uint32_t he
 // Draws the pixels of a canvas whose last batch was left to the GPU
 // heads-up display; any other canvas, or an unknown id, is left as it is.
 void rebuild_canvas(NativeState& native, uint32_t id);
+
+// The canvas, brought up to date and marked as read back; none when no
+// canvas has the id.
+CanvasEntry* canvas_for_reading(NativeState& native, uint32_t id);
 
 // Forgets the canvas; an unknown id does nothing.
 void drop_canvas(NativeState& native, uint32_t id);

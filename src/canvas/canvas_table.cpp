@@ -12,21 +12,16 @@ CanvasEntry make_canvas_entry(uint32_t width, uint32_t height) {
 }
 
 void add_dirty(CanvasEntry& entry, const PixelRect& rect) {
-    if (!entry.dirty) {
-        entry.dirty = rect;
-        return;
-    }
-    PixelRect& d = *entry.dirty;
-    d = {std::min(d.x0, rect.x0), std::min(d.y0, rect.y0), std::max(d.x1, rect.x1), std::max(d.y1, rect.y1)};
+    entry.dirty = entry.dirty ? united(*entry.dirty, rect) : rect;
 }
 
-std::optional<RowRange> rows_to_copy(const CanvasEntry& entry, std::optional<uint64_t> held_version) {
+std::optional<DirtyRows> rows_to_copy(const CanvasEntry& entry, std::optional<uint64_t> held_version) {
     const auto height = static_cast<int32_t>(entry.pixels.height);
-    if (!held_version || *held_version != entry.dirty_since || !entry.dirty) return RowRange{0, height};
+    if (!held_version || *held_version != entry.dirty_since || !entry.dirty) return DirtyRows{0, height};
     const int32_t y0 = std::clamp(entry.dirty->y0, 0, height);
     const int32_t y1 = std::clamp(entry.dirty->y1, 0, height);
     if (y0 >= y1) return std::nullopt;
-    return RowRange{y0, y1};
+    return DirtyRows{y0, y1};
 }
 
 void take_dirty(CanvasEntry& entry) {

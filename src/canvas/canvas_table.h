@@ -14,6 +14,7 @@
 #include "canvas/draw_state.h"
 #include "canvas/hud_ops.h"
 #include "canvas/pixmap.h"
+#include "canvas/texture_source.h"
 
 namespace qz {
 
@@ -59,11 +60,7 @@ void add_dirty(CanvasEntry& entry, const PixelRect& rect);
 // Rows for a reader that holds `held_version` (none: nothing yet):
 // `dirty`'s rows when it took the last one, else every row. None when there
 // is nothing to copy.
-struct RowRange {
-    int32_t y0 = 0;
-    int32_t y1 = 0;
-};
-std::optional<RowRange> rows_to_copy(const CanvasEntry& entry, std::optional<uint64_t> held_version);
+std::optional<DirtyRows> rows_to_copy(const CanvasEntry& entry, std::optional<uint64_t> held_version);
 
 // The reader has copied the rows: `dirty` is taken.
 void take_dirty(CanvasEntry& entry);

@@ -32,8 +32,8 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // What one run holds besides the state: the current path (points in user
 // space; the transform current at f, s or clip applies), its device form
-// for the last transform it was mapped under, and the raster of the target,
-// made on the first op that draws.
+// for the last transform it was mapped under, the raster of the target,
+// made on the first op that draws, and the buffer hashes are made in.
 struct Run {
     NativeState& native;
     uint32_t canvas_id;
@@ -48,6 +48,7 @@ struct Run {
     AffineTransform mapped_under;
     bool mapped_valid = false;
     std::optional<CanvasRaster> raster;
+    FingerprintScratch scratch;
 
     void path_changed() { mapped_valid = false; }
 
@@ -76,17 +77,12 @@ void clip_to_path(Run& run) {
     // as it is, so a clip repeated every frame under an unbalanced save
     // costs no time and no memory.
     if (!state.clip_paths || !(state.clip_paths->path == *path)) {
-        const uint64_t hash = clip_path_hash(state.clip_paths, *path);
+        const uint64_t hash = clip_path_hash(run.scratch.input, state.clip_paths, *path);
         state.clip_paths = std::make_shared<const ClipPath>(ClipPath{*path, state.clip_paths, hash});
     }
-    PixelRect bounds{floor_i32(path->bounds.left) - 1, floor_i32(path->bounds.top) - 1,
-                     ceil_i32(path->bounds.right) + 1, ceil_i32(path->bounds.bottom) + 1};
-    if (state.clip_bounds) {
-        const PixelRect& old = *state.clip_bounds;
-        bounds = {std::max(old.x0, bounds.x0), std::max(old.y0, bounds.y0), std::min(old.x1, bounds.x1),
-                  std::min(old.y1, bounds.y1)};
-    }
-    state.clip_bounds = bounds;
+    const PixelRect bounds{floor_i32(path->bounds.left) - 1, floor_i32(path->bounds.top) - 1,
+                           ceil_i32(path->bounds.right) + 1, ceil_i32(path->bounds.bottom) + 1};
+    state.clip_bounds = state.clip_bounds ? intersect(*state.clip_bounds, bounds) : bounds;
 }
 
 void run_state_or_path_op(Run& run, const CanvasCommand& command) {
@@ -116,7 +112,10 @@ void run_state_or_path_op(Run& run, const CanvasCommand& command) {
             [&](const SetLineJoin& op) { state.line_join = op.join; },
             [&](const SetGlobalAlpha& op) { state.global_alpha = op.alpha; },
             [&](const SetComposite& op) { state.composite_operation = op.mode; },
-            [&](const SetFont& op) { state.font = op.font; },
+            [&](const SetFont& op) {
+                state.font = op.font;
+                state.font_size = op.size;
+            },
             [&](const SetTextAlign& op) { state.text_align = op.align; },
             [&](const SetTextBaseline& op) { state.text_baseline = op.baseline; },
             [&](const SetShadowColor& op) { state.shadow_color = op.color; },
@@ -226,9 +225,8 @@ bool skipped_by_filter(const SkipFilter& filter, uint32_t drawing_index) {
     const CommandFingerprint& entry = filter.fingerprints[drawing_index];
     if (entry.box_tag == 0) return false;
     const PixelRect& box = entry.box;
-    return std::none_of(filter.dirty.begin(), filter.dirty.end(), [&](const PixelRect& dirty) {
-        return dirty.x0 < box.x1 && dirty.y0 < box.y1 && box.x0 < dirty.x1 && box.y0 < dirty.y1;
-    });
+    return std::none_of(filter.dirty.begin(), filter.dirty.end(),
+                        [&](const PixelRect& dirty) { return overlaps(dirty, box); });
 }
 
 }  // namespace
@@ -254,13 +252,12 @@ ExecutionResult execute_commands(NativeState& native, uint32_t canvas_id, Pixmap
                                  std::vector<DrawState>& saved_states,
                                  const CanvasCommandBatch& commands, const ExecutionMode& mode) {
     ExecutionResult result;
-    Run run{native, canvas_id, width, height, target, state, saved_states, mode, {}, {}, {}, false, {}};
+    Run run{native, canvas_id, width, height, target, state, saved_states, mode, {}, {}, {}, false, {}, {}};
     std::array<double, std::variant_size_v<CanvasCommand>> op_ms{};
     std::array<bool, std::variant_size_v<CanvasCommand>> op_seen{};
     bool seen_drawing_op = false;
     uint32_t drawing_index = 0;
     uint64_t path_hash = 0;
-    FingerprintScratch print_scratch;
 
     // One clock reading per command: it ends the previous command's time and
     // starts this one's.
@@ -279,12 +276,12 @@ ExecutionResult execute_commands(NativeState& native, uint32_t canvas_id, Pixmap
         timer_start = now;
         if (!is_drawing_command(command)) {
             run_state_or_path_op(run, command);
-            if (mode.dry_run && changes_path(command)) path_hash = next_path_hash(path_hash, command);
+            if (mode.dry_run && changes_path(command)) path_hash = next_path_hash(run.scratch.input, path_hash, command);
         } else {
             if (mode.dry_run) {
                 if (!seen_drawing_op) result.starts_with_full_clear = clears_whole_canvas(state, command, width, height);
                 const DrawingOpPrint print = fingerprint_drawing_op(
-                    FingerprintContext{native, canvas_id, width, height, state, run.path, path_hash, print_scratch},
+                    FingerprintContext{native, canvas_id, width, height, state, run.path, path_hash, run.scratch},
                     command);
                 result.fingerprints.push_back(print.fingerprint);
                 if (print.filtered) result.filtered_boxes.push_back(print.fingerprint.box);

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 
-#include "canvas/css_font.h"
 #include "canvas/native_state.h"
 #include "canvas/shape_ops.h"
 #include "canvas/text_measure.h"
@@ -125,12 +124,6 @@ uint64_t source_version(const FingerprintContext& context, uint32_t source) {
     return native.image_table.contains(source) ? 1 : 0;
 }
 
-// The square root of the transform's area scale, at least a quarter: the
-// scale text sprites are rasterized at.
-double area_scale(const AffineTransform& t) {
-    return std::max(std::sqrt(std::fabs(double{t.sx} * t.sy - double{t.kx} * t.ky)), 0.25);
-}
-
 // How far outside a shape the op can draw: anti-aliasing, and the shadow
 // when its colour shows. Fill shadows move by device pixels, text shadows
 // by user units under the transform; text shadows are blurred over twice
@@ -173,16 +166,6 @@ PixelRect path_box(const PathBuilder& path, const AffineTransform& transform, do
     return mapped_bounds(transform, left, top, right, bottom, margin);
 }
 
-float font_size_of(const FingerprintContext& context) {
-    FingerprintScratch& scratch = context.scratch;
-    if (!scratch.font_read || scratch.font != context.state.font) {
-        scratch.font = context.state.font;
-        scratch.font_size = parse_css_font(scratch.font).size;
-        scratch.font_read = true;
-    }
-    return scratch.font_size;
-}
-
 // The box of a text op, and whether it is drawn from its sprite with
 // filtering: text is copied to whole pixels unless the transform skews or
 // stretches it, maxWidth squeezes it, or the sprite had to be made smaller
@@ -219,12 +202,10 @@ TextPrint text_print(const FingerprintContext& context, const std::string& text,
     if (text.empty()) return TextPrint{};
     const DrawState& state = context.state;
     const AffineTransform& t = state.transform;
-    const float size = font_size_of(context);
-    const float w = text_width(context, text, style, area_scale(t));
-    float align = 0;
-    if (state.text_align == "end" || state.text_align == "right") align = w;
-    if (state.text_align == "center") align = w / 2;
-    const double scale = area_scale(t);
+    const float size = state.font_size;
+    const double scale = text_raster_scale(t);
+    const float w = text_width(context, text, style, scale);
+    const float align = align_offset(state.text_align, w);
     // Sprites are rasterized a few pixels wider than the text and placed
     // to whole pixels.
     const double sprite_border = 4 * stretch / scale;
@@ -233,18 +214,12 @@ TextPrint text_print(const FingerprintContext& context, const std::string& text,
                            margin + 2 + sprite_border);
     const double squeeze = max_width && *max_width > 0 && *max_width < w ? *max_width / w : 1.0;
     const double sprite_w = std::ceil(w * scale) + 4, sprite_h = std::ceil(1.3 * size * scale) + 4;
-    const bool reduced = size * scale > 3000 || sprite_w > max_sprite_side || sprite_h > max_sprite_side ||
-                         sprite_w * sprite_h > max_sprite_pixels;
+    const bool reduced = size * scale > max_device_font_size || sprite_w > max_sprite_side ||
+                         sprite_h > max_sprite_side || sprite_w * sprite_h > max_sprite_pixels;
     const bool copied = std::fabs(t.sx * squeeze / scale - 1) < 0.002 && std::fabs(t.sy / scale - 1) < 0.002 &&
                         std::fabs(t.kx / scale) < 1e-4 && std::fabs(t.ky * squeeze / scale) < 1e-4;
     print.filtered = reduced || !copied;
     return print;
-}
-
-PixelRect intersect(const PixelRect& a, const PixelRect& b) {
-    const PixelRect cut{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-    if (cut.x0 >= cut.x1 || cut.y0 >= cut.y1) return PixelRect{};
-    return cut;
 }
 
 }  // namespace
@@ -283,8 +258,8 @@ HashInput& HashInput::bytes(std::span<const uint8_t> value) {
 
 uint64_t HashInput::digest() const { return XXH3_64bits(bytes_.data(), bytes_.size()); }
 
-uint64_t clip_path_hash(const ClipChain& outer, const DevicePath& path) {
-    HashInput input;
+uint64_t clip_path_hash(HashInput& input, const ClipChain& outer, const DevicePath& path) {
+    input.clear();
     input.u64(clip_hash_of(outer)).u64(path.verbs.size());
     for (PathVerb verb : path.verbs) input.byte(static_cast<uint8_t>(verb));
     input.bytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(path.coords.data()),
@@ -292,9 +267,9 @@ uint64_t clip_path_hash(const ClipChain& outer, const DevicePath& path) {
     return input.digest();
 }
 
-uint64_t next_path_hash(uint64_t path_hash, const CanvasCommand& command) {
+uint64_t next_path_hash(HashInput& input, uint64_t path_hash, const CanvasCommand& command) {
     if (std::holds_alternative<BeginPath>(command) || std::holds_alternative<ResetState>(command)) return 0;
-    HashInput input;
+    input.clear();
     input.u64(path_hash);
     add_command(input, command);
     return input.digest();

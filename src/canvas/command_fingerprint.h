@@ -43,20 +43,18 @@ private:
 
 // The hash of a clip made inside `outer` (none: the first clip) from a
 // device path; clips of equal paths in equal outer clips hash alike.
-uint64_t clip_path_hash(const ClipChain& outer, const DevicePath& path);
+// `input` is the buffer to hash in.
+uint64_t clip_path_hash(HashInput& input, const ClipChain& outer, const DevicePath& path);
 // The hash of the clip in force: 1 without one.
 inline uint64_t clip_hash_of(const ClipChain& clip) { return clip ? clip->hash : 1; }
 
-// The path hash after a path op (0 after bp, or for a new batch).
-uint64_t next_path_hash(uint64_t path_hash, const CanvasCommand& command);
+// The path hash after a path op (0 after bp, or for a new batch), hashed
+// in `input`.
+uint64_t next_path_hash(HashInput& input, uint64_t path_hash, const CanvasCommand& command);
 
-// What one dry run reuses from op to op: the hash buffer and the size of
-// the last font read.
+// What one run reuses from op to op: the hash buffer.
 struct FingerprintScratch {
     HashInput input;
-    std::string font;
-    float font_size = 0;
-    bool font_read = false;
 };
 
 // What a drawing op is fingerprinted against.

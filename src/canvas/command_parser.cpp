@@ -145,6 +145,23 @@ float object_number(simdjson::dom::object object, const char* key) {
     return command_number(value);
 }
 
+// Colour texts seen lately, parsed: a game sets the same few styles over
+// and over. Emptied whole past its size.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+std::optional<Color> cached_css_color(std::string_view text) {
+    constexpr size_t max_colours = 1024;
+    thread_local std::unordered_map<std::string, std::optional<Color>, TextHash, std::equal_to<>> colours;
+    if (auto found = colours.find(text); found != colours.end()) return found->second;
+    if (colours.size() >= max_colours) colours.clear();
+    const std::optional<Color> color = parse_css_color(text);
+    colours.emplace(std::string(text), color);
+    return color;
+}
+
 GradientSpec parse_gradient(element value) {
     GradientSpec gradient;
     gradient.json = simdjson::minify(value);
@@ -167,7 +184,7 @@ GradientSpec parse_gradient(element value) {
         std::string_view color_text;
         if (pair.at(0).get_double().get(offset) != simdjson::SUCCESS) continue;
         if (pair.at(1).get_string().get(color_text) != simdjson::SUCCESS) continue;
-        std::optional<Color> color = parse_css_color(color_text);
+        std::optional<Color> color = cached_css_color(color_text);
         if (!color) continue;
         gradient.stops.push_back(GradientStop{command_number(offset), *color});
     }
@@ -175,23 +192,6 @@ GradientSpec parse_gradient(element value) {
 }
 
 // A text is a colour (or nothing); any other value is a gradient.
-// Colour texts seen lately, parsed: a game sets the same few styles over
-// and over. Emptied whole past its size.
-struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-
-std::optional<Color> cached_css_color(std::string_view text) {
-    constexpr size_t max_colours = 1024;
-    thread_local std::unordered_map<std::string, std::optional<Color>, TextHash, std::equal_to<>> colours;
-    if (auto found = colours.find(text); found != colours.end()) return found->second;
-    if (colours.size() >= max_colours) colours.clear();
-    const std::optional<Color> color = parse_css_color(text);
-    colours.emplace(std::string(text), color);
-    return color;
-}
-
 std::optional<DrawStyle> parse_style(const Arguments& args) {
     if (std::optional<std::string_view> text = args.maybe_text(0)) {
         if (std::optional<Color> color = cached_css_color(*text)) return DrawStyle{*color};
@@ -257,14 +257,15 @@ std::optional<CanvasCommand> parse_command(Op op, const Arguments& args) {
         case Op::ft: {
             // A font without a readable size keeps the previous one.
             std::string font = args.text(0);
-            if (!parse_css_font(font).size_given) return std::nullopt;
-            return SetFont{std::move(font)};
+            const CssFont parsed = parse_css_font(font);
+            if (!parsed.size_given) return std::nullopt;
+            return SetFont{std::move(font), parsed.size};
         }
         case Op::ta: return SetTextAlign{args.text(0)};
         case Op::tb: return SetTextBaseline{args.text(0)};
         case Op::sc: {
             const std::optional<std::string_view> text = args.maybe_text(0);
-            return SetShadowColor{(text ? parse_css_color(*text) : std::nullopt).value_or(Color{})};
+            return SetShadowColor{(text ? cached_css_color(*text) : std::nullopt).value_or(Color{})};
         }
         case Op::sb: return SetShadowBlur{args.number(0)};
         case Op::sx: return SetShadowOffsetX{args.number(0)};

@@ -14,10 +14,6 @@ constexpr int64_t merge_distance = 16;
 
 int64_t area_of(const PixelRect& r) { return (int64_t{r.x1} - r.x0) * (int64_t{r.y1} - r.y0); }
 
-PixelRect united(const PixelRect& a, const PixelRect& b) {
-    return PixelRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
 bool near_each_other(const PixelRect& q, const PixelRect& r) {
     return q.x0 <= int64_t{r.x1} + merge_distance && r.x0 <= int64_t{q.x1} + merge_distance &&
            q.y0 <= int64_t{r.y1} + merge_distance && r.y0 <= int64_t{q.y1} + merge_distance;
@@ -97,11 +93,6 @@ void limit_count(std::vector<PixelRect>& rects) {
     }
 }
 
-PixelRect clipped_to(const PixelRect& r, uint32_t width, uint32_t height) {
-    const auto w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
-    return PixelRect{std::clamp(r.x0, 0, w), std::clamp(r.y0, 0, h), std::clamp(r.x1, 0, w), std::clamp(r.y1, 0, h)};
-}
-
 // The clipped bounding box of the prints' boxes as a percentage of the
 // canvas (0 when none has a box).
 double coverage_percent(const std::vector<const CommandFingerprint*>& prints, uint32_t width, uint32_t height) {
@@ -111,8 +102,8 @@ double coverage_percent(const std::vector<const CommandFingerprint*>& prints, ui
         bounds = bounds ? united(*bounds, print->box) : print->box;
     }
     if (!bounds) return 0;
-    const PixelRect cut = clipped_to(*bounds, width, height);
-    const int64_t area = std::max<int64_t>(cut.x1 - cut.x0, 0) * std::max<int64_t>(cut.y1 - cut.y0, 0);
+    const PixelRect canvas{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+    const int64_t area = area_of(intersect(*bounds, canvas));
     return 100.0 * static_cast<double>(area) / (static_cast<double>(width) * height);
 }
 

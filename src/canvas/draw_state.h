@@ -14,6 +14,7 @@
 #include "canvas/canvas_path.h"
 #include "canvas/composite_operation.h"
 #include "canvas/css_color.h"
+#include "canvas/pixel_rect.h"
 
 namespace qz {
 
@@ -43,12 +44,6 @@ using DrawStyle = std::variant<Color, GradientSpec>;
 enum class LineCap : uint8_t { butt, round, square };
 enum class LineJoin : uint8_t { miter, round, bevel, miter_clip };
 
-// Device-pixel rectangle, right and bottom exclusive.
-struct PixelRect {
-    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool operator==(const PixelRect&) const = default;
-};
-
 // The clip: device-space paths, each narrowing the one it was made inside.
 // A chain is immutable and shared, so saving a state costs one reference
 // whatever the clip, and a clip never holds pixels of any target size.
@@ -62,6 +57,7 @@ struct ClipPath {
 
 struct DrawState {
     std::string font = "10px sans-serif";
+    float font_size = 10;  // the CSS pixel size `font` gives
     std::string text_align = "start";
     std::string text_baseline = "alphabetic";
     std::vector<float> line_dash;

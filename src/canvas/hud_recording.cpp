@@ -7,9 +7,11 @@
 #include <string>
 #include <unordered_set>
 
+#include "canvas/canvas_paint.h"
 #include "canvas/canvas_raster.h"
 #include "canvas/clip_mask.h"
 #include "canvas/command_executor.h"
+#include "canvas/image_ops.h"
 #include "canvas/native_state.h"
 
 namespace qz {
@@ -18,10 +20,8 @@ namespace {
 // The fingerprint box cut to the canvas; none when nothing of it is on
 // the canvas.
 std::optional<PixelRect> box_on_canvas(const PixelRect& box, uint32_t width, uint32_t height) {
-    const PixelRect cut{std::max(box.x0, 0), std::max(box.y0, 0),
-                        static_cast<int32_t>(std::min<int64_t>(box.x1, width)),
-                        static_cast<int32_t>(std::min<int64_t>(box.y1, height))};
-    if (cut.x0 >= cut.x1 || cut.y0 >= cut.y1) return std::nullopt;
+    const PixelRect cut = intersect(box, PixelRect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)});
+    if (cut == PixelRect{}) return std::nullopt;
     return cut;
 }
 
@@ -66,21 +66,6 @@ std::optional<PixelRect> opaque_bounds(const Pixmap& pixmap, const PixelRect& ar
     return PixelRect{x0, y0, x1, y1};
 }
 
-Pixmap cropped(const Pixmap& pixmap, const PixelRect& area) {
-    const auto w = static_cast<uint32_t>(area.x1 - area.x0), h = static_cast<uint32_t>(area.y1 - area.y0);
-    Pixmap out = Pixmap::transparent(w, h);
-    for (uint32_t y = 0; y < h; ++y) {
-        const uint8_t* from =
-            pixmap.pixels.data() + ((size_t{y} + static_cast<size_t>(area.y0)) * pixmap.width + static_cast<size_t>(area.x0)) * 4;
-        std::copy_n(from, size_t{w} * 4, out.pixels.data() + size_t{y} * w * 4);
-    }
-    return out;
-}
-
-// How far around its box an op is drawn (see the runner's partial redraw:
-// coarse anti-aliasing loses coverage near the edge of the area drawn).
-constexpr int32_t picture_pad = 4;
-
 // The op drawn alone, in the canvas's own coordinates (so that it
 // rasterizes exactly as on the canvas) on a transparent scratch canvas;
 // answers the part of its box that it drew, cut out, and leaves the
@@ -95,18 +80,14 @@ std::optional<DrawnAlone> draw_alone(const RecordedOp& op, const PixelRect& box)
     if (scratch.width != op.canvas_width || scratch.height != op.canvas_height) {
         scratch = Pixmap::transparent(op.canvas_width, op.canvas_height);
     }
-    const PixelRect area{std::max(box.x0 - picture_pad, 0), std::max(box.y0 - picture_pad, 0),
-                         std::min(box.x1 + picture_pad, static_cast<int32_t>(scratch.width)),
-                         std::min(box.y1 + picture_pad, static_cast<int32_t>(scratch.height))};
+    const PixelRect area = padded(box, scratch.width, scratch.height);
     draw_one_command(op.native, op.canvas_id, op.canvas_width, op.canvas_height, scratch, area, op.state, op.path,
                      op.command);
     std::optional<DrawnAlone> drawn;
-    if (const std::optional<PixelRect> shown = opaque_bounds(scratch, box)) drawn = DrawnAlone{cropped(scratch, *shown), *shown};
-    const size_t bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
-    for (int32_t y = area.y0; y < area.y1; ++y) {
-        std::fill_n(scratch.pixels.data() + (static_cast<size_t>(y) * scratch.width + static_cast<size_t>(area.x0)) * 4,
-                    bytes, uint8_t{0});
+    if (const std::optional<PixelRect> shown = opaque_bounds(scratch, box)) {
+        drawn = DrawnAlone{copy_area(scratch, *shown), *shown};
     }
+    clear_area(scratch, area);
     return drawn;
 }
 
@@ -164,19 +145,11 @@ std::optional<uint64_t> clip_mask_picture(HudRecording& recording, NativeState& 
 
 void record_image(HudRecording& recording, const RecordedOp& op, const DrawImage& draw, const PixelRect& box) {
     NativeState& native = op.native;
-    const Pixmap* source = nullptr;
-    if (auto canvas = native.canvas_table.find(draw.source); canvas != native.canvas_table.end()) {
-        source = &canvas->second.pixels;
-    } else if (auto image = native.image_table.find(draw.source); image != native.image_table.end()) {
-        source = &image->second;
-    }
-    if (source == nullptr || source->width == 0 || source->height == 0) return;
+    const Pixmap* source = drawable_source(native, draw.source);
+    if (source == nullptr) return;
     // What the CPU draws nothing for draws nothing here either.
-    const float values[] = {draw.sx, draw.sy, draw.sw, draw.sh, draw.dx, draw.dy, draw.dw, draw.dh};
-    if (!std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); })) return;
-    if (draw.sw == 0 || draw.sh == 0 || !(draw.dw > 0) || !(draw.dh > 0)) return;
     const DrawState& state = op.state;
-    if (!invertible(state.transform)) return;
+    if (!image_draw_visible(draw, state.transform)) return;
 
     HudImageDraw image;
     if (state.clip_paths) {
@@ -200,7 +173,7 @@ void record_image(HudRecording& recording, const RecordedOp& op, const DrawImage
     const auto w = static_cast<float>(source->width), h = static_cast<float>(source->height);
     image.source_rect = {draw.sx / w, draw.sy / h, (draw.sx + draw.sw) / w, (draw.sy + draw.sh) / h};
     image.source_id = draw.source;
-    image.opacity = std::isnan(state.global_alpha) ? 0.0f : std::clamp(state.global_alpha, 0.0f, 1.0f);
+    image.opacity = paint_alpha(state.global_alpha, 1.0f);
     image.smoothing = state.image_smoothing;
     recording.ops.push_back(HudOp{0, image, 0, 0});
 }

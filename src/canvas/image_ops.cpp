@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "canvas/cairo_handles.h"
+#include "canvas/canvas_paint.h"
 #include "canvas/native_state.h"
 
 namespace qz {
@@ -16,15 +17,29 @@ bool finite_all(std::initializer_list<float> values) {
 
 }  // namespace
 
-void draw_image(DrawContext& context, const DrawImage& op) {
-    if (op.sw == 0 || op.sh == 0) return;
-    if (!finite_all({op.sx, op.sy, op.sw, op.sh, op.dx, op.dy, op.dw, op.dh})) return;
-    if (op.dw < 0 || op.dh < 0) return;
+const Pixmap* drawable_source(const NativeState& native, uint32_t id) {
+    const Pixmap* source = nullptr;
+    if (auto canvas = native.canvas_table.find(id); canvas != native.canvas_table.end()) {
+        source = &canvas->second.pixels;
+    } else if (auto image = native.image_table.find(id); image != native.image_table.end()) {
+        source = &image->second;
+    }
+    if (source == nullptr || source->width == 0 || source->height == 0) return nullptr;
+    return source;
+}
+
+bool image_draw_visible(const DrawImage& op, const AffineTransform& transform) {
+    if (op.sw == 0 || op.sh == 0) return false;
+    if (!finite_all({op.sx, op.sy, op.sw, op.sh, op.dx, op.dy, op.dw, op.dh})) return false;
     // A rectangle without area draws nothing (and cairo cannot invert the
     // pattern's scale).
-    if (op.dw == 0 || op.dh == 0) return;
+    if (!(op.dw > 0) || !(op.dh > 0)) return false;
+    return invertible(transform);
+}
+
+void draw_image(DrawContext& context, const DrawImage& op) {
     const DrawState& state = context.state;
-    if (!invertible(state.transform)) return;
+    if (!image_draw_visible(op, state.transform)) return;
 
     // The source: the target itself as it stands, another canvas, or an
     // image.
@@ -34,10 +49,8 @@ void draw_image(DrawContext& context, const DrawImage& op) {
         context.raster.flush();
         snapshot = context.raster.pixmap();
         source = &*snapshot;
-    } else if (auto canvas = context.native.canvas_table.find(op.source); canvas != context.native.canvas_table.end()) {
-        source = &canvas->second.pixels;
-    } else if (auto image = context.native.image_table.find(op.source); image != context.native.image_table.end()) {
-        source = &image->second;
+    } else {
+        source = drawable_source(context.native, op.source);
     }
     if (source == nullptr || source->width == 0 || source->height == 0) return;
 
@@ -63,8 +76,7 @@ void draw_image(DrawContext& context, const DrawImage& op) {
     cairo_pattern_set_matrix(pattern.get(), &matrix);
     if (cairo_pattern_status(pattern.get()) != CAIRO_STATUS_SUCCESS) return;
 
-    float alpha = std::clamp(state.global_alpha, 0.0f, 1.0f);
-    if (!std::isfinite(alpha)) alpha = 0;
+    const float alpha = paint_alpha(state.global_alpha, 1.0f);
     CanvasRaster& raster = context.raster;
     raster.composite(
         state.composite_operation, path->bounds, [&](cairo_t* cr) { cairo_set_source(cr, pattern.get()); },

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "canvas/pixel_rect.h"
+
 namespace qz {
 
 struct Pixmap {
@@ -27,5 +29,10 @@ inline constexpr int pixel_blue = 0;
 inline constexpr int pixel_green = 1;
 inline constexpr int pixel_red = 2;
 inline constexpr int pixel_alpha = 3;
+
+// The pixels of an area (inside the pixmap) made transparent.
+void clear_area(Pixmap& pixmap, const PixelRect& area);
+// The pixels of an area (inside the pixmap) as a pixmap of their own.
+Pixmap copy_area(const Pixmap& pixmap, const PixelRect& area);
 
 }  // namespace qz

@@ -13,15 +13,9 @@ TexturePixels pixels_of(const Pixmap& pixmap) {
 }  // namespace
 
 std::optional<CanvasTexturePixels> TableTextureSource::canvas_for_texture(uint32_t id) {
-    auto found = native_.canvas_table.find(id);
-    if (found == native_.canvas_table.end()) return std::nullopt;
-    found->second.read_back = true;
-    if (found->second.hud_ops) {
-        rebuild_canvas(native_, id);
-        found = native_.canvas_table.find(id);
-    }
-    const CanvasEntry& entry = found->second;
-    return CanvasTexturePixels{pixels_of(entry.pixels), entry.version};
+    const CanvasEntry* entry = canvas_for_reading(native_, id);
+    if (entry == nullptr) return std::nullopt;
+    return CanvasTexturePixels{pixels_of(entry->pixels), entry->version};
 }
 
 std::optional<TexturePixels> TableTextureSource::image_for_texture(uint32_t id) {
@@ -44,7 +38,7 @@ std::optional<LayerCanvasPixels> TableTextureSource::canvas_for_layer(uint32_t i
     entry.layer_age = 3;
     LayerCanvasPixels layer{pixels_of(entry.pixels), entry.version, std::nullopt, entry.hud_ops.has_value(),
                             entry.hud_ops ? &*entry.hud_ops : nullptr};
-    if (std::optional<RowRange> rows = rows_to_copy(entry, held_version)) layer.rows = DirtyRows{rows->y0, rows->y1};
+    layer.rows = rows_to_copy(entry, held_version);
     return layer;
 }
 

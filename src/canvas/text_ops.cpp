@@ -9,7 +9,6 @@
 
 #include "canvas/cairo_handles.h"
 #include "canvas/canvas_paint.h"
-#include "canvas/css_font.h"
 #include "canvas/native_state.h"
 #include "canvas/shadow_blur.h"
 #include "canvas/text_sprite.h"
@@ -37,13 +36,13 @@ Color text_color(const DrawStyle& style) {
     return Color{0, 0, 0, 1};
 }
 
-namespace {
-
 float align_offset(const std::string& align, float width) {
     if (align == "end" || align == "right") return width;
     if (align == "center") return width / 2;
     return 0;
 }
+
+namespace {
 
 float baseline_offset(const std::string& baseline, float size) {
     if (baseline == "top" || baseline == "hanging") return -0.8f * size;
@@ -160,8 +159,7 @@ void draw_text(DrawContext& context, const std::string& text, float x, float y, 
     NativeState& native = context.native;
     const DrawState& state = context.state;
     const AffineTransform& transform = state.transform;
-    const double determinant = double{transform.sx} * transform.sy - double{transform.kx} * transform.ky;
-    const float scale = static_cast<float>(std::max(std::sqrt(std::fabs(determinant)), 0.25));
+    const float scale = static_cast<float>(text_raster_scale(transform));
     if (!std::isfinite(scale) || !invertible(transform)) return;
     const Color color = text_color(style);
 
@@ -175,7 +173,7 @@ void draw_text(DrawContext& context, const std::string& text, float x, float y, 
     const TextSprite* sprite = native.sprite_cache.find(*text_key);
     if (!sprite) return;
 
-    const float size = parse_css_font(state.font).size;
+    const float size = state.font_size;
     const float w = sprite->text_width;
     const float squeeze = max_width && *max_width > 0 && *max_width < w ? *max_width / w : 1.0f;
     const float left = x - align_offset(state.text_align, w * squeeze);

@@ -5,6 +5,8 @@
 // `context.state` (transform, global alpha, font, alignment, shadow), and
 // blur shadow pictures with `box_blur` (shadow_blur.h).
 
+#include <string>
+
 #include "canvas/canvas_command.h"
 #include "canvas/draw_context.h"
 
@@ -15,5 +17,9 @@ void fill_text(DrawContext& context, const FillText& op);
 // first stop; opaque black when that is no colour.
 Color text_color(const DrawStyle& style);
 void stroke_text(DrawContext& context, const StrokeText& op);
+
+// How far left of its anchor a line of `width` starts under a textAlign
+// value: all of it for "end" and "right", half for "center", else none.
+float align_offset(const std::string& align, float width);
 
 }  // namespace qz

@@ -12,9 +12,6 @@
 namespace qz {
 namespace {
 
-// The largest device font size a sprite is rasterized at.
-constexpr double max_device_font_size = 3000;
-
 struct SpriteLayout {
     double line_width = 0;  // device pixels
     double baseline = 0;

@@ -2,7 +2,9 @@
 // Text runs rasterized once at a device scale and cached by font, text,
 // colour and scale, so that drawing the same text again is a blit.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "canvas/affine_transform.h"
 #include "canvas/css_color.h"
 #include "canvas/pixmap.h"
 
@@ -56,6 +59,15 @@ private:
 // rasterized at a lower scale and scaled up when drawn.
 inline constexpr uint32_t max_sprite_pixels = 1u << 21;
 inline constexpr uint32_t max_sprite_side = 16384;
+
+// The largest device font size a sprite is rasterized at.
+inline constexpr double max_device_font_size = 3000;
+
+// The scale text under `t` is rasterized at: the square root of its area
+// scale, at least a quarter.
+inline double text_raster_scale(const AffineTransform& t) {
+    return std::max(std::sqrt(std::fabs(double{t.sx} * t.sy - double{t.kx} * t.ky)), 0.25);
+}
 
 // Each channel × 255 + 0.5, clamped to 0..255 and truncated; NaN gives 0.
 std::array<uint8_t, 4> color_bytes(const Color& color);

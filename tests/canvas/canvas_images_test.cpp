@@ -10,6 +10,7 @@
 
 #include "base/base64.h"
 #include "canvas/canvas_images.h"
+#include "canvas/text_sprite.h"
 #include "canvas_pixels.h"
 #include "support/paths.h"
 
@@ -218,7 +219,7 @@ TEST(CanvasImages, ImageDataAndPngExportRoundTrip) {
     EXPECT_FALSE(canvas_png_data_url(native, 99));
 }
 
-TEST(CanvasImages, MemoryFiguresCountCanvasesAndImages) {
+TEST(CanvasImages, MemoryFiguresCountCanvasesImagesAndTextSprites) {
     NativeState native;
     render_canvas(native, 1, 10, 20, "[]");
     ASSERT_TRUE(load_data_url_image(native, fixture("png_rgba")));
@@ -227,6 +228,17 @@ TEST(CanvasImages, MemoryFiguresCountCanvasesAndImages) {
     EXPECT_EQ(stats.canvas_bytes, 800u);
     EXPECT_EQ(stats.images, 1u);
     EXPECT_EQ(stats.image_bytes, 16u);
+    EXPECT_EQ(stats.text_sprites, 0u);
+    EXPECT_EQ(stats.text_sprite_bytes, 0u);
+
+    const std::optional<std::string> key = render_text_sprite(native, "20px sans-serif", "Hi", Color{0, 0, 0, 1}, 1);
+    ASSERT_TRUE(key);
+    const Pixmap& sprite = native.sprite_cache.find(*key)->pixels;
+    const CanvasMemoryStats with_text = canvas_memory_stats(native);
+    EXPECT_EQ(with_text.text_sprites, 1u);
+    EXPECT_EQ(with_text.text_sprite_bytes, uint64_t{sprite.width} * sprite.height * 4);
+    EXPECT_GT(with_text.text_sprite_bytes, 0u);
+    EXPECT_EQ(with_text.canvas_bytes, 800u);
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ TEST(CommandExecutor, StateOpsTakeEffect) {
     EXPECT_EQ(s.global_alpha, 0);
     EXPECT_EQ(s.composite_operation, CompositeOperation::exclusive_or);
     EXPECT_EQ(s.font, "bold 12px serif");
+    EXPECT_EQ(s.font_size, 12);
     EXPECT_EQ(s.text_align, "center");
     EXPECT_EQ(s.text_baseline, "top");
     EXPECT_EQ(s.shadow_color, (Color{1, 0, 0, 0.5f}));
@@ -62,6 +63,19 @@ TEST(CommandExecutor, StateOpsTakeEffect) {
     EXPECT_EQ(s.shadow_offset_y, INFINITY);
     EXPECT_FALSE(s.image_smoothing);
     EXPECT_EQ(s.line_dash, (std::vector<float>{1, 2}));
+}
+
+TEST(CommandExecutor, FontSizeFollowsTheFont) {
+    Canvas canvas;
+    EXPECT_EQ(canvas.state.font_size, 10);
+    canvas.run(R"([["ft","9pt serif"],["sv"],["ft","20px a"],["ft","bold serif"]])");
+    EXPECT_EQ(canvas.state.font, "20px a");
+    EXPECT_EQ(canvas.state.font_size, 20);
+    canvas.run(R"([["rs"]])");
+    EXPECT_EQ(canvas.state.font, "9pt serif");
+    EXPECT_EQ(canvas.state.font_size, 12);
+    canvas.run(R"([["rst"]])");
+    EXPECT_EQ(canvas.state.font_size, 10);
 }
 
 TEST(CommandExecutor, SaveAndRestoreWorkAcrossBatches) {
@@ -76,7 +90,7 @@ TEST(CommandExecutor, SaveAndRestoreWorkAcrossBatches) {
 
 TEST(CommandExecutor, ResetReturnsToTheDefaultsAndEmptiesTheStack) {
     Canvas canvas;
-    canvas.run(R"([["sv"],["sv"],["fs","red"],["x",3,0,0,3,1,1],["lw",9]])");
+    canvas.run(R"([["sv"],["sv"],["fs","red"],["x",3,0,0,3,1,1],["lw",9],["ft","30px serif"]])");
     canvas.run(R"([["rst"],["cr",0,0,100,50]])");
     EXPECT_EQ(canvas.state, default_draw_state());
     EXPECT_TRUE(canvas.saved.empty());
