@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "base/clock.h"
 #include "base/env.h"
 #include "canvas/native_state.h"
 #include "gfx/renderer.h"
@@ -31,10 +32,6 @@ uint32_t cascade_count_for(float value) {
     if (std::isnan(value) || value < 1.0f) return 1;
     if (value >= 3.0f) return 3;
     return static_cast<uint32_t>(value);
-}
-
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::optional<uint64_t> tables_stamp(const NativeState& state) {
