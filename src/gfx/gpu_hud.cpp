@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/env.h"
+#include "gfx/scene_shaders.h"
 #include "qz_shaders.h"
 
 namespace qz {
@@ -20,18 +21,6 @@ constexpr uint32_t atlas_unit = 0;   // group 0: the atlas and its sampler
 constexpr uint32_t source_unit = 1;  // group 1 of "hudimg": the source
 // A step that uploads more atlas texels than this is reported (QZ_SPRDBG).
 constexpr uint64_t heavy_upload_texels = 300000;
-
-Result<std::shared_ptr<const gpu::Program>> build_program(std::string_view vertex_text, std::string_view fragment_text,
-                                                          std::string_view label) {
-    std::array<std::string_view, 1> vertex_sources{vertex_text};
-    std::array<std::string_view, 1> fragment_sources{fragment_text};
-    auto vertex = gpu::ShaderModule::compile(gpu::ShaderStage::vertex, vertex_sources, std::string(label) + " vertex");
-    if (!vertex) return Error{vertex.error()};
-    auto fragment =
-        gpu::ShaderModule::compile(gpu::ShaderStage::fragment, fragment_sources, std::string(label) + " fragment");
-    if (!fragment) return Error{fragment.error()};
-    return gpu::Program::link(*vertex, &fragment.value(), label);
-}
 
 gpu::RenderPipeline instanced_pipeline(std::shared_ptr<const gpu::Program> program, uint32_t attributes,
                                        gpu::TextureFormat format, const char* label) {
@@ -63,9 +52,9 @@ void append(std::vector<float>& out, std::initializer_list<float> values) { out.
 
 Result<std::unique_ptr<GpuHud>> GpuHud::create(uint32_t max_texture_dimension, gpu::TextureFormat target_format,
                                                const gpu::Sampler& linear) {
-    auto copy_program = build_program(shaders::hud_vert_glsl, shaders::hud_frag_glsl, "hud");
+    auto copy_program = link_program(shaders::hud_vert_glsl, shaders::hud_frag_glsl, "hud");
     if (!copy_program) return Error{copy_program.error()};
-    auto image_program = build_program(shaders::hudimg_vert_glsl, shaders::hudimg_frag_glsl, "hudimg");
+    auto image_program = link_program(shaders::hudimg_vert_glsl, shaders::hudimg_frag_glsl, "hudimg");
     if (!image_program) return Error{image_program.error()};
 
     std::unique_ptr<GpuHud> hud(new GpuHud());
