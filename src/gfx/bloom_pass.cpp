@@ -87,6 +87,7 @@ Result<BloomPass> BloomPass::create(gpu::TextureFormat surface_format) {
     if (!programs) return Error{programs.error()};
 
     BloomPass pass;
+    pass.surface_format_ = surface_format;
     gpu::SamplerDesc sampler;
     sampler.mag_filter = gpu::FilterMode::linear;
     sampler.min_filter = gpu::FilterMode::linear;
@@ -101,13 +102,12 @@ Result<BloomPass> BloomPass::create(gpu::TextureFormat surface_format) {
     return pass;
 }
 
-void BloomPass::resize(uint32_t width, uint32_t height, gpu::TextureFormat input_format) {
-    if (input_.texture && width == width_ && height == height_ && input_format_ == input_format) return;
+void BloomPass::resize(uint32_t width, uint32_t height) {
+    if (input_.texture && width == width_ && height == height_) return;
     width_ = width;
     height_ = height;
-    input_format_ = input_format;
     sizes_ = bloom_sizes(width, height);
-    input_ = bloom_texture({std::max<uint32_t>(width, 1), std::max<uint32_t>(height, 1)}, input_format);
+    input_ = bloom_texture({std::max<uint32_t>(width, 1), std::max<uint32_t>(height, 1)}, surface_format_);
     bright_ = bloom_texture(sizes_.bright, gpu::TextureFormat::Rgba16Float);
     for (uint32_t i = 0; i < bloom_level_count; ++i) {
         level_a_[i] = bloom_texture(sizes_.levels[i], gpu::TextureFormat::Rgba16Float);

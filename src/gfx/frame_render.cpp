@@ -115,7 +115,7 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     gpu::TextureView main_target = frame_view;
     FrameFinish finish = FrameFinish::none;
     if (bloom.strength > 0.0f && bloom_ready()) {
-        bloom_->resize(render_width_, render_height_, surface_format_);
+        bloom_->resize(render_width_, render_height_);
         main_target = bloom_->input_view();
         finish = FrameFinish::bloom;
     } else if (low_res_target_) {
