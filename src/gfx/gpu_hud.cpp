@@ -48,6 +48,12 @@ uint64_t capacity_for(uint64_t count) { return std::bit_ceil(std::max<uint64_t>(
 
 void append(std::vector<float>& out, std::initializer_list<float> values) { out.insert(out.end(), values); }
 
+// The atlas picture an op needs: its own picture, or a drawImage's mask
+// (none without a clip); 0 for none.
+uint64_t atlas_key(const HudOp& op) {
+    return op.image ? (op.image->has_mask ? op.image->mask_key : 0) : op.picture_key;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<GpuHud>> GpuHud::create(uint32_t max_texture_dimension, gpu::TextureFormat target_format,
@@ -91,19 +97,19 @@ std::vector<bool> GpuHud::prepare(std::span<const HudLayer> layers, TextureSourc
     std::vector<bool> placeable(layers.size(), true);
     for (size_t i = 0; i < layers.size(); ++i) {
         placeable[i] = std::all_of(layers[i].ops.begin(), layers[i].ops.end(), [&](const HudOp& op) {
-            const uint64_t key = op.image ? (op.image->has_mask ? op.image->mask_key : 0) : op.picture_key;
+            const uint64_t key = atlas_key(op);
             if (key == 0) return true;
             const std::optional<HudPicture> picture = source.hud_picture(key);
             return !picture || packer_.ever_fits(picture->pixels.width, picture->pixels.height);
         });
     }
     for (uint32_t attempt = 0; attempt < 3; ++attempt) {
-        const Attempt result = build(layers, placeable, source, attempt, uploaded_texels);
-        if (result.result == Built::done) break;
+        const Built result = build(layers, placeable, source, attempt, uploaded_texels);
+        if (result == Built::done) break;
         // More pictures than the atlas holds at once: after the last
         // attempt the layers not reached are drawn from their pixels.
         if (attempt == 2) break;
-        if (result.result == Built::scratch_full && attempt == 0) {
+        if (result == Built::scratch_full && attempt == 0) {
             packer_.clear_scratch();
         } else {
             if (report_) std::fputs("атлас HUD: с начала\n", stderr);
@@ -121,8 +127,8 @@ std::vector<bool> GpuHud::prepare(std::span<const HudLayer> layers, TextureSourc
     return drawn;
 }
 
-GpuHud::Attempt GpuHud::build(std::span<const HudLayer> layers, const std::vector<bool>& placeable,
-                              TextureSource& source, uint32_t attempt, uint64_t& uploaded_texels) {
+GpuHud::Built GpuHud::build(std::span<const HudLayer> layers, const std::vector<bool>& placeable,
+                            TextureSource& source, uint32_t attempt, uint64_t& uploaded_texels) {
     copies_.clear();
     images_.clear();
     commands_.assign(layers.size(), std::nullopt);
@@ -142,7 +148,7 @@ GpuHud::Attempt GpuHud::build(std::span<const HudLayer> layers, const std::vecto
             run_start = count;
         };
         for (const HudOp& op : layer.ops) {
-            const uint64_t key = op.image ? (op.image->has_mask ? op.image->mask_key : 0) : op.picture_key;
+            const uint64_t key = atlas_key(op);
             std::optional<AtlasPlace> place;
             if (key != 0) {
                 const std::optional<HudPicture> picture = source.hud_picture(key);
@@ -153,9 +159,8 @@ GpuHud::Attempt GpuHud::build(std::span<const HudLayer> layers, const std::vecto
                     const HudAtlasPacker::Placement placed =
                         packer_.place(key, picture->pixels.width, picture->pixels.height, picture->reused, attempt);
                     if (placed.outcome != HudAtlasPacker::Outcome::placed) {
-                        return Attempt{placed.outcome == HudAtlasPacker::Outcome::scratch_full ? Built::scratch_full
-                                                                                               : Built::full,
-                                       index};
+                        return placed.outcome == HudAtlasPacker::Outcome::scratch_full ? Built::scratch_full
+                                                                                       : Built::full;
                     }
                     upload_picture(placed.place, picture->pixels, uploaded_texels);
                     place = placed.place;
@@ -187,7 +192,7 @@ GpuHud::Attempt GpuHud::build(std::span<const HudLayer> layers, const std::vecto
         close_run();
         commands_[index] = std::move(list);
     }
-    return Attempt{};
+    return Built::done;
 }
 
 // The picture in its cell, with a transparent border of one texel so that
