@@ -8,6 +8,7 @@
 
 #include "base/env.h"
 #include "gfx/scene_shaders.h"
+#include "gfx/scene_texture.h"
 #include "qz_shaders.h"
 
 namespace qz {
@@ -233,8 +234,7 @@ void GpuHud::update_sources(std::span<const HudLayer> layers, TextureSource& sou
                 gpu::TextureDesc desc;
                 desc.width = pixels->width;
                 desc.height = pixels->height;
-                desc.format = pixels->order == PixelOrder::bgra ? gpu::TextureFormat::Bgra8Unorm
-                                                                : gpu::TextureFormat::Rgba8Unorm;
+                desc.format = texture_format_for(pixels->order);
                 desc.usage = gpu::texture_copy_dst | gpu::texture_binding;
                 desc.label = "hud источник";
                 created.texture = gpu::Texture(desc);

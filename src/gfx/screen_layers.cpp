@@ -145,8 +145,7 @@ std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> laye
             gpu::TextureDesc desc;
             desc.width = w;
             desc.height = h;
-            desc.format = canvas->pixels.order == PixelOrder::bgra ? gpu::TextureFormat::Bgra8Unorm
-                                                                    : gpu::TextureFormat::Rgba8Unorm;
+            desc.format = texture_format_for(canvas->pixels.order);
             desc.usage = gpu::texture_copy_dst | gpu::texture_binding;
             desc.label = "canvas";
             record.texture = gpu::Texture(desc);
