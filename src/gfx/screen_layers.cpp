@@ -85,7 +85,7 @@ std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> laye
     for (size_t k = 0; k < list.size(); ++k) {
         const LayerEntry& layer = list[k];
         std::optional<LayerCanvasPixels> canvas = source->canvas_for_layer(layer.canvas_id, std::nullopt);
-        if (!canvas || !canvas->deferred || canvas->hud_ops == nullptr) continue;
+        if (!canvas || canvas->hud_ops == nullptr) continue;
         if (gpu_hud_failed_ || !shown_pixel_for_pixel(layer, canvas->pixels.width, canvas->pixels.height, ratio)) {
             source->refuse_hud(layer.canvas_id);
             continue;
@@ -136,7 +136,7 @@ std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> laye
         std::optional<uint64_t> held;
         if (found != layer_textures_.end()) held = found->second.stamp;
         std::optional<LayerCanvasPixels> canvas = source->canvas_for_layer(layer.canvas_id, held);
-        if (!canvas || canvas->deferred) continue;
+        if (!canvas || canvas->hud_ops != nullptr) continue;
         const uint32_t w = canvas->pixels.width, h = canvas->pixels.height;
         if (w == 0 || h == 0 || w > limit || h > limit) continue;
         bool is_new = false;
