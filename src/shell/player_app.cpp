@@ -82,7 +82,9 @@ PlayerApp::PlayerApp(StartSettings settings, Clock::time_point now)
       shot_path_(settings_.shot_path),
       start_(now),
       last_frame_(now),
-      stats_(settings_.bench_seconds, settings_.vsync) {}
+      stats_(settings_.bench_seconds, settings_.vsync) {
+    if (const auto text = env_value("QZ_PRESS")) presses_ = parse_scripted_presses(*text);
+}
 
 PlayerApp::~PlayerApp() {
     // The reader thread stops at its next line.
@@ -260,7 +262,8 @@ void PlayerApp::redraw() {
     last_frame_ = frame_start;
     const double t = seconds_between(start_, frame_start);
     const Clock::time_point script_start = Clock::now();
-    run_scripted_presses(t, dt);
+    // Scripted input leaves the shell's pointer, buttons and modifiers alone.
+    send_input(scripted_presses_in_frame(presses_, t, dt));
 
     // Screenshot decision, then the frame counter.
     const bool shot_pending = shot_path_.has_value();
