@@ -243,12 +243,13 @@ void PlayerApp::apply_pointer_lock() {
 
 bool PlayerApp::bridge_step() {
     if (!settings_.host_lines) return true;
-    HostWindow target{.window = window_,
-                      .scale = drawable_size(window_).scale,
-                      .max_side = renderer_->device_limits().max_texture_dimension_2d,
-                      .docked = settings_.docked,
-                      .focused = input_.focused,
-                      .pinned = input_.pinned};
+    const HostWindow target{.window = window_,
+                            .scale = drawable_size(window_).scale,
+                            .max_side = renderer_->device_limits().max_texture_dimension_2d,
+                            .pin = [this](bool on) {
+                                input_.pinned = on;
+                                apply_window_level();
+                            }};
     return handle_host_lines(*settings_.host_lines, target, *runtime_);
 }
 
