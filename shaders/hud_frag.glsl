@@ -1,4 +1,3 @@
-#version 450 core
 // Pictures are premultiplied: colour and alpha scale together.
 
 layout(binding = 0) uniform sampler2D tex;

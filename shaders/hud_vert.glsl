@@ -1,4 +1,3 @@
-#version 450 core
 // Copies of the heads-up display: one picture of the atlas as a quad at
 // canvas pixels, placed inside the layer's rectangle.
 

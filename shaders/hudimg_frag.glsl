@@ -1,4 +1,3 @@
-#version 450 core
 // The source scaled by the opacity, cut to the canvas, and multiplied by
 // the mask's coverage where a clip applied. Sources and masks are
 // premultiplied, so colour and alpha scale together.

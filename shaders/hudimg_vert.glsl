@@ -1,4 +1,3 @@
-#version 450 core
 // drawImage of the heads-up display: the source's rectangle on the
 // destination quad (its corners under the canvas transform), optionally
 // masked by a clip picture of the atlas.

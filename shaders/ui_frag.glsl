@@ -1,4 +1,3 @@
-#version 450 core
 // Premultiplied texels scaled by the layer's opacity; blending is
 // premultiplied too, so a layer composes correctly at any opacity.
 

@@ -1,4 +1,3 @@
-#version 450 core
 // Screen layers and the upscale: one textured rectangle as a 4-vertex strip.
 
 layout(std140, binding = 1) uniform LayerBlock {

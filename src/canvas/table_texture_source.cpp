@@ -36,7 +36,7 @@ std::optional<LayerCanvasPixels> TableTextureSource::canvas_for_layer(uint32_t i
     if (found == native_.canvas_table.end()) return std::nullopt;
     CanvasEntry& entry = found->second;
     entry.layer_age = 3;
-    LayerCanvasPixels layer{pixels_of(entry.pixels), entry.version, std::nullopt, entry.hud_ops.has_value(),
+    LayerCanvasPixels layer{pixels_of(entry.pixels), entry.version, std::nullopt,
                             entry.hud_ops ? &*entry.hud_ops : nullptr};
     layer.rows = rows_to_copy(entry, held_version);
     return layer;

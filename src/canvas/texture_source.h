@@ -40,9 +40,8 @@ struct LayerCanvasPixels {
     // The rows a reader holding the version it asked with must copy; none
     // when it needs nothing.
     std::optional<DirtyRows> rows;
-    // The canvas's last batch was left to the GPU heads-up display: its
-    // pixels do not show it, these ops do. Valid until the tables change.
-    bool deferred = false;
+    // Set when the canvas's last batch was left to the GPU heads-up display:
+    // its pixels do not show it, these ops do. Valid until the tables change.
     const std::vector<HudOp>* hud_ops = nullptr;
 };
 

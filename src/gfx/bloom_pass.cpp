@@ -19,8 +19,6 @@ constexpr uint64_t uniform_bytes = sizeof(BloomUniform);
 // intensity"; without it the glow is a third of the browser's.
 constexpr float three_bloom_gain = 3.0f;
 
-float slot(std::span<const float> head, size_t index) { return index < head.size() ? head[index] : 0.0f; }
-
 RenderTexture bloom_texture(std::array<uint32_t, 2> size, gpu::TextureFormat format) {
     return create_labelled_texture(size[0], size[1], format, gpu::texture_binding | gpu::texture_render_attachment,
                                    "bloom");
@@ -30,12 +28,12 @@ RenderTexture bloom_texture(std::array<uint32_t, 2> size, gpu::TextureFormat for
 
 BloomSettings bloom_settings(std::span<const float> head) {
     BloomSettings settings;
-    settings.strength = slot(head, header_slot::bloom_strength);
-    settings.radius = slot(head, header_slot::bloom_radius);
-    settings.threshold = slot(head, header_slot::bloom_threshold);
-    settings.tone_mapping = slot(head, header_slot::tone_mapping);
-    settings.exposure = slot(head, header_slot::exposure);
-    for (size_t k = 0; k < 4; ++k) settings.grade[k] = slot(head, header_slot::grade + k);
+    settings.strength = header_value(head, header_slot::bloom_strength);
+    settings.radius = header_value(head, header_slot::bloom_radius);
+    settings.threshold = header_value(head, header_slot::bloom_threshold);
+    settings.tone_mapping = header_value(head, header_slot::tone_mapping);
+    settings.exposure = header_value(head, header_slot::exposure);
+    for (size_t k = 0; k < 4; ++k) settings.grade[k] = header_value(head, header_slot::grade + k);
     return settings;
 }
 
@@ -89,6 +87,7 @@ Result<BloomPass> BloomPass::create(gpu::TextureFormat surface_format) {
     if (!programs) return Error{programs.error()};
 
     BloomPass pass;
+    pass.surface_format_ = surface_format;
     gpu::SamplerDesc sampler;
     sampler.mag_filter = gpu::FilterMode::linear;
     sampler.min_filter = gpu::FilterMode::linear;
@@ -103,13 +102,12 @@ Result<BloomPass> BloomPass::create(gpu::TextureFormat surface_format) {
     return pass;
 }
 
-void BloomPass::resize(uint32_t width, uint32_t height, gpu::TextureFormat input_format) {
-    if (input_.texture && width == width_ && height == height_ && input_format_ == input_format) return;
+void BloomPass::resize(uint32_t width, uint32_t height) {
+    if (input_.texture && width == width_ && height == height_) return;
     width_ = width;
     height_ = height;
-    input_format_ = input_format;
     sizes_ = bloom_sizes(width, height);
-    input_ = bloom_texture({std::max<uint32_t>(width, 1), std::max<uint32_t>(height, 1)}, input_format);
+    input_ = bloom_texture({std::max<uint32_t>(width, 1), std::max<uint32_t>(height, 1)}, surface_format_);
     bright_ = bloom_texture(sizes_.bright, gpu::TextureFormat::Rgba16Float);
     for (uint32_t i = 0; i < bloom_level_count; ++i) {
         level_a_[i] = bloom_texture(sizes_.levels[i], gpu::TextureFormat::Rgba16Float);

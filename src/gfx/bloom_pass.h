@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 
 #include "base/result.h"
@@ -64,9 +63,9 @@ public:
     // buffers; the textures come with the first resize.
     static Result<BloomPass> create(gpu::TextureFormat surface_format);
 
-    // Rebuilds the textures and bind groups when the size or input format
-    // changed, or none exist yet; otherwise nothing.
-    void resize(uint32_t width, uint32_t height, gpu::TextureFormat input_format);
+    // Rebuilds the textures and bind groups when the size changed, or none
+    // exist yet; otherwise nothing. The input texture has the surface format.
+    void resize(uint32_t width, uint32_t height);
     // The texture the frame draws the scene into; valid after a resize.
     const gpu::TextureView& input_view() const { return input_.view; }
     const BloomSizes& sizes() const { return sizes_; }
@@ -87,7 +86,7 @@ private:
 
     uint32_t width_ = 0;
     uint32_t height_ = 0;
-    std::optional<gpu::TextureFormat> input_format_;
+    gpu::TextureFormat surface_format_ = gpu::TextureFormat::Rgba8Unorm;
     BloomSizes sizes_;
     RenderTexture input_;
     RenderTexture bright_;

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "base/clock.h"
 #include "base/env.h"
 #include "canvas/native_state.h"
 #include "gfx/renderer.h"
@@ -26,17 +27,11 @@ namespace {
 // The QZ_CLTIME line comes every this many frames.
 constexpr uint64_t cluster_line_interval = 120;
 
-float slot(std::span<const float> head, size_t index) { return index < head.size() ? head[index] : 0.0f; }
-
 // The cascade count from the Frame's csplit.w: truncated, 1 to 3.
 uint32_t cascade_count_for(float value) {
     if (std::isnan(value) || value < 1.0f) return 1;
     if (value >= 3.0f) return 3;
     return static_cast<uint32_t>(value);
-}
-
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::optional<uint64_t> tables_stamp(const NativeState& state) {
@@ -67,14 +62,12 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     }
 
     // Batches, with the camera position for the transparent order.
-    const std::array<float, 3> camera{slot(head, header_slot::cam), slot(head, header_slot::cam + 1),
-                                      slot(head, header_slot::cam + 2)};
-    const std::vector<DrawBatch> batches = build_draw_batches(*this, draws, state, camera);
+    const std::vector<DrawBatch> batches = build_draw_batches(*this, draws, state, camera_of(head));
 
     // The Frame uniform and the cascades.
     Frame frame = build_frame_uniform(head);
     ++frame_counter;
-    const bool shadows_on = slot(head, header_slot::shadows_on) > 0.5f;
+    const bool shadows_on = header_value(head, header_slot::shadows_on) > 0.5f;
     const uint32_t cascades = cascade_count_for(frame.csplit[3]);
     for (uint32_t i = 0; i < cascades; ++i)
         for (size_t row = 0; row < 4; ++row)
@@ -118,11 +111,11 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     // what carries it into the frame view.
     const gpu::TextureView frame_view = frame_texture->view();
     const BloomSettings bloom = bloom_settings(head);
-    const bool ssao_on = slot(head, header_slot::ssao_on) > 0.5f && ssao_ready();
+    const bool ssao_on = header_value(head, header_slot::ssao_on) > 0.5f && ssao_ready();
     gpu::TextureView main_target = frame_view;
     FrameFinish finish = FrameFinish::none;
     if (bloom.strength > 0.0f && bloom_ready()) {
-        bloom_->resize(render_width_, render_height_, surface_format_);
+        bloom_->resize(render_width_, render_height_);
         main_target = bloom_->input_view();
         finish = FrameFinish::bloom;
     } else if (low_res_target_) {
@@ -137,7 +130,7 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     uint32_t frame_draw_calls = draw_shadow_cascades(batches, cascades, shadows_on);
     // A frame with nothing in its scene only clears (the same pixels as
     // the main pass's resolve, without the multisampled targets).
-    if (batches.empty() && !(slot(head, header_slot::has_sky) > 0.5f) && !ssao_on) {
+    if (batches.empty() && !(header_value(head, header_slot::has_sky) > 0.5f) && !ssao_on) {
         clear_main_target(head, main_target);
     } else {
         frame_draw_calls += draw_main_pass(head, batches, main_target, ssao_on);
@@ -219,7 +212,7 @@ bool Renderer::update_light_clusters(std::span<const float> head, std::span<cons
     const std::span<const float> whole = lamps.first(records * lamp_record_floats);
     if (records > 0) {
         std::array<float, 16> view_proj{};
-        for (size_t i = 0; i < 16; ++i) view_proj[i] = slot(head, header_slot::view_proj + i);
+        for (size_t i = 0; i < 16; ++i) view_proj[i] = header_value(head, header_slot::view_proj + i);
         light_clusters_.build(view_proj, whole);
         lamp_buffer_.write(0, whole);
         cluster_buffer_.write(0, std::span<const uint32_t>(light_clusters_.cells()));
@@ -257,7 +250,7 @@ uint32_t Renderer::draw_main_pass(std::span<const float> head, std::span<const D
     desc.depth = gpu::DepthAttachment{depth_target_.view, gpu::LoadOp::clear,
                                       keep_depth ? gpu::StoreOp::store : gpu::StoreOp::discard, 1.0f};
     gpu::RenderPass pass(desc);
-    if (slot(head, header_slot::has_sky) > 0.5f) {
+    if (header_value(head, header_slot::has_sky) > 0.5f) {
         pass.set_pipeline(sky_pipeline_);
         pass.set_bind_group(frame_only_bind_group_);
         pass.draw(3, 1);

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "base/env.h"
+#include "gfx/scene_shaders.h"
+#include "gfx/scene_texture.h"
 #include "qz_shaders.h"
 
 namespace qz {
@@ -20,18 +22,6 @@ constexpr uint32_t atlas_unit = 0;   // group 0: the atlas and its sampler
 constexpr uint32_t source_unit = 1;  // group 1 of "hudimg": the source
 // A step that uploads more atlas texels than this is reported (QZ_SPRDBG).
 constexpr uint64_t heavy_upload_texels = 300000;
-
-Result<std::shared_ptr<const gpu::Program>> build_program(std::string_view vertex_text, std::string_view fragment_text,
-                                                          std::string_view label) {
-    std::array<std::string_view, 1> vertex_sources{vertex_text};
-    std::array<std::string_view, 1> fragment_sources{fragment_text};
-    auto vertex = gpu::ShaderModule::compile(gpu::ShaderStage::vertex, vertex_sources, std::string(label) + " vertex");
-    if (!vertex) return Error{vertex.error()};
-    auto fragment =
-        gpu::ShaderModule::compile(gpu::ShaderStage::fragment, fragment_sources, std::string(label) + " fragment");
-    if (!fragment) return Error{fragment.error()};
-    return gpu::Program::link(*vertex, &fragment.value(), label);
-}
 
 gpu::RenderPipeline instanced_pipeline(std::shared_ptr<const gpu::Program> program, uint32_t attributes,
                                        gpu::TextureFormat format, const char* label) {
@@ -59,13 +49,19 @@ uint64_t capacity_for(uint64_t count) { return std::bit_ceil(std::max<uint64_t>(
 
 void append(std::vector<float>& out, std::initializer_list<float> values) { out.insert(out.end(), values); }
 
+// The atlas picture an op needs: its own picture, or a drawImage's mask
+// (none without a clip); 0 for none.
+uint64_t atlas_key(const HudOp& op) {
+    return op.image ? (op.image->has_mask ? op.image->mask_key : 0) : op.picture_key;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<GpuHud>> GpuHud::create(uint32_t max_texture_dimension, gpu::TextureFormat target_format,
                                                const gpu::Sampler& linear) {
-    auto copy_program = build_program(shaders::hud_vert_glsl, shaders::hud_frag_glsl, "hud");
+    auto copy_program = link_program(shaders::hud_vert_glsl, shaders::hud_frag_glsl, "hud");
     if (!copy_program) return Error{copy_program.error()};
-    auto image_program = build_program(shaders::hudimg_vert_glsl, shaders::hudimg_frag_glsl, "hudimg");
+    auto image_program = link_program(shaders::hudimg_vert_glsl, shaders::hudimg_frag_glsl, "hudimg");
     if (!image_program) return Error{image_program.error()};
 
     std::unique_ptr<GpuHud> hud(new GpuHud());
@@ -102,19 +98,19 @@ std::vector<bool> GpuHud::prepare(std::span<const HudLayer> layers, TextureSourc
     std::vector<bool> placeable(layers.size(), true);
     for (size_t i = 0; i < layers.size(); ++i) {
         placeable[i] = std::all_of(layers[i].ops.begin(), layers[i].ops.end(), [&](const HudOp& op) {
-            const uint64_t key = op.image ? (op.image->has_mask ? op.image->mask_key : 0) : op.picture_key;
+            const uint64_t key = atlas_key(op);
             if (key == 0) return true;
             const std::optional<HudPicture> picture = source.hud_picture(key);
             return !picture || packer_.ever_fits(picture->pixels.width, picture->pixels.height);
         });
     }
     for (uint32_t attempt = 0; attempt < 3; ++attempt) {
-        const Attempt result = build(layers, placeable, source, attempt, uploaded_texels);
-        if (result.result == Built::done) break;
+        const Built result = build(layers, placeable, source, attempt, uploaded_texels);
+        if (result == Built::done) break;
         // More pictures than the atlas holds at once: after the last
         // attempt the layers not reached are drawn from their pixels.
         if (attempt == 2) break;
-        if (result.result == Built::scratch_full && attempt == 0) {
+        if (result == Built::scratch_full && attempt == 0) {
             packer_.clear_scratch();
         } else {
             if (report_) std::fputs("атлас HUD: с начала\n", stderr);
@@ -132,8 +128,8 @@ std::vector<bool> GpuHud::prepare(std::span<const HudLayer> layers, TextureSourc
     return drawn;
 }
 
-GpuHud::Attempt GpuHud::build(std::span<const HudLayer> layers, const std::vector<bool>& placeable,
-                              TextureSource& source, uint32_t attempt, uint64_t& uploaded_texels) {
+GpuHud::Built GpuHud::build(std::span<const HudLayer> layers, const std::vector<bool>& placeable,
+                            TextureSource& source, uint32_t attempt, uint64_t& uploaded_texels) {
     copies_.clear();
     images_.clear();
     commands_.assign(layers.size(), std::nullopt);
@@ -153,7 +149,7 @@ GpuHud::Attempt GpuHud::build(std::span<const HudLayer> layers, const std::vecto
             run_start = count;
         };
         for (const HudOp& op : layer.ops) {
-            const uint64_t key = op.image ? (op.image->has_mask ? op.image->mask_key : 0) : op.picture_key;
+            const uint64_t key = atlas_key(op);
             std::optional<AtlasPlace> place;
             if (key != 0) {
                 const std::optional<HudPicture> picture = source.hud_picture(key);
@@ -164,9 +160,8 @@ GpuHud::Attempt GpuHud::build(std::span<const HudLayer> layers, const std::vecto
                     const HudAtlasPacker::Placement placed =
                         packer_.place(key, picture->pixels.width, picture->pixels.height, picture->reused, attempt);
                     if (placed.outcome != HudAtlasPacker::Outcome::placed) {
-                        return Attempt{placed.outcome == HudAtlasPacker::Outcome::scratch_full ? Built::scratch_full
-                                                                                               : Built::full,
-                                       index};
+                        return placed.outcome == HudAtlasPacker::Outcome::scratch_full ? Built::scratch_full
+                                                                                       : Built::full;
                     }
                     upload_picture(placed.place, picture->pixels, uploaded_texels);
                     place = placed.place;
@@ -198,7 +193,7 @@ GpuHud::Attempt GpuHud::build(std::span<const HudLayer> layers, const std::vecto
         close_run();
         commands_[index] = std::move(list);
     }
-    return Attempt{};
+    return Built::done;
 }
 
 // The picture in its cell, with a transparent border of one texel so that
@@ -239,8 +234,7 @@ void GpuHud::update_sources(std::span<const HudLayer> layers, TextureSource& sou
                 gpu::TextureDesc desc;
                 desc.width = pixels->width;
                 desc.height = pixels->height;
-                desc.format = pixels->order == PixelOrder::bgra ? gpu::TextureFormat::Bgra8Unorm
-                                                                : gpu::TextureFormat::Rgba8Unorm;
+                desc.format = texture_format_for(pixels->order);
                 desc.usage = gpu::texture_copy_dst | gpu::texture_binding;
                 desc.label = "hud источник";
                 created.texture = gpu::Texture(desc);

@@ -86,12 +86,8 @@ public:
 private:
     GpuHud() = default;
     enum class Built : uint8_t { done, scratch_full, full };
-    struct Attempt {
-        Built result = Built::done;
-        size_t failed_layer = 0;
-    };
-    Attempt build(std::span<const HudLayer> layers, const std::vector<bool>& placeable, TextureSource& source,
-                  uint32_t attempt, uint64_t& uploaded_texels);
+    Built build(std::span<const HudLayer> layers, const std::vector<bool>& placeable, TextureSource& source,
+                uint32_t attempt, uint64_t& uploaded_texels);
     void upload_picture(const AtlasPlace& place, const TexturePixels& pixels, uint64_t& uploaded_texels);
     void update_sources(std::span<const HudLayer> layers, TextureSource& source, uint64_t frame_counter,
                         uint64_t& uploaded_texels);

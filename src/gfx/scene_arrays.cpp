@@ -7,8 +7,6 @@ namespace qz {
 
 namespace {
 
-float slot(std::span<const float> header, size_t index) { return index < header.size() ? header[index] : 0.0f; }
-
 // A clamp that NaN never reaches: NaN gives the low bound.
 float clamp_number(float value, float low, float high) {
     if (std::isnan(value)) return low;
@@ -16,6 +14,13 @@ float clamp_number(float value, float low, float high) {
 }
 
 }  // namespace
+
+float header_value(std::span<const float> head, size_t index) { return index < head.size() ? head[index] : 0.0f; }
+
+std::array<float, 3> camera_of(std::span<const float> head) {
+    return {header_value(head, header_slot::cam), header_value(head, header_slot::cam + 1),
+            header_value(head, header_slot::cam + 2)};
+}
 
 uint32_t scene_u32(float value) {
     if (std::isnan(value) || value <= 0.0f) return 0;
@@ -49,7 +54,8 @@ double encoded_channel(double linear) {
 
 std::array<double, 4> encoded_clear_colour(std::span<const float> head) {
     std::array<double, 4> colour{0.0, 0.0, 0.0, 1.0};
-    for (size_t k = 0; k < 3; ++k) colour[k] = encoded_channel(static_cast<double>(slot(head, header_slot::background + k)));
+    for (size_t k = 0; k < 3; ++k)
+        colour[k] = encoded_channel(static_cast<double>(header_value(head, header_slot::background + k)));
     return colour;
 }
 
@@ -58,20 +64,20 @@ Frame build_frame_uniform(std::span<const float> header) {
     // of header slots.
     std::array<float, sizeof(Frame) / sizeof(float)> floats{};
     auto copy = [&](size_t first_vec4, size_t first_slot, size_t vec4_count) {
-        for (size_t i = 0; i < 4 * vec4_count; ++i) floats[4 * first_vec4 + i] = slot(header, first_slot + i);
+        for (size_t i = 0; i < 4 * vec4_count; ++i) floats[4 * first_vec4 + i] = header_value(header, first_slot + i);
     };
     // Header 1-64 fill vec4 0-15 and header 72-115 fill vec4 16-26 as they are.
     copy(0, header_slot::view_proj, 16);
     copy(16, header_slot::inv_vp, 11);
     copy(27, header_slot::lights, 32);
-    floats[4 * 59 + 0] = clamp_number(slot(header, header_slot::light_count), 0.0f, 8.0f);
-    floats[4 * 59 + 1] = slot(header, header_slot::bloom_strength) > 0.0f ? 1.0f : 0.0f;
+    floats[4 * 59 + 0] = clamp_number(header_value(header, header_slot::light_count), 0.0f, 8.0f);
+    floats[4 * 59 + 1] = header_value(header, header_slot::bloom_strength) > 0.0f ? 1.0f : 0.0f;
     copy(60, header_slot::casc, 12);
     for (size_t k = 0; k < 3; ++k) {
-        floats[4 * 72 + k] = slot(header, header_slot::csplit + k);
-        floats[4 * 73 + k] = slot(header, header_slot::ctexel + k);
+        floats[4 * 72 + k] = header_value(header, header_slot::csplit + k);
+        floats[4 * 73 + k] = header_value(header, header_slot::ctexel + k);
     }
-    floats[4 * 72 + 3] = clamp_number(slot(header, header_slot::cascade_count), 1.0f, 3.0f);
+    floats[4 * 72 + 3] = clamp_number(header_value(header, header_slot::cascade_count), 1.0f, 3.0f);
     Frame frame;
     std::memcpy(&frame, floats.data(), sizeof(frame));
     return frame;

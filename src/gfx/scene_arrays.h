@@ -121,6 +121,12 @@ constexpr size_t cos_outer = 11;
 constexpr size_t cos_inner = 12;
 }  // namespace lamp_slot
 
+// The header's value at a slot; slots beyond the end of a short header
+// read as 0.
+float header_value(std::span<const float> head, size_t index);
+// The camera position from the header's `cam` slots.
+std::array<float, 3> camera_of(std::span<const float> head);
+
 // Ids, counts and flag words: truncation toward zero; NaN and negative
 // values give 0; values at or above 4294967295 (infinity included) give
 // 4294967295.

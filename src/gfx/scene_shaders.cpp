@@ -40,14 +40,14 @@ Result<std::shared_ptr<const gpu::Program>> link_program(std::span<const std::st
     return gpu::Program::link(*vertex_stage, &fragment_stage.value(), label);
 }
 
+Result<std::shared_ptr<const gpu::Program>> link_program(std::string_view vertex, std::string_view fragment,
+                                                         std::string_view label) {
+    return link_program(std::span<const std::string_view>(&vertex, 1), std::span<const std::string_view>(&fragment, 1),
+                        label);
+}
+
 Result<std::shared_ptr<const gpu::Program>> build_ui_program() {
-    std::array<std::string_view, 1> vertex_text{shaders::ui_vert_glsl};
-    std::array<std::string_view, 1> fragment_text{shaders::ui_frag_glsl};
-    auto vertex = gpu::ShaderModule::compile(gpu::ShaderStage::vertex, vertex_text, "ui vertex");
-    if (!vertex) return Error{vertex.error()};
-    auto fragment = gpu::ShaderModule::compile(gpu::ShaderStage::fragment, fragment_text, "ui fragment");
-    if (!fragment) return Error{fragment.error()};
-    return gpu::Program::link(*vertex, &fragment.value(), "ui");
+    return link_program(shaders::ui_vert_glsl, shaders::ui_frag_glsl, "ui");
 }
 
 Result<SceneShaders> build_scene_shaders() {

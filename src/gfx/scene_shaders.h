@@ -26,6 +26,9 @@ Result<SceneShaders> build_scene_shaders();
 Result<std::shared_ptr<const gpu::Program>> link_program(std::span<const std::string_view> vertex,
                                                          std::span<const std::string_view> fragment,
                                                          std::string_view label);
+// A program from one vertex and one fragment text.
+Result<std::shared_ptr<const gpu::Program>> link_program(std::string_view vertex, std::string_view fragment,
+                                                         std::string_view label);
 
 // The "ui" program of screen layers and the upscale pass (vs, fs).
 Result<std::shared_ptr<const gpu::Program>> build_ui_program();

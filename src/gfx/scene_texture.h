@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include "canvas/texture_source.h"
 #include "gpu/bind_group.h"
+#include "gpu/format.h"
 #include "gpu/texture.h"
 
 namespace qz {
@@ -18,6 +20,11 @@ struct SceneTexture {
     uint32_t width = 0;
     uint32_t height = 0;
 };
+
+// The texture format whose rows are laid out in the pixels' byte order.
+constexpr gpu::TextureFormat texture_format_for(PixelOrder order) {
+    return order == PixelOrder::bgra ? gpu::TextureFormat::Bgra8Unorm : gpu::TextureFormat::Rgba8Unorm;
+}
 
 // The bind group of the scene texture binding for one texture and sampler.
 gpu::BindGroup make_texture_bind_group(const gpu::Texture& texture, const gpu::Sampler& sampler);

@@ -50,8 +50,7 @@ void Renderer::upload_texture(uint32_t id, uint32_t width, uint32_t height, std:
     }
     // Both orders are stored as RGBA; the format says how uploaded rows
     // are laid out.
-    const gpu::TextureFormat format =
-        order == PixelOrder::bgra ? gpu::TextureFormat::Bgra8Unorm : gpu::TextureFormat::Rgba8Unorm;
+    const gpu::TextureFormat format = texture_format_for(order);
     auto found = textures_.find(id);
     if (found == textures_.end() || found->second.width != width || found->second.height != height ||
         found->second.texture.format() != format) {

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <iostream>
 
+#include "base/clock.h"
 #include "canvas/native_state.h"
 #include "gfx/binding_points.h"
 #include "gfx/renderer.h"
+#include "gfx/scene_arrays.h"
 
 namespace qz {
 namespace {
@@ -19,25 +21,15 @@ namespace {
 constexpr size_t max_layers = 64;
 constexpr uint32_t row_pitch_alignment = 256;
 
-uint32_t saturating_u32(float value) {
-    if (!(value > 0)) return 0;
-    if (value >= 4294967295.0f) return UINT32_MAX;
-    return static_cast<uint32_t>(value);
-}
-
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 }  // namespace
 
 std::vector<LayerEntry> read_layer_list(std::span<const float> layers) {
     std::vector<LayerEntry> list;
     if (layers.empty()) return list;
-    const size_t count = std::min<size_t>({saturating_u32(layers[0]), (layers.size() - 1) / 6, max_layers});
+    const size_t count = std::min<size_t>({scene_u32(layers[0]), (layers.size() - 1) / 6, max_layers});
     for (size_t k = 0; k < count; ++k) {
         const float* slot = layers.data() + 1 + 6 * k;
-        LayerEntry entry{saturating_u32(slot[0]), slot[1], slot[2], slot[3], slot[4], slot[5]};
+        LayerEntry entry{scene_u32(slot[0]), slot[1], slot[2], slot[3], slot[4], slot[5]};
         entry.opacity = std::isnan(entry.opacity) ? 0.0f : std::clamp(entry.opacity, 0.0f, 1.0f);
         const bool has_area = entry.width > 0 && entry.height > 0 && std::isfinite(entry.left) &&
                               std::isfinite(entry.top) && std::isfinite(entry.width) && std::isfinite(entry.height);
@@ -93,7 +85,7 @@ std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> laye
     for (size_t k = 0; k < list.size(); ++k) {
         const LayerEntry& layer = list[k];
         std::optional<LayerCanvasPixels> canvas = source->canvas_for_layer(layer.canvas_id, std::nullopt);
-        if (!canvas || !canvas->deferred || canvas->hud_ops == nullptr) continue;
+        if (!canvas || canvas->hud_ops == nullptr) continue;
         if (gpu_hud_failed_ || !shown_pixel_for_pixel(layer, canvas->pixels.width, canvas->pixels.height, ratio)) {
             source->refuse_hud(layer.canvas_id);
             continue;
@@ -144,7 +136,7 @@ std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> laye
         std::optional<uint64_t> held;
         if (found != layer_textures_.end()) held = found->second.stamp;
         std::optional<LayerCanvasPixels> canvas = source->canvas_for_layer(layer.canvas_id, held);
-        if (!canvas || canvas->deferred) continue;
+        if (!canvas || canvas->hud_ops != nullptr) continue;
         const uint32_t w = canvas->pixels.width, h = canvas->pixels.height;
         if (w == 0 || h == 0 || w > limit || h > limit) continue;
         bool is_new = false;
@@ -153,8 +145,7 @@ std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> laye
             gpu::TextureDesc desc;
             desc.width = w;
             desc.height = h;
-            desc.format = canvas->pixels.order == PixelOrder::bgra ? gpu::TextureFormat::Bgra8Unorm
-                                                                    : gpu::TextureFormat::Rgba8Unorm;
+            desc.format = texture_format_for(canvas->pixels.order);
             desc.usage = gpu::texture_copy_dst | gpu::texture_binding;
             desc.label = "canvas";
             record.texture = gpu::Texture(desc);

@@ -68,12 +68,10 @@ std::vector<uint8_t> Renderer::render_to_target(std::span<const float> draws, st
                                                 std::array<float, 4> clear) {
     const uint32_t w = target_side(width);
     const uint32_t h = target_side(height);
-    auto slot = [&](size_t index) { return index < head.size() ? head[index] : 0.0f; };
 
     // Batches and the Frame uniform; its cluster slot stays zero, so the
     // shader lights with the header's nearest lamps.
-    const std::array<float, 3> camera{slot(header_slot::cam), slot(header_slot::cam + 1), slot(header_slot::cam + 2)};
-    const std::vector<DrawBatch> batches = build_draw_batches(*this, draws, state, camera);
+    const std::vector<DrawBatch> batches = build_draw_batches(*this, draws, state, camera_of(head));
     const Frame frame = build_frame_uniform(head);
     frame_buffer_.write(0, std::as_bytes(std::span<const Frame>(&frame, 1)));
 

@@ -21,12 +21,11 @@ RenderTexture occlusion_texture(std::array<uint32_t, 2> size) {
 
 SsaoUniform ssao_uniform(std::span<const float> head, uint32_t width, uint32_t height) {
     SsaoUniform values{};
-    auto slot = [&](size_t index) { return index < head.size() ? head[index] : 0.0f; };
     for (size_t i = 0; i < 16; ++i) {
-        values[i] = slot(header_slot::inv_vp + i);
-        values[16 + i] = slot(header_slot::view_proj + i);
+        values[i] = header_value(head, header_slot::inv_vp + i);
+        values[16 + i] = header_value(head, header_slot::view_proj + i);
     }
-    for (size_t k = 0; k < 3; ++k) values[32 + k] = slot(header_slot::cam + k);
+    for (size_t k = 0; k < 3; ++k) values[32 + k] = header_value(head, header_slot::cam + k);
     values[36] = ssao_radius;
     values[37] = ssao_strength;
     values[38] = static_cast<float>(width);

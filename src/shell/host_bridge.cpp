@@ -8,7 +8,6 @@
 #include "bridge/bridge_value.h"
 #include "script/script_runtime.h"
 #include "shell/command_line.h"
-#include "shell/window_level.h"
 
 namespace qz {
 namespace {
@@ -53,7 +52,7 @@ void place_window(const HostWindow& target, const std::array<double, 4>& rect) {
     SDL_SetWindowSize(target.window, width, height);
 }
 
-bool handle_host_lines(HostLineQueue& queue, HostWindow& target, ScriptRuntime& runtime) {
+bool handle_host_lines(HostLineQueue& queue, const HostWindow& target, ScriptRuntime& runtime) {
     for (std::string& line : queue.take_all()) {
         const HostLine parsed = parse_host_line(line);
         switch (parsed.kind) {
@@ -72,8 +71,7 @@ bool handle_host_lines(HostLineQueue& queue, HostWindow& target, ScriptRuntime& 
                     SDL_ShowWindow(target.window);
                 break;
             case HostLine::Kind::top:
-                target.pinned = parsed.on;
-                set_window_on_top(target.window, window_on_top(target.docked, target.focused, target.pinned));
+                if (target.pin) target.pin(parsed.on);
                 break;
             case HostLine::Kind::message:
                 runtime.call_global("__postJson", {std::move(line)});

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "shell/host_line_reader.h"
@@ -29,11 +30,9 @@ HostLine parse_host_line(std::string_view line);
 // What the host's lines act on.
 struct HostWindow {
     SDL_Window* window = nullptr;
-    double scale = 1;           // physical pixels per logical pixel
-    uint32_t max_side = 16384;  // the GPU's largest texture side, in physical pixels
-    bool docked = false;
-    bool focused = true;
-    bool& pinned;               // set by QZTOP
+    double scale = 1;                 // physical pixels per logical pixel
+    uint32_t max_side = 16384;        // the GPU's largest texture side, in physical pixels
+    std::function<void(bool)> pin{};  // QZTOP: pins the window on top or lets it go
 };
 
 // Moves the window's outer top-left corner to (x, y) and requests an inner
@@ -42,6 +41,6 @@ void place_window(const HostWindow& target, const std::array<double, 4>& rect);
 
 // Handles every line waiting in the queue, in arrival order. False when one
 // was QZEXIT: the loop is to end, and later lines are not handled.
-bool handle_host_lines(HostLineQueue& queue, HostWindow& target, ScriptRuntime& runtime);
+bool handle_host_lines(HostLineQueue& queue, const HostWindow& target, ScriptRuntime& runtime);
 
 }  // namespace qz

@@ -82,7 +82,9 @@ PlayerApp::PlayerApp(StartSettings settings, Clock::time_point now)
       shot_path_(settings_.shot_path),
       start_(now),
       last_frame_(now),
-      stats_(settings_.bench_seconds, settings_.vsync) {}
+      stats_(settings_.bench_seconds, settings_.vsync) {
+    if (const auto text = env_value("QZ_PRESS")) presses_ = parse_scripted_presses(*text);
+}
 
 PlayerApp::~PlayerApp() {
     // The reader thread stops at its next line.
@@ -241,12 +243,13 @@ void PlayerApp::apply_pointer_lock() {
 
 bool PlayerApp::bridge_step() {
     if (!settings_.host_lines) return true;
-    HostWindow target{.window = window_,
-                      .scale = drawable_size(window_).scale,
-                      .max_side = renderer_->device_limits().max_texture_dimension_2d,
-                      .docked = settings_.docked,
-                      .focused = input_.focused,
-                      .pinned = input_.pinned};
+    const HostWindow target{.window = window_,
+                            .scale = drawable_size(window_).scale,
+                            .max_side = renderer_->device_limits().max_texture_dimension_2d,
+                            .pin = [this](bool on) {
+                                input_.pinned = on;
+                                apply_window_level();
+                            }};
     return handle_host_lines(*settings_.host_lines, target, *runtime_);
 }
 
@@ -260,7 +263,8 @@ void PlayerApp::redraw() {
     last_frame_ = frame_start;
     const double t = seconds_between(start_, frame_start);
     const Clock::time_point script_start = Clock::now();
-    run_scripted_presses(t, dt);
+    // Scripted input leaves the shell's pointer, buttons and modifiers alone.
+    send_input(scripted_presses_in_frame(presses_, t, dt));
 
     // Screenshot decision, then the frame counter.
     const bool shot_pending = shot_path_.has_value();

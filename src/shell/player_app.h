@@ -8,10 +8,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/frame_pacing.h"
 #include "shell/frame_stats.h"
 #include "shell/input_events.h"
+#include "shell/scripted_presses.h"
 #include "shell/start_settings.h"
 
 namespace qz {
@@ -51,11 +53,10 @@ private:
     bool bridge_step();
 
     // Input (player_input.cpp): window events become __input calls, resizes
-    // reach the page, and QZ_PRESS presses fire in their frames.
+    // reach the page.
     void send_input(const std::vector<InputCall>& calls);
     void resize_page(uint32_t width, uint32_t height);
     void apply_window_level();
-    void run_scripted_presses(double t, double dt);
 
     StartSettings settings_;
     SDL_Window* window_ = nullptr;
@@ -74,6 +75,8 @@ private:
     bool game_error_ = false;
     bool run_failed_ = false;
     InputState input_;
+    // QZ_PRESS, read at start-up.
+    std::vector<ScriptedPress> presses_;
 };
 
 }  // namespace qz

@@ -1,6 +1,6 @@
 // The player's input between frames: window events through the pure
-// translation of input_events.h into __input calls, page resizes, the
-// window level of docked windows, and the scripted presses of QZ_PRESS.
+// translation of input_events.h into __input calls, page resizes and the
+// window level of docked windows.
 
 #include <iostream>
 
@@ -9,7 +9,6 @@
 #include "script/script_runtime.h"
 #include "shell/canvas_size.h"
 #include "shell/player_app.h"
-#include "shell/scripted_presses.h"
 #include "shell/window_level.h"
 #include "shell/window_size.h"
 
@@ -66,13 +65,6 @@ void PlayerApp::resize_page(uint32_t width, uint32_t height) {
 
 void PlayerApp::apply_window_level() {
     set_window_on_top(window_, window_on_top(settings_.docked, input_.focused, input_.pinned));
-}
-
-void PlayerApp::run_scripted_presses(double t, double dt) {
-    const auto text = env_value("QZ_PRESS");
-    if (!text) return;
-    // Scripted input leaves the shell's pointer, buttons and modifiers alone.
-    send_input(scripted_presses_in_frame(parse_scripted_presses(*text), t, dt));
 }
 
 }  // namespace qz

@@ -44,16 +44,24 @@ void add_embedded_scripts(ScriptList& list, bool fallback) {
     list.push_back({"audio.js", std::string(scripts::audio_js), true});
 }
 
+// The library folder with every link resolved.
+Result<std::filesystem::path> resolved_folder(const std::string& folder) {
+    std::error_code failure;
+    std::filesystem::path root = std::filesystem::canonical(folder, failure);
+    if (failure) return error(failure.message());
+    return root;
+}
+
 // A page script's text, read only when its path, with every link resolved,
 // lies inside the resolved library folder: a link cannot lead outside it.
-Result<std::string> read_library_file(const std::string& folder, const std::string& file) {
+Result<std::string> read_library_file(const Result<std::filesystem::path>& root, const std::string& file) {
     std::error_code failure;
     const std::filesystem::path resolved = std::filesystem::canonical(file, failure);
     if (failure) return error(failure.message());
-    const std::filesystem::path root = std::filesystem::canonical(folder, failure);
-    if (failure) return error(failure.message());
-    const auto [root_end, inside_end] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
-    if (root_end != root.end() || inside_end == resolved.end()) return error("outside the library folder");
+    if (!root) return error(root.error());
+    const std::filesystem::path& folder = root.value();
+    const auto [root_end, inside_end] = std::mismatch(folder.begin(), folder.end(), resolved.begin(), resolved.end());
+    if (root_end != folder.end() || inside_end == resolved.end()) return error("outside the library folder");
     return read_text_file(resolved.string());
 }
 
@@ -83,6 +91,7 @@ ScriptList page_entries(const std::string& page, const std::string& base_folder)
             nlohmann::json(style).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         entries.push_back({"page.css", "if (globalThis.__cssAdd) __cssAdd(" + literal + ");"});
     }
+    const Result<std::filesystem::path> root = resolved_folder(base_folder);
     int inline_count = 0;
     scan_blocks(page, "<script", "</script>", [&](std::string_view attributes, std::string_view body) {
         const size_t src = attributes.find("src=\"");
@@ -99,7 +108,7 @@ ScriptList page_entries(const std::string& page, const std::string& base_folder)
         }
         const std::string file = base_folder + path;
         const bool three = path.find("/three-") != std::string::npos;
-        if (auto text = read_library_file(base_folder, file)) {
+        if (auto text = read_library_file(root, file)) {
             entries.push_back({path, std::move(*text), three});
         } else {
             std::cerr << missing_file_text(file, text.error()) << std::endl;

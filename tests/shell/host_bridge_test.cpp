@@ -152,8 +152,7 @@ TEST(HostWindowPlacement, SizesAreClampedToTheLargestTexture) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("placement", 0, 0, 100, 100, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    bool pinned = true;
-    const HostWindow target{.window = window, .scale = 1.0, .max_side = 300, .pinned = pinned};
+    const HostWindow target{.window = window, .scale = 1.0, .max_side = 300};
     struct Case {
         std::array<double, 4> rect;
         int width, height;
