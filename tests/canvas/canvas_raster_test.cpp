@@ -181,7 +181,7 @@ const RasterCase raster_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Ops, CanvasRaster, testing::ValuesIn(raster_cases));
 
-TEST(ClipMask, IsTheProductOfTheClipPathsOverTheBox) {
+TEST(ClipMask, CoversTheIntersectionOfTheClipPathsOverTheBox) {
     NativeState native;
     // Two clips: a rectangle from x 10 and a disc of radius 8 about (20, 20).
     render_canvas(native, 1, 40, 40, R"j([["r",10,0,30,40],["clip"],["bp"],["a",20,20,8,0,6.2831855,false],["clip"]])j");
@@ -197,6 +197,38 @@ TEST(ClipMask, IsTheProductOfTheClipPathsOverTheBox) {
     EXPECT_EQ(at(30, 29), 0);  // outside the disc
     EXPECT_FALSE(build_clip_mask(clip, PixelRect{5, 5, 5, 9}));
     EXPECT_FALSE(build_clip_mask(nullptr, PixelRect{0, 0, 4, 4}));
+}
+
+TEST(ClipMask, IsTheCoverageThatDrawingUnderTheClipGetsOnTheCpu) {
+    const char* clips[] = {
+        R"j(["a",50,50,30,0,6.2832,false],["clip"])j",
+        R"j(["a",40,50,25,0,6.2832,false],["clip"],["bp"],["a",62,45,20,0,6.2832,false],["clip"])j",
+        R"j(["tf",0.9,0.3,-0.3,0.9,30,5],["e",30,40,28,14,0.4,0,6.2832,false],["clip"],["bp"],["r",5.5,20.25,40,30],["clip"])j",
+    };
+    const PixelRect box{13, 17, 90, 81};
+    for (const char* clip : clips) {
+        NativeState native;
+        // An opaque fill over everything: each pixel's alpha is the clip's
+        // coverage there.
+        render_canvas(native, 1, 100, 100,
+                      std::string("[") + clip + R"j(,["tf",1,0,0,1,0,0],["fs","#fff"],["fr",0,0,100,100]])j");
+        const auto mask = build_clip_mask(native.canvas_table.at(1).state.clip_paths, box);
+        ASSERT_TRUE(mask) << clip;
+        int differing = 0;
+        std::string first;
+        for (int32_t y = box.y0; y < box.y1; ++y) {
+            for (int32_t x = box.x0; x < box.x1; ++x) {
+                const int cpu = test::pixel_at(native, 1, static_cast<uint32_t>(x), static_cast<uint32_t>(y))[3];
+                const int masked = (*mask)[static_cast<size_t>((y - box.y0) * (box.x1 - box.x0) + (x - box.x0))];
+                if (cpu == masked) continue;
+                if (differing++ == 0) {
+                    first = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(masked) + " against " +
+                            std::to_string(cpu);
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << clip << ", first at " << first;
+    }
 }
 
 }  // namespace
