@@ -86,6 +86,34 @@
       ctx.fill();
     } },
 
+    // Whole turns written against the drawing direction draw the whole
+    // circle, as the usual arc(x, y, r, 0, 2 * Math.PI, true) does.
+    arcs_whole_turns: { width: 96, height: 64, draw(ctx) {
+      ctx.fillStyle = '#20a060';
+      ctx.beginPath();
+      ctx.arc(16, 16, 12, 0, TAU, true);
+      ctx.fill();
+      ctx.beginPath();
+      ctx.arc(48, 16, 12, 0, -TAU, false);
+      ctx.fill();
+      ctx.fillStyle = '#c03080';
+      ctx.beginPath();
+      ctx.ellipse(80, 16, 14, 8, 0.5, 0, TAU, true);
+      ctx.fill();
+      ctx.strokeStyle = '#3040d0';
+      ctx.lineWidth = 3;
+      ctx.beginPath();
+      ctx.arc(16, 46, 12, 0, TAU, true);
+      ctx.stroke();
+      ctx.beginPath();
+      ctx.arc(48, 46, 12, 0, Math.PI, true);
+      ctx.closePath();
+      ctx.stroke();
+      ctx.beginPath();
+      ctx.arc(80, 46, 12, 1, 1, true);
+      ctx.stroke();
+    } },
+
     strokes: { width: 96, height: 64, draw(ctx) {
       ctx.strokeStyle = '#204080';
       const caps = ['butt', 'round', 'square'];
