@@ -62,6 +62,7 @@ constexpr CanvasCase canvas_cases[] = {
      "The miter limit is always 4 (miterLimit is not sent): the sharp join is cut to a bevel where Chromium, with "
      "its default limit of 10, draws the long miter."},
     {"gradients", usual_mean, usual_differing, ""},
+    {"gradients_degenerate", usual_mean, usual_differing, ""},
     {"transforms", 4.0, 5.0,
      "As above, the rotated fillRect has hard edges: rectangles without a shadow are filled without "
      "anti-aliasing under any transform."},

@@ -185,6 +185,29 @@
       ctx.fillRect(30, 30, 40, 14);
     } },
 
+    // Gradients that cannot paint paint transparent black: under copy over
+    // the whole canvas they clear it, under source-over they change nothing.
+    gradients_degenerate: { width: 64, height: 32, draw(ctx) {
+      const stops = (gradient) => {
+        gradient.addColorStop(0, '#ff0000');
+        gradient.addColorStop(1, '#0000ff');
+        return gradient;
+      };
+      ctx.fillStyle = '#20a060';
+      ctx.fillRect(0, 0, 64, 32);
+      ctx.globalCompositeOperation = 'copy';
+      ctx.fillStyle = stops(ctx.createLinearGradient(10, 10, 10, 10));
+      ctx.fillRect(0, 0, 64, 32);
+      ctx.globalCompositeOperation = 'source-over';
+      ctx.fillStyle = '#3040d0';
+      ctx.fillRect(4, 4, 24, 24);
+      ctx.fillStyle = stops(ctx.createRadialGradient(40, 16, 6, 40, 16, 6));
+      ctx.fillRect(0, 0, 64, 32);
+      ctx.strokeStyle = stops(ctx.createLinearGradient(50, 16, 50, 16));
+      ctx.lineWidth = 4;
+      ctx.strokeRect(36, 8, 20, 16);
+    } },
+
     transforms: { width: 64, height: 64, draw(ctx) {
       ctx.translate(32, 32);
       ctx.rotate(0.5);
