@@ -24,6 +24,13 @@
     return g;
   }
 
+  // A matt ground of size × size metres, lit by diffuse light only.
+  function lambertGround(size, colour) {
+    const g = new T.Mesh(new T.PlaneGeometry(size, size), new T.MeshLambertMaterial({ color: colour }));
+    g.rotation.x = -Math.PI / 2;
+    return g;
+  }
+
   function spheres(scene, material) {
     for (let i = 0; i < 5; i++) {
       const m = new T.Mesh(new T.SphereGeometry(0.45, 32, 16), material(i));
@@ -40,9 +47,7 @@
     const scene = new T.Scene();
     scene.background = new T.Color(0x080810);
     scene.add(new T.AmbientLight(0xffffff, 0.03));
-    const ground = new T.Mesh(new T.PlaneGeometry(60, 60), new T.MeshLambertMaterial({ color: 0xb0b0b0 }));
-    ground.rotation.x = -Math.PI / 2;
-    scene.add(ground);
+    scene.add(lambertGround(60, 0xb0b0b0));
     for (let i = 0; i < 6; i++) {
       const pillar = new T.Mesh(new T.BoxGeometry(1, 4, 1), new T.MeshLambertMaterial({ color: 0xdddddd }));
       pillar.position.set((i % 3 - 1) * 14 + 3, 2, Math.floor(i / 3) * -24 + 6);
@@ -127,9 +132,7 @@
       const scene = new T.Scene();
       scene.background = new T.Color(0x080810);
       scene.add(new T.AmbientLight(0xffffff, 0.05));
-      const ground = new T.Mesh(new T.PlaneGeometry(20, 20), new T.MeshLambertMaterial({ color: 0xffffff }));
-      ground.rotation.x = -Math.PI / 2;
-      scene.add(ground);
+      scene.add(lambertGround(20, 0xffffff));
       const colours = [0xff4020, 0x20ff40, 0x4060ff, 0xffff40, 0xff40ff];
       for (let i = 0; i < 20; i++) {
         const lamp = new T.PointLight(colours[i % 5], 2 + (i % 3), 2.5, 2);
