@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "gfx/cluster_shares.h"
 #include "gfx/scene_arrays.h"
 
 namespace qz {
@@ -47,17 +48,19 @@ void LightClusters::build(std::span<const float, 16> view_proj, std::span<const 
     for (size_t i = 0; i < records; ++i)
         add_lamp(static_cast<uint32_t>(i), view_proj, lamps.subspan(i * lamp_record_floats, lamp_record_floats));
 
-    // Flatten, cell after cell, cutting the total at the cap: a cell that
-    // meets it keeps the lamps appended first.
+    // More entries than the index buffer holds: every cell keeps a share of
+    // the lamps that light it most, rather than the last cells none.
+    size_t entries = 0;
+    for (const std::vector<uint32_t>& list : lists_) entries += list.size();
+    if (entries > max_cluster_indices) share_cluster_indices(lists_, view_proj, lamps, max_cluster_indices);
+
+    // Flatten, cell after cell.
     indices_.clear();
-    uint32_t total = 0;
     for (uint32_t c = 0; c < cluster_cells; ++c) {
         const std::vector<uint32_t>& list = lists_[c];
-        const uint32_t count = std::min(static_cast<uint32_t>(list.size()), max_cluster_indices - total);
-        cells_[2 * c] = total;
-        cells_[2 * c + 1] = count;
-        indices_.insert(indices_.end(), list.begin(), list.begin() + count);
-        total += count;
+        cells_[2 * c] = static_cast<uint32_t>(indices_.size());
+        cells_[2 * c + 1] = static_cast<uint32_t>(list.size());
+        indices_.insert(indices_.end(), list.begin(), list.end());
     }
     if (indices_.empty()) indices_.push_back(0);
 }

@@ -15,7 +15,8 @@ constexpr uint32_t cluster_columns = 16;
 constexpr uint32_t cluster_rows = 9;
 constexpr uint32_t cluster_slices = 24;
 constexpr uint32_t cluster_cells = cluster_columns * cluster_rows * cluster_slices;  // 3456
-// Lamp indices of all cells together; cells past the cap get none.
+// Lamp indices of all cells together; when the cells list more, each keeps
+// a share of its lamps (cluster_shares.h).
 constexpr uint32_t max_cluster_indices = 131072;
 // 24 / ln 600: slices grow geometrically from 0.5 m to 300 m.
 constexpr float cluster_depth_factor = 3.7517998f;

@@ -147,6 +147,7 @@ public:
     const BloomPass& bloom() const { return *bloom_; }
     const SsaoPass& ssao() const { return *ssao_; }
     size_t kept_target_sizes() const { return target_cache_.size(); }
+    uint64_t kept_target_bytes() const { return target_cache_.bytes(); }
 
     // The window's image was lost (exposed again): the next frame is drawn
     // even if nothing changed.

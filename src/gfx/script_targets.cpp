@@ -11,15 +11,6 @@
 
 namespace qz {
 
-namespace {
-
-constexpr size_t max_kept_sizes = 4;
-constexpr uint64_t max_kept_texels = uint64_t{max_target_side} * max_target_side;
-
-uint64_t texels(const TargetImages& images) { return uint64_t{images.width} * images.height; }
-
-}  // namespace
-
 uint32_t target_side(uint32_t side) { return std::clamp<uint32_t>(side, 1, max_target_side); }
 
 std::array<double, 4> target_clear_colour(std::array<float, 4> rgba) {
@@ -28,15 +19,16 @@ std::array<double, 4> target_clear_colour(std::array<float, 4> rgba) {
             encoded_channel(static_cast<double>(rgba[2])), std::isnan(alpha) ? 0.0 : alpha};
 }
 
-TargetImages& TargetCache::images(uint32_t width, uint32_t height, gpu::TextureFormat format,
-                                  uint32_t sample_count) {
+TargetImages TargetCache::take(uint32_t width, uint32_t height, gpu::TextureFormat format, uint32_t sample_count) {
     ++uses_;
     auto found = std::find_if(entries_.begin(), entries_.end(), [&](const TargetImages& images) {
         return images.width == width && images.height == height && images.resolve.texture.format() == format;
     });
     if (found != entries_.end()) {
-        found->last_use = uses_;
-        return *found;
+        TargetImages images = std::move(*found);
+        entries_.erase(found);
+        images.last_use = uses_;
+        return images;
     }
     TargetImages made;
     made.width = width;
@@ -45,22 +37,30 @@ TargetImages& TargetCache::images(uint32_t width, uint32_t height, gpu::TextureF
     made.depth = create_render_texture(width, height, gpu::TextureFormat::Depth32Float, sample_count);
     made.resolve = create_labelled_texture(width, height, format,
                                            gpu::texture_render_attachment | gpu::texture_copy_src, "rt");
+    const uint64_t texel_bytes = gpu::bytes_per_texel(format);
+    made.bytes = uint64_t{width} * height *
+                 (sample_count * (texel_bytes + gpu::bytes_per_texel(gpu::TextureFormat::Depth32Float)) + texel_bytes);
     made.last_use = uses_;
+    return made;
+}
 
-    // Room for the new size: the least recently used go first.
-    auto kept_texels = [&] {
-        uint64_t sum = 0;
-        for (const TargetImages& images : entries_) sum += texels(images);
-        return sum;
-    };
-    while (!entries_.empty() && (entries_.size() + 1 > max_kept_sizes || kept_texels() + texels(made) > max_kept_texels)) {
+void TargetCache::give_back(TargetImages images) {
+    if (images.bytes > max_kept_target_bytes) return;  // released here
+    // Room for them: the least recently used go first.
+    while (!entries_.empty() &&
+           (entries_.size() + 1 > max_kept_target_sizes || bytes() + images.bytes > max_kept_target_bytes)) {
         auto oldest = std::min_element(entries_.begin(), entries_.end(), [](const TargetImages& a, const TargetImages& b) {
             return a.last_use < b.last_use;
         });
         entries_.erase(oldest);
     }
-    entries_.push_back(std::move(made));
-    return entries_.back();
+    entries_.push_back(std::move(images));
+}
+
+uint64_t TargetCache::bytes() const {
+    uint64_t sum = 0;
+    for (const TargetImages& images : entries_) sum += images.bytes;
+    return sum;
 }
 
 std::vector<uint8_t> Renderer::render_to_target(std::span<const float> draws, std::span<const float> head,
@@ -75,7 +75,7 @@ std::vector<uint8_t> Renderer::render_to_target(std::span<const float> draws, st
     const Frame frame = build_frame_uniform(head);
     frame_buffer_.write(0, std::as_bytes(std::span<const Frame>(&frame, 1)));
 
-    TargetImages& images = target_cache_.images(w, h, surface_format_, scene_sample_count);
+    TargetImages images = target_cache_.take(w, h, surface_format_, scene_sample_count);
     {
         gpu::RenderPassDesc desc;
         desc.label = "rt";
@@ -89,8 +89,9 @@ std::vector<uint8_t> Renderer::render_to_target(std::span<const float> draws, st
         pass.end();
     }
 
-    // The read waits for the GPU.
+    // The read waits for the GPU, so the images are idle when handed back.
     const std::vector<std::byte> bytes = gpu::read_texture(images.resolve.texture);
+    target_cache_.give_back(std::move(images));
     return frame_bytes_to_rgba(bytes, w, h, w * 4, surface_format_, PixelAlpha::kept);
 }
 

@@ -30,16 +30,30 @@ struct TargetImages {
     RenderTexture colour;
     RenderTexture depth;
     RenderTexture resolve;
+    uint64_t bytes = 0;  // of the three images together
     uint64_t last_use = 0;
 };
 
-// Target images by size. Keeps the sizes used last, at most four and, the
-// newest aside, no more texels than one largest target, so that a game
-// that draws a few targets every frame allocates nothing after the first.
+// Kept target images: at most four sizes and this many bytes.
+constexpr size_t max_kept_target_sizes = 4;
+constexpr uint64_t max_kept_target_bytes = uint64_t{48} << 20;
+
+// Target images by size between renders, so that a game that draws a few
+// targets every frame allocates nothing after the first. The images of the
+// sizes used last are kept within four sizes and 48 MiB (a 1024 × 1024
+// target holds 36 MiB); images larger than that are released as soon as
+// their render ends (a 2048 × 2048 target holds 144 MiB).
 class TargetCache {
 public:
-    TargetImages& images(uint32_t width, uint32_t height, gpu::TextureFormat format, uint32_t sample_count);
+    // The images of a size: kept ones, or new ones.
+    TargetImages take(uint32_t width, uint32_t height, gpu::TextureFormat format, uint32_t sample_count);
+    // Images whose render has ended: kept, with the least recently used
+    // released to make room, when they fit the budget; else released.
+    void give_back(TargetImages images);
+
     size_t size() const { return entries_.size(); }
+    // Bytes of the kept images.
+    uint64_t bytes() const;
 
 private:
     std::vector<TargetImages> entries_;

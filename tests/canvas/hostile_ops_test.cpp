@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "base/json_read.h"
 #include "canvas/command_parser.h"
 #include "canvas_pixels.h"
+#include "support/resident_memory.h"
 
 namespace qz {
 namespace {
@@ -74,21 +73,14 @@ TEST(HostileBatches, ALoneSurrogateDoesNotDropTheBatch) {
     EXPECT_EQ(std::get<FillText>(batch[1]).text, "\xf0\x9f\x98\x80");  // a whole pair stays
 }
 
-size_t resident_bytes() {
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
-
 TEST(HostileBatches, UnbalancedSavesWithClipsKeepMemoryFlat) {
     NativeState native;
     const std::string frame =
         R"([["cr",0,0,640,360],["sv"],["bp"],["a",320,180,150,0,6.2831855,false],["clip"],["fs","red"],["fr",0,0,640,360]])";
     for (int i = 0; i < 50; ++i) render_canvas(native, 1, 640, 360, frame);
-    const size_t before = resident_bytes();
+    const size_t before = test::resident_bytes();
     for (int i = 0; i < 1000; ++i) render_canvas(native, 1, 640, 360, frame);
-    const size_t after = resident_bytes();
+    const size_t after = test::resident_bytes();
     // A mask per save would be 230 KB a frame, 230 MB in all.
     EXPECT_LT(after, before + (16u << 20));
     EXPECT_EQ(native.canvas_table.at(1).saved_states.size(), 1050u);

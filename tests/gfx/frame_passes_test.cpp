@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame_fixture.h"
+#include "support/resident_memory.h"
 
 namespace qz {
 namespace {
@@ -107,12 +108,51 @@ TEST_F(FramePasses, TargetsAreKeptBySizeAndClearedEveryTime) {
     std::vector<uint8_t> second = renderer->render_to_target({}, identity_header(), state_, 16, 16, {0, 1, 0, 1});
     EXPECT_EQ(renderer->kept_target_sizes(), 1u);
     EXPECT_EQ(target_pixel(second, 16, 8, 8), (std::array<uint8_t, 4>{0, 255, 0, 255}));
-    // At most four sizes are kept, and no more than one largest target's
-    // texels besides the newest.
+    // At most four sizes are kept.
     for (uint32_t side : {8u, 9u, 10u, 11u, 12u}) (void)renderer->render_to_target({}, identity_header(), state_, side, side, {0, 0, 0, 1});
     EXPECT_EQ(renderer->kept_target_sizes(), 4u);
-    (void)renderer->render_to_target({}, identity_header(), state_, 2048, 2048, {0, 0, 0, 1});
+    // 36 bytes a texel: four colour and four depth samples of 4 bytes, and
+    // the resolved colour.
+    EXPECT_EQ(renderer->kept_target_bytes(), 36u * (9 * 9 + 10 * 10 + 11 * 11 + 12 * 12));
+}
+
+TEST_F(FramePasses, KeptTargetsStayWithinTheirByteBudget) {
+    auto renderer = make_renderer();
+    ASSERT_TRUE(renderer);
+    // 1024 × 1024 (36 MiB) and 512 × 512 (9 MiB) are kept; 512 × 384
+    // (6.75 MiB) beside them would pass 48 MiB, so the older goes.
+    (void)renderer->render_to_target({}, identity_header(), state_, 1024, 1024, {0, 0, 0, 1});
+    EXPECT_EQ(renderer->kept_target_bytes(), uint64_t{36} << 20);
+    (void)renderer->render_to_target({}, identity_header(), state_, 512, 512, {0, 0, 0, 1});
+    EXPECT_EQ(renderer->kept_target_sizes(), 2u);
+    (void)renderer->render_to_target({}, identity_header(), state_, 512, 384, {0, 0, 0, 1});
+    EXPECT_EQ(renderer->kept_target_sizes(), 2u);
+    EXPECT_EQ(renderer->kept_target_bytes(), 36u * (512 * 512 + 512 * 384));
+}
+
+TEST_F(FramePasses, ALargeTargetsImagesAreReleasedWhenItsRenderEnds) {
+    auto renderer = make_renderer();
+    ASSERT_TRUE(renderer);
+    std::vector<float> draws;
+    append_record(draws, {{0, 0, 0.5f}, 1.0f, {0, 1, 0, 1}, 0});
+    (void)renderer->render_to_target({}, identity_header(), state_, 16, 16, {0, 0, 0, 1});
+    ASSERT_TRUE(renderer->render_frame(identity_header(), draws, {}, {}, state_, 1.0f));
+    const uint64_t kept = renderer->kept_target_bytes();
+    const size_t before = test::resident_bytes();
+    // 2048 × 2048 holds 144 MiB of images while it is drawn, more than the
+    // budget: none of it stays, and the small target stays kept.
+    std::vector<uint8_t> pixels = renderer->render_to_target({}, identity_header(), state_, 2048, 2048, {0, 1, 0, 1});
+    EXPECT_EQ(target_pixel(pixels, 2048, 2047, 2047), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+    pixels = {};
+    EXPECT_EQ(renderer->kept_target_bytes(), kept);
     EXPECT_EQ(renderer->kept_target_sizes(), 1u);
+    // The driver lets go of a pass's attachments once a later pass draws
+    // into its own: after the next frame resident memory is back, give or
+    // take less than half the images (freed read-back rows may stay with
+    // the allocator).
+    draws[draw_slot::color] = 0.5f;
+    ASSERT_TRUE(renderer->render_frame(identity_header(), draws, {}, {}, state_, 1.0f));
+    EXPECT_LT(test::resident_bytes(), before + (size_t{64} << 20));
 }
 
 TEST_F(FramePasses, BloomAddsItsTwelvePassesAndWorksAtTheRenderSize) {

@@ -7,9 +7,11 @@
 #include <array>
 #include <cmath>
 #include <compare>
+#include <functional>
 #include <set>
 #include <vector>
 
+#include "gfx/cluster_shares.h"
 #include "gfx/light_clusters.h"
 
 namespace qz {
@@ -135,20 +137,64 @@ TEST(LightClusters, LampsThatReachNoCellAreListedNowhere) {
     EXPECT_EQ(clusters.indices(), std::vector<uint32_t>{0});
 }
 
-TEST(LightClusters, TheIndexCapKeepsTheEarlyCellsAndTheirFirstLamps) {
+TEST(LightClusters, PastTheIndexCapEveryCellKeepsAnEqualShare) {
     // 1000 lamps over the whole screen of slice 2 (cells 288 to 431): 144000
-    // entries, cut at 131072 = 131 × 1000 + 72.
+    // entries. 131072 = 144 × 910 + 32: each cell keeps 910 lamps, the
+    // first 32 one more. An orthographic camera gives the cells no depth to
+    // rank lamps by, so they keep their first lamps.
     std::vector<Lamp> lamps(1000, Lamp{{0, 0, 0}, 2});
     LightClusters clusters = built(orthographic(), lamps);
-    const std::vector<uint32_t>& cells = clusters.cells();
     EXPECT_EQ(clusters.indices().size(), max_cluster_indices);
-    for (uint32_t c = 288; c < 419; ++c) ASSERT_EQ(cells[2 * c + 1], 1000u) << c;
-    EXPECT_EQ(cells[2 * 419], 131000u);
-    EXPECT_EQ(cells[2 * 419 + 1], 72u);
-    std::span<const uint32_t> cut = clusters.lamps_in(419 % 16, (419 / 16) % 9, 2);
-    EXPECT_EQ(cut.front(), 0u);
-    EXPECT_EQ(cut.back(), 71u);
-    for (uint32_t c = 420; c < cluster_cells; ++c) ASSERT_EQ(cells[2 * c + 1], 0u) << c;
+    for (uint32_t c = 288; c < 432; ++c) {
+        std::span<const uint32_t> kept = clusters.lamps_in(c % 16, (c / 16) % 9, 2);
+        ASSERT_EQ(kept.size(), c < 320 ? 911u : 910u) << c;
+        EXPECT_EQ(kept.front(), 0u);
+        EXPECT_EQ(kept.back(), kept.size() - 1);
+    }
+}
+
+TEST(LightClusters, PastTheIndexCapACellKeepsTheLampsThatLightItMost) {
+    // 300 lamps in a row 10 m ahead, x from -15 to 14.9, each reaching the
+    // camera: all listed on the whole screen of slices 0 to 14, 648000
+    // entries. 131072 = 2160 × 60 + 1472: each cell keeps 60 or 61 lamps.
+    std::vector<Lamp> lamps;
+    for (int i = 0; i < 300; ++i) lamps.push_back({{-15.0f + 0.1f * static_cast<float>(i), 0, -10}, 12});
+    LightClusters clusters = built(perspective_90(), lamps);
+    EXPECT_EQ(clusters.indices().size(), max_cluster_indices);
+    for (uint32_t z = 0; z <= 14; ++z)
+        for (uint32_t y = 0; y < cluster_rows; ++y)
+            for (uint32_t x = 0; x < cluster_columns; ++x) ASSERT_GE(clusters.lamps_in(x, y, z).size(), 60u);
+
+    // The cells at the lamps' depth (slice 11, 9.4 to 12.2 m) at the left
+    // and right edges of the screen's middle row, around x = ∓10.1: each
+    // keeps the run of lamps nearest it, in order.
+    struct Case {
+        uint32_t column;
+        uint32_t nearest;  // the lamp nearest the cell's middle
+    };
+    for (Case c : {Case{0, 49}, Case{15, 251}}) {
+        std::span<const uint32_t> kept = clusters.lamps_in(c.column, 4, 11);
+        ASSERT_EQ(kept.size(), 60u);
+        for (size_t i = 1; i < kept.size(); ++i) ASSERT_EQ(kept[i], kept[i - 1] + 1) << c.column;
+        EXPECT_LE(kept.front(), c.nearest - 20) << c.column;
+        EXPECT_GE(kept.back(), c.nearest + 20) << c.column;
+    }
+}
+
+TEST(LightClusters, TheLeastOfTheGreatestKeysIsTheSameWhateverTheGuess) {
+    // 200 distinct keys in a scrambled order, against a full sort.
+    std::vector<uint64_t> keys;
+    for (uint64_t i = 0; i < 200; ++i) keys.push_back((i * 7919) % 1009 * 1000 + i);
+    std::vector<uint64_t> sorted = keys;
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    std::vector<uint64_t> scratch;
+    for (size_t count : {size_t{1}, size_t{37}, size_t{100}, size_t{199}, size_t{200}}) {
+        for (uint64_t guess : {uint64_t{0}, sorted[count - 1], sorted[count - 1] + 1, sorted[count / 2] , sorted[199],
+                               uint64_t{5000}, UINT64_MAX}) {
+            EXPECT_EQ(least_of_greatest(keys, count, guess, scratch), sorted[count - 1])
+                << count << " from " << guess;
+        }
+    }
 }
 
 TEST(LightClusters, ARebuildForgetsTheLastFramesLamps) {

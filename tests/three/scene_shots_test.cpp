@@ -73,6 +73,9 @@ constexpr SceneShot scene_shots[] = {
     {"hemisphere", Measure::colour, usual_mean, usual_differing, ""},
     {"point_spot", Measure::colour, usual_mean, usual_differing, ""},
     {"many_lamps", Measure::colour, usual_mean, usual_differing, ""},
+    {"lamps_100", Measure::colour, usual_mean, usual_differing, ""},
+    {"lamps_200", Measure::colour, usual_mean, usual_differing, ""},
+    {"lamps_mixed", Measure::colour, usual_mean, usual_differing, ""},
     {"bloom", Measure::colour, 6.0, usual_differing,
      "The glow is blurred with the earlier bloom kernels (radius 3 to 11 taps with a sigma as large, so cut off "
      "near their middle), which make it squarer than three.js's present smoother kernels; and it is taken from "

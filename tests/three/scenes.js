@@ -24,6 +24,13 @@
     return g;
   }
 
+  // A matt ground of size × size metres, lit by diffuse light only.
+  function lambertGround(size, colour) {
+    const g = new T.Mesh(new T.PlaneGeometry(size, size), new T.MeshLambertMaterial({ color: colour }));
+    g.rotation.x = -Math.PI / 2;
+    return g;
+  }
+
   function spheres(scene, material) {
     for (let i = 0; i < 5; i++) {
       const m = new T.Mesh(new T.SphereGeometry(0.45, 32, 16), material(i));
@@ -31,6 +38,38 @@
       m.castShadow = true;
       scene.add(m);
     }
+  }
+
+  // A wide dim ground with a few pillars under `count` lamps on a grid of
+  // span × span metres around its centre, one metre and a half up, seen
+  // from near its edge; lamp(i, colour) makes lamp i.
+  function lampField(count, span, lamp) {
+    const scene = new T.Scene();
+    scene.background = new T.Color(0x080810);
+    scene.add(new T.AmbientLight(0xffffff, 0.03));
+    scene.add(lambertGround(60, 0xb0b0b0));
+    for (let i = 0; i < 6; i++) {
+      const pillar = new T.Mesh(new T.BoxGeometry(1, 4, 1), new T.MeshLambertMaterial({ color: 0xdddddd }));
+      pillar.position.set((i % 3 - 1) * 14 + 3, 2, Math.floor(i / 3) * -24 + 6);
+      scene.add(pillar);
+    }
+    const colours = [0xff4020, 0x20ff40, 0x4060ff, 0xffff40, 0xff40ff, 0xffffff];
+    const columns = Math.ceil(Math.sqrt(count));
+    const rows = Math.ceil(count / columns);
+    for (let i = 0; i < count; i++) {
+      const light = lamp(i, colours[i % colours.length]);
+      light.position.set(((i % columns) + 0.5) / columns * span - span / 2, 1.5,
+        ((Math.floor(i / columns) + 0.5) / rows - 0.5) * span);
+      scene.add(light);
+      if (light.target) {
+        light.target.position.set(light.position.x + 1, 0, light.position.z);
+        scene.add(light.target);
+      }
+    }
+    const cam = new T.PerspectiveCamera(50, 4 / 3, 0.1, 100);
+    cam.position.set(0, 7, 24);
+    cam.lookAt(0, 0, 4);
+    return { scene, camera: cam };
   }
 
   const scenes = {
@@ -93,9 +132,7 @@
       const scene = new T.Scene();
       scene.background = new T.Color(0x080810);
       scene.add(new T.AmbientLight(0xffffff, 0.05));
-      const ground = new T.Mesh(new T.PlaneGeometry(20, 20), new T.MeshLambertMaterial({ color: 0xffffff }));
-      ground.rotation.x = -Math.PI / 2;
-      scene.add(ground);
+      scene.add(lambertGround(20, 0xffffff));
       const colours = [0xff4020, 0x20ff40, 0x4060ff, 0xffff40, 0xff40ff];
       for (let i = 0; i < 20; i++) {
         const lamp = new T.PointLight(colours[i % 5], 2 + (i % 3), 2.5, 2);
@@ -108,6 +145,19 @@
         scene.add(box);
       }
       return { scene, camera: camera(0, 6, 6) };
+    },
+
+    // Many lamps that reach far: 100 and 200 of three.js's default point
+    // lights (no cut-off distance) over the whole ground, and 64 point and
+    // spot lights cut off at 27 m about 25 m ahead. Their ranges cross the
+    // camera, so the clusters list most of them on the whole screen: more
+    // lamp entries than the cluster index buffer holds.
+    lamps_100() { return lampField(100, 58, (i, colour) => new T.PointLight(colour, 3)); },
+    lamps_200() { return lampField(200, 58, (i, colour) => new T.PointLight(colour, 2)); },
+    lamps_mixed() {
+      return lampField(64, 24, (i, colour) => (i % 2
+        ? new T.SpotLight(colour, 12, 27, Math.PI / 5, 0.5)
+        : new T.PointLight(colour, 4, 27)));
     },
 
     // Bright unlit spheres through three.js's bloom pass, tone-mapped.
