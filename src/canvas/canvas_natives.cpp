@@ -25,7 +25,9 @@ NativeResult canvas_c2d_native(const NativeArgs& args) {
     render_canvas(native_state(), id, width, height, batch);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (ms > 2.0 && env_set("QZ_CVTIME")) {
+    // The switch first: which code runs must not depend on the time taken
+    // (the fuzz targets' coverage would).
+    if (env_set("QZ_CVTIME") && ms > 2.0) {
         std::fprintf(stderr, "холст %" PRIu32 " %" PRIu32 "×%" PRIu32 ": %.1f мс, команд %zu КБ\n", id,
                      width, height, ms, batch.size() / 1024);
     }

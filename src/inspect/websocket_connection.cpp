@@ -68,6 +68,9 @@ public:
     void accept() {
         beast::get_lowest_layer(socket_).expires_never();
         socket_.set_option(websocket::stream_base::timeout{handshake_timeout, websocket::stream_base::none(), false});
+        // Every message goes out as one frame: node's own debugger client
+        // refuses continuation frames.
+        socket_.auto_fragment(false);
         socket_.async_accept(request_, beast::bind_front_handler(&WebSocketConnection::on_accept, shared_from_this()));
     }
 

@@ -1,8 +1,8 @@
 // Mutation fuzzing of the page's parsers in layout.js (style text, markup
 // with entities, selectors, lengths with calc) through the DOM calls a game
-// makes. Reads globalThis.__fuzz = { seconds, iterations, seed, seeds } and
+// makes. Reads globalThis.__fuzz = { iterations, seed, seeds, seconds } and
 // writes one line "QZFUZZ {runs, failures}"; a failure is an exception that
-// reaches the caller, or one input that takes over a second.
+// reaches the caller, or in a timed run one input that takes over a second.
 (function () {
   'use strict';
   const fuzz = globalThis.__fuzz;
@@ -73,21 +73,31 @@
     },
   ];
 
+  // Every seed as it is, and the empty text, through every action; then
+  // `iterations` mutated inputs. With `seconds` the mutations stop at that
+  // time and an input that takes over a second fails; without it nothing
+  // depends on the clock.
+  const timed = typeof fuzz.seconds === 'number';
   const started = Date.now();
   const failures = [];
   let runs = 0;
-  while (runs < fuzz.iterations && Date.now() - started < fuzz.seconds * 1000) {
-    const input = mutate(fuzz.seeds[random(fuzz.seeds.length)]);
-    const action = random(actions.length);
-    const before = Date.now();
+  const run = (action, input) => {
+    const before = timed ? Date.now() : 0;
     try {
       actions[action](input);
     } catch (e) {
       failures.push('action ' + action + ' ' + JSON.stringify(input.slice(0, 200)) + ': ' + e);
     }
-    if (Date.now() - before > 1000) failures.push('action ' + action + ' slow: ' + JSON.stringify(input.slice(0, 200)));
+    if (timed && Date.now() - before > 1000) failures.push('action ' + action + ' slow: ' + JSON.stringify(input.slice(0, 200)));
     runs++;
-    if (failures.length >= 5) break;
+  };
+  for (const input of [''].concat(fuzz.seeds)) {
+    for (let action = 0; action < actions.length && failures.length < 5; action++) run(action, input);
+  }
+  for (let mutated = 0; mutated < fuzz.iterations && failures.length < 5; mutated++) {
+    if (timed && Date.now() - started >= fuzz.seconds * 1000) break;
+    const input = mutate(fuzz.seeds[random(fuzz.seeds.length)]);
+    run(random(actions.length), input);
   }
   QZN.log('QZFUZZ ' + JSON.stringify({ runs: runs, failures: failures }));
 })();

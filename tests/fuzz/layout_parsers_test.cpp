@@ -1,11 +1,14 @@
 // The page's parsers live in layout.js, out of libFuzzer's sight: they are
 // fuzzed by mutation inside the player's script runtime instead, from the
-// seeds in corpus/layout_parsers/, for a fixed budget. QZ_FUZZ_SECONDS and
-// QZ_FUZZ_SEED set a longer run (tools/fuzz.sh layout_parsers).
+// seeds in corpus/layout_parsers/: the seeds themselves, then 3,000 mutated
+// inputs from a fixed seed. QZ_FUZZ_SECONDS and QZ_FUZZ_SEED set a timed
+// run of random inputs instead (tools/fuzz.sh layout_parsers).
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,17 +28,22 @@ double env_number(const char* name, double fallback) {
     return value != nullptr && *value != '\0' ? std::atof(value) : fallback;
 }
 
-TEST(LayoutParsersFuzz, NoInputThrowsIntoTheGameOrTakesASecond) {
+TEST(LayoutParsersFuzz, NoInputThrowsIntoTheGame) {
     const std::filesystem::path corpus = test::source_dir() + "/tests/fuzz/corpus/layout_parsers";
+    // In name order: the folder's own order differs between file systems.
+    std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(corpus), {});
+    std::sort(files.begin(), files.end());
     nlohmann::json seeds = nlohmann::json::array();
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) seeds.push_back(file_text(entry.path()));
+    for (const auto& file : files) seeds.push_back(file_text(file));
     ASSERT_FALSE(seeds.empty());
 
-    const double seconds = env_number("QZ_FUZZ_SECONDS", 3);
-    const nlohmann::json budget = {{"seconds", seconds},
-                                   {"iterations", seconds > 3 ? 1e12 : 3000},
-                                   {"seed", env_number("QZ_FUZZ_SEED", 1)},
-                                   {"seeds", seeds}};
+    // A fixed number of inputs from a fixed seed, unless a timed run is asked for.
+    nlohmann::json budget = {{"iterations", 3000}, {"seed", env_number("QZ_FUZZ_SEED", 1)}, {"seeds", seeds}};
+    const double seconds = env_number("QZ_FUZZ_SECONDS", 0);
+    if (seconds > 0) {
+        budget["seconds"] = seconds;
+        budget["iterations"] = 1e12;
+    }
     const ScriptList scripts = {
         {"prelude.js", std::string(scripts::prelude_js)},
         {"dom.js", std::string(scripts::dom_js)},

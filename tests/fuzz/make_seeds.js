@@ -1,6 +1,7 @@
 // Writes the seed corpus of every fuzz target from the project's own test
 // fixtures: the string literals of the tests that feed each parser, picked
-// by a filter, plus a few recorded streams. Run again when fixtures change:
+// by a filter, plus a few recorded streams; and the inputs that once failed
+// a target. Run again when fixtures change:
 //   node tests/fuzz/make_seeds.js
 'use strict';
 const crypto = require('crypto');
@@ -127,6 +128,27 @@ const targets = {
   vox_tables: fromTests(['tests/vox/vox_tables_test.cpp', 'tests/vox/vox_world_test.cpp'],
     (text) => text.startsWith('{')),
 };
+
+// Inputs that once failed a target, by name, kept apart from the seeds
+// (tests/fuzz/regressions/<target>/). The empty input needs no file:
+// libFuzzer runs it before any other. The image decoder and the data URL
+// loader: a WebP of 87 bytes whose header claims an 8 × 15,728,648 canvas
+// (480 MiB, within the decode limit), the fixture cut short with its canvas
+// height raised.
+const webpFixture = Buffer.from(imageUrls.find((url) => url.startsWith('data:image/webp')).split(',')[1], 'base64');
+const tallWebp = Buffer.from(webpFixture.subarray(0, 87));
+tallWebp.writeUIntLE(15728648 - 1, 27, 3);  // VP8X canvas height − 1, after the width's 3 bytes
+const regressions = {
+  image_decode: { tall_webp_canvas: tallWebp },
+  data_url: { tall_webp_canvas: Buffer.from('data:image/webp;base64,' + tallWebp.toString('base64')) },
+};
+fs.rmSync(path.join(__dirname, 'regressions'), { recursive: true, force: true });
+for (const [name, inputs] of Object.entries(regressions)) {
+  const folder = path.join(__dirname, 'regressions', name);
+  fs.rmSync(folder, { recursive: true, force: true });
+  fs.mkdirSync(folder, { recursive: true });
+  for (const [input, bytes] of Object.entries(inputs)) fs.writeFileSync(path.join(folder, input), bytes);
+}
 
 for (const [name, seeds] of Object.entries(targets)) {
   const folder = path.join(__dirname, 'corpus', name);

@@ -27,6 +27,76 @@ function upgradeStatus(port, headers) {
   });
 }
 
+// The opening handshake of a WebSocket client written by hand.
+const upgradeRequest = 'GET /qzrt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\n' +
+  'Upgrade: websocket\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n';
+
+// A WebSocket client written by hand that sees the server's frames one by
+// one, as they arrive: their FIN bit, opcode and payload.
+class FrameClient {
+  static open(port) {
+    const client = new FrameClient(net.connect(port, '127.0.0.1'));
+    return new Promise((resolve, reject) => {
+      client.upgraded = resolve.bind(null, client);
+      client.refused = reject;
+    });
+  }
+
+  constructor(socket) {
+    this.socket = socket;
+    this.pending = Buffer.alloc(0);
+    this.handshaken = false;
+    this.frames = [];
+    this.waiting = null;
+    socket.on('error', (e) => this.refused(e));
+    socket.on('connect', () => socket.write(upgradeRequest));
+    socket.on('data', (chunk) => this.take(chunk));
+  }
+
+  take(chunk) {
+    this.pending = Buffer.concat([this.pending, chunk]);
+    if (!this.handshaken) {
+      const end = this.pending.indexOf('\r\n\r\n');
+      if (end < 0) return;
+      const head = this.pending.subarray(0, end).toString('latin1');
+      if (!head.startsWith('HTTP/1.1 101')) return this.refused(new Error(head));
+      this.handshaken = true;
+      this.pending = this.pending.subarray(end + 4);
+      this.upgraded();
+    }
+    for (;;) {
+      if (this.pending.length < 2) return;
+      let length = this.pending[1] & 0x7f;
+      let at = 2;
+      if (length === 126) {
+        if (this.pending.length < 4) return;
+        length = this.pending.readUInt16BE(2);
+        at = 4;
+      } else if (length === 127) {
+        if (this.pending.length < 10) return;
+        length = Number(this.pending.readBigUInt64BE(2));
+        at = 10;
+      }
+      if (this.pending.length < at + length) return;
+      this.frames.push({ fin: (this.pending[0] & 0x80) !== 0, opcode: this.pending[0] & 0x0f,
+        payload: this.pending.subarray(at, at + length) });
+      this.pending = this.pending.subarray(at + length);
+      if (this.waiting) this.waiting();
+    }
+  }
+
+  // The server's next frame.
+  async frame() {
+    while (this.frames.length === 0) await new Promise((resolve) => { this.waiting = resolve; });
+    this.waiting = null;
+    return this.frames.shift();
+  }
+
+  close() {
+    this.socket.destroy();
+  }
+}
+
 const evaluate = (expression) => ({ expression });
 
 test('WebSocket connections', { timeout: 90000 }, async (t) => {
@@ -91,6 +161,19 @@ test('WebSocket connections', { timeout: 90000 }, async (t) => {
     await client.close();
   });
 
+  await t.test('an answer of 100 KB arrives as one frame', async () => {
+    const client = await FrameClient.open(port);
+    const request = { id: 11, method: 'Runtime.evaluate', params: evaluate("'x'.repeat(100000)") };
+    client.socket.write(textFrame(JSON.stringify(request)));
+    const frame = await client.frame();
+    assert.equal(frame.opcode, 1, 'a text frame');
+    assert.ok(frame.fin, `the final frame of its message (${frame.payload.length} bytes)`);
+    const answer = JSON.parse(frame.payload.toString('utf8'));
+    assert.equal(answer.id, 11);
+    assert.equal(answer.result.result.value, 'x'.repeat(100000));
+    client.close();
+  });
+
   await t.test('large messages travel whole both ways', async () => {
     const client = await RawClient.open(port);
     client.send(7, 'Runtime.evaluate', evaluate(`"${'я'.repeat(300000)}".length`));
@@ -111,10 +194,10 @@ function openDeafClient(port) {
       socket.pause();
       resolve(socket);
     });
-    socket.on('connect', () => socket.write('GET /qzrt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\n' +
-      'Upgrade: websocket\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n'));
+    socket.on('connect', () => socket.write(upgradeRequest));
   });
 }
+
 
 // One masked client text frame.
 function textFrame(text) {
