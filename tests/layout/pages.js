@@ -158,6 +158,14 @@ globalThis.LAYOUT_PAGES = [
     '<div id="q1" style="height:10px"></div><div id="q2" style="height:10px"></div></div>' +
     '<div id="pctcols" style="display:grid;grid-template-columns:25% 1fr 50px;width:400px">' +
     '<div id="v1" style="height:10px"></div><div id="v2" style="height:10px"></div><div id="v3" style="height:10px"></div></div>' },
+  { name: 'grids of fixed tracks', html:
+    '<div id="bag" style="position:absolute;left:10px;top:10px;display:grid;grid-template-columns:repeat(5, 64px);gap:4px;padding:6px">' +
+    ['b1', 'b2', 'b3', 'b4', 'b5', 'b6', 'b7'].map((id) => '<div id="' + id + '" style="height:64px"></div>').join('') + '</div>' +
+    '<div id="ems" style="position:absolute;left:0;top:200px;display:grid;grid-template-columns:3em calc(10px + 20px) 2em;column-gap:5px;border:2px solid">' +
+    '<div id="e1" style="height:10px"></div><div id="e2" style="height:10px"></div><div id="e3" style="height:10px"></div></div>' +
+    '<div id="bar" style="position:absolute;left:0;top:300px;display:flex;width:600px">' +
+    '<div id="fg" style="display:grid;grid-template-columns:100px 50px;gap:10px"><div id="d1" style="height:5px"></div><div id="d2" style="height:5px"></div></div>' +
+    '<div id="after" style="flex:1;height:5px"></div></div>' },
   { name: 'grid centring', html:
     '<div id="gc" style="display:grid;place-items:center;width:300px;height:200px"><div id="one" style="width:80px;height:40px"></div></div>' +
     '<div id="gj" style="display:grid;grid-template-columns:100px 100px;justify-items:center;width:200px">' +
