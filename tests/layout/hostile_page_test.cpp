@@ -1,7 +1,10 @@
 // Pages that a hostile game could build, in the player's script runtime:
 // style values and style sheets of a million characters are read in one
-// pass (programs/hostile_values.js). Their results are in expected/. The
-// program would take hours where a pattern backtracked.
+// pass (programs/hostile_values.js), and trees built by script deeper than
+// markup nests are laid out and painted down to that bound while the rest
+// of the page is laid out and painted (programs/deep_trees.js). Their
+// results are in expected/. Each program would take hours, or throw,
+// where a pattern backtracked or a walk recursed without a bound.
 
 #include <gtest/gtest.h>
 
@@ -33,7 +36,7 @@ TEST_P(HostilePages, GiveTheExpectedResults) {
     EXPECT_EQ(ours.size(), expected.size()) << ours.dump(2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, HostilePages, testing::Values("hostile_values"),
+INSTANTIATE_TEST_SUITE_P(Programs, HostilePages, testing::Values("hostile_values", "deep_trees"),
                          [](const testing::TestParamInfo<const char*>& program) { return std::string(program.param); });
 
 }  // namespace
