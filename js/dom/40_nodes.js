@@ -23,15 +23,22 @@ function clearChildren(element) {
   element.childNodes.length = 0;
 }
 
-// A node may not go into itself or one of its descendants.
+// A node may not go into itself or one of its descendants. The parent's
+// ancestors and the node's subtree are walked in step, and the check ends
+// with the shorter of the two walks: appending a new leaf to the deepest
+// element, or a whole tree to a new element, costs a few steps, so a chain
+// is built in linear time.
 function checkInsert(parent, node) {
   if (!node || typeof node !== 'object' || !Array.isArray(node.childNodes)) {
     throw new TypeError('the value is not a node');
   }
-  for (let up = parent; up; up = up.parentNode) {
-    if (up === node) {
+  const below = [node];
+  for (let up = parent; up && below.length; up = up.parentNode) {
+    const next = below.pop();
+    if (up === node || next === parent) {
       throw new DOMExceptionClass('The new child element contains the parent.', 'HierarchyRequestError');
     }
+    for (let k = next.childNodes.length - 1; k >= 0; k--) below.push(next.childNodes[k]);
   }
 }
 
@@ -113,10 +120,16 @@ class El extends Target {
     this._text = String(value);
     markDirty();
   }
+  // Read without recursion, so that a deep tree's text can be read.
   get textContent() {
     if (this.tagName === '#TEXT') return this._text;
-    let text = this._text;
-    for (const child of this.childNodes) text += child.textContent;
+    let text = '';
+    const stack = [this];
+    while (stack.length) {
+      const node = stack.pop();
+      text += node._text;
+      for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k]);
+    }
     return text;
   }
   set textContent(value) {

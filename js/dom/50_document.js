@@ -38,18 +38,17 @@ class Doc extends Target {
     fragment._frag = true;
     return fragment;
   }
-  // A walk rather than a selector, so that any id text is found.
+  // A walk rather than a selector, so that any id text is found; without
+  // recursion, so that a deep tree does not exhaust the stack.
   getElementById(id) {
     const wanted = String(id);
-    const walk = (node) => {
-      for (const child of node.childNodes) {
-        if (child.tagName !== '#TEXT' && child.id === wanted) return child;
-        const found = walk(child);
-        if (found) return found;
-      }
-      return null;
-    };
-    return walk(this.documentElement);
+    const stack = this.documentElement.childNodes.slice().reverse();
+    while (stack.length) {
+      const node = stack.pop();
+      if (node.tagName !== '#TEXT' && node.id === wanted) return node;
+      for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k]);
+    }
+    return null;
   }
   querySelector(selector) {
     selector = String(selector);

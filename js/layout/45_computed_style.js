@@ -25,7 +25,7 @@ const TAGFONT = {
 
 // italic | normal, weight, normal | small-caps, size in px, "/" line
 // height, family.
-const FONT_SHORTHAND = /^(?:(italic|normal)\s+)?(?:(normal|bold|bolder|lighter|\d{3})\s+)?(?:(?:normal|small-caps)\s+)?(\d*\.?\d+)px(?:\s*\/\s*(\S+))?\s+(\S.*)$/;
+const FONT_SHORTHAND = /^(?:(italic|normal)\s+)?(?:(normal|bold|bolder|lighter|\d{3})\s+)?(?:(?:normal|small-caps)\s+)?(\d+(?:\.\d+)?|\.\d+)px(?:\s*\/\s*(\S+))?\s+(\S.*)$/;
 
 function applyFont(c, font) {
   const m = FONT_SHORTHAND.exec(String(font).trim());
@@ -100,14 +100,29 @@ function comp(node, parent) {
 
 const FLEX_OR_GRID = /flex|grid/;
 
+// Elements nest at most MAX_DEPTH levels below the body for layout and
+// painting, as parsed markup nests them. A deeper element (a tree built by
+// script) is computed as not displayed, with `beyondDepth` set, and what
+// lies below it is not visited, so that the recursive walks of layout and
+// painting stay within the script stack and the rest of the page is laid
+// out and painted.
+const TOO_DEEP = 'страница: элементы глубже ' + MAX_DEPTH + ' уровней не раскладываются и не рисуются';
+
+// Whether the last computing of styles left the element out as too deep.
+function tooDeep(node) {
+  return !!(node._c && node._c.beyondDepth);
+}
+
 // Computes `_c` and `_has3d` for the node and everything below it, in
 // document order without recursion, so deep trees cannot exhaust the
 // stack. An inline element child of a flex or grid container is laid out
 // as a block. The root is the body, whose display is block.
 function computeAll(root) {
-  const stack = [root, null];
+  const stack = [root, null, 0];
   const holders3d = [];
+  let cut = false;
   while (stack.length) {
+    const depth = stack.pop();
     const parent = stack.pop();
     const node = stack.pop();
     const c = comp(node, parent);
@@ -116,11 +131,18 @@ function computeAll(root) {
     }
     node._c = c;
     node._has3d = false;
+    if (depth > MAX_DEPTH && node.tagName !== '#TEXT') {
+      c.display = 'none';
+      c.beyondDepth = true;
+      cut = true;
+      continue;
+    }
     if (node._is3d) holders3d.push(node);
-    for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k], c);
+    for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k], c, depth + 1);
   }
   for (const canvas of holders3d) {
     for (let up = canvas; up && !up._has3d; up = up === root ? null : up.parentNode) up._has3d = true;
   }
   root._c.display = 'block';
+  if (cut) console.warn(TOO_DEEP);
 }

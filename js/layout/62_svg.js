@@ -29,7 +29,7 @@ function svgGradients(svg) {
   const table = new Map();
   const walk = (node) => {
     for (const kid of node.childNodes) {
-      if (kid.tagName === '#TEXT') continue;
+      if (kid.tagName === '#TEXT' || tooDeep(kid)) continue;
       if (kid.tagName === 'LINEARGRADIENT') {
         const stops = [];
         for (const stop of kid.childNodes) {
@@ -109,7 +109,7 @@ function addShape(ctx, node, tag) {
 function paintSvgKids(ctx, parent, svg, paint0, gradients, viewBox) {
   for (const node of parent.childNodes) {
     const tag = node.tagName;
-    if (tag === '#TEXT' || tag === 'DEFS') continue;
+    if (tag === '#TEXT' || tag === 'DEFS' || tooDeep(node)) continue;
     const own = {
       stroke: svgValue(node, 'stroke', paint0.stroke),
       fill: svgValue(node, 'fill', paint0.fill),
