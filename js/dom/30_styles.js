@@ -22,7 +22,7 @@ function hyphenCase(name) {
 function Style() {}
 Style.prototype.setProperty = function (name, value) {
   this[styleName(name)] = value;
-  markDirty();
+  touchPage();
 };
 Style.prototype.getPropertyValue = function (name) {
   const value = this[styleName(name)];
@@ -54,13 +54,13 @@ function makeStyle(element) {
       if (key === 'cssText') {
         for (const k of Object.keys(record)) delete record[k];
         G.__cssParse(value === null || value === undefined ? '' : String(value), record);
-        markDirty();
+        noteRestyle(element);
         return true;
       }
       const name = styleName(key);
       if (Object.prototype.hasOwnProperty.call(SHORTHANDS, name)) {
         G.__cssParse(SHORTHANDS[name] + ':' + value, record);
-        markDirty();
+        noteRestyle(element);
         return true;
       }
       // As in browsers, the empty text or null removes the declaration,
@@ -68,19 +68,19 @@ function makeStyle(element) {
       if (value === '' || value === null) {
         if (Object.prototype.hasOwnProperty.call(record, name)) {
           delete record[name];
-          markDirty();
+          noteRestyle(element);
         }
         return true;
       }
       if (record[name] !== value) {
         record[name] = value;
-        markDirty();
+        noteRestyle(element);
       }
       return true;
     },
     deleteProperty(record, key) {
       delete record[key];
-      markDirty();
+      noteRestyle(element);
       return true;
     },
   });
@@ -117,15 +117,20 @@ function parseCss(text) {
 // collected without recursion (deep trees cannot exhaust the stack), then
 // each rule is matched against all its elements in turn (no selector
 // matches a text node), so that one selector is used many times in a row;
-// records still merge in rule order.
+// records still merge in rule order. A node whose record came out the same
+// keeps its old one; the others are recorded as restyled.
 function applyRules(root) {
   if (!RULES.length || !root) return;
   const nodes = [];
+  const before = [];
   const stack = [root];
   while (stack.length) {
     const node = stack.pop();
+    if (node.tagName !== '#TEXT') {
+      nodes.push(node);
+      before.push(node._rs);
+    }
     node._rs = null;
-    if (node.tagName !== '#TEXT') nodes.push(node);
     for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k]);
   }
   for (const rule of RULES) {
@@ -133,6 +138,27 @@ function applyRules(root) {
       if (G.__matches(node, rule.selector)) node._rs = Object.assign(node._rs || {}, rule.st);
     }
   }
+  const recorded = inPage(root);
+  for (let i = 0; i < nodes.length; i++) {
+    const node = nodes[i];
+    if (sameRecord(before[i], node._rs)) node._rs = before[i];
+    else if (recorded) {
+      domDirty = true;
+      pageChanges.restyled.add(node);
+    }
+  }
+}
+
+// Whether two declaration records (or nulls) hold the same values.
+function sameRecord(a, b) {
+  if (a === b) return true;
+  if (!a || !b) return false;
+  const keys = Object.keys(a);
+  if (keys.length !== Object.keys(b).length) return false;
+  for (const key of keys) {
+    if (a[key] !== b[key] || !Object.prototype.hasOwnProperty.call(b, key)) return false;
+  }
+  return true;
 }
 
 function cssAdd(text) {
@@ -140,7 +166,7 @@ function cssAdd(text) {
   if (!rules.length) return;
   for (const rule of rules) RULES.push(rule);
   if (doc && doc.body) applyRules(doc.body);
-  markDirty();
+  touchPage();
 }
 
 // ---------------------------------------------------------------------
@@ -152,7 +178,7 @@ class ClassList {
     Object.defineProperty(this, '_el', { value: element });
   }
   _changed() {
-    markDirty();
+    touchPage();
     applyRules(this._el);
   }
   add(...names) {

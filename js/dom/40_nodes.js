@@ -8,6 +8,7 @@ function textOf(value) {
 function detach(node) {
   const parent = node.parentNode;
   if (parent) {
+    noteRemove(node, parent);
     const at = parent.childNodes.indexOf(node);
     if (at >= 0) parent.childNodes.splice(at, 1);
   }
@@ -17,6 +18,7 @@ function detach(node) {
 
 function clearChildren(element) {
   for (const child of element.childNodes) {
+    noteRemove(child, element);
     child.parentNode = null;
     child.parentElement = null;
   }
@@ -36,6 +38,8 @@ function checkInsert(parent, node) {
 }
 
 function afterInsert(node) {
+  noteInsert(node);
+  noteChange(node.parentNode);
   if (node.tagName === 'STYLE') cssAdd(node.textContent);
   else applyRules(node);
 }
@@ -94,24 +98,28 @@ class El extends Target {
   get hidden() { return !!this._hidden; }
   set hidden(value) {
     const flag = !!value;
-    if (flag !== !!this._hidden) markDirty();
+    const changed = flag !== !!this._hidden;
     this._hidden = flag;
+    if (changed) noteRestyle(this);
   }
   get className() { return Object.keys(this.classList._s).join(' '); }
   set className(value) {
     const set = Object.create(null);
     for (const name of textOf(value).split(/\s+/)) if (name) set[name] = 1;
     this.classList._s = set;
-    markDirty();
+    touchPage();
     applyRules(this);
   }
   get data() { return this._text; }
-  set data(value) { this._text = String(value); markDirty(); }
+  set data(value) {
+    this._text = String(value);
+    noteChange(this);
+  }
   get nodeValue() { return this.tagName === '#TEXT' ? this._text : null; }
   set nodeValue(value) {
     if (this.tagName !== '#TEXT') return;
     this._text = String(value);
-    markDirty();
+    noteChange(this);
   }
   get textContent() {
     if (this.tagName === '#TEXT') return this._text;
@@ -125,7 +133,7 @@ class El extends Target {
     this._text = text;
     clearChildren(this);
     this._html = undefined;
-    markDirty();
+    noteChange(this);
   }
   get innerText() { return this.textContent; }
   set innerText(value) { this.textContent = value; }
@@ -135,7 +143,7 @@ class El extends Target {
     clearChildren(this);
     this._text = '';
     this._html = text;
-    markDirty();
+    noteChange(this);
     if (text.indexOf('<') < 0 && text.indexOf('&') < 0) {
       this._text = text;
       return;
@@ -154,12 +162,12 @@ class El extends Target {
   // Tree changes.
   appendChild(node) {
     if (node && node._frag) {
-      markDirty();
+      touchPage();
       for (const child of node.childNodes.slice()) this.appendChild(child);
       return node;
     }
     checkInsert(this, node);
-    markDirty();
+    touchPage();
     detach(node);
     this.childNodes.push(node);
     node.parentNode = this;
@@ -171,18 +179,18 @@ class El extends Target {
     for (const item of items) this.appendChild(asNode(item));
   }
   prepend(...items) {
-    markDirty();
+    touchPage();
     const first = this.firstChild;
     for (const item of items) this.insertBefore(asNode(item), first);
   }
   insertBefore(node, reference) {
     if (node && node._frag) {
-      markDirty();
+      touchPage();
       for (const child of node.childNodes.slice()) this.insertBefore(child, reference);
       return node;
     }
     checkInsert(this, node);
-    markDirty();
+    touchPage();
     if (node === reference) return node;
     detach(node);
     const at = reference ? this.childNodes.indexOf(reference) : -1;
@@ -194,7 +202,7 @@ class El extends Target {
     return node;
   }
   removeChild(node) {
-    markDirty();
+    touchPage();
     if (node && node.parentNode === this) detach(node);
     return node;
   }
@@ -203,7 +211,7 @@ class El extends Target {
   }
   replaceChildren(...items) {
     clearChildren(this);
-    markDirty();
+    touchPage();
     this.append(...items);
   }
   replaceWith(node) {
@@ -257,7 +265,7 @@ class El extends Target {
     name = String(name);
     const text = String(value);
     this._attrs[name] = text;
-    markDirty();
+    noteChange(this);
     if (name === 'id') {
       this.id = text;
       applyRules(this);
@@ -280,7 +288,7 @@ class El extends Target {
   removeAttribute(name) {
     name = String(name);
     delete this._attrs[name];
-    markDirty();
+    noteChange(this);
     if (name === 'id') {
       this.id = '';
       applyRules(this);

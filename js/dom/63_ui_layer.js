@@ -54,31 +54,49 @@ function imgFor(url) {
   return imageFor(text);
 }
 
-// The full paint: answers whether anything was painted.
-function paintDom() {
+// Set when the UI canvas may not show the page's last paint (nothing was
+// shown, or a paint failed): the next paint is a whole one.
+let uiStale = true;
+
+// The UI paint after a page change: layout.js lays the page out and paints
+// what changed since the last paint (the whole page after a change of
+// unknown reach, a new canvas size, or when __pageFull is set). `canvases`
+// are the canvases inside the page that drew since. Answers whether
+// anything was painted.
+function paintDom(canvases) {
   const body = doc.body;
+  const changes = takePageChanges();
   hits = [];
   if (!body) return false;
   const shown = body.children.some((el) => el.tagName !== 'CANVAS' && isShown(el));
-  if (!shown) return false;
+  if (!shown) {
+    uiStale = true;
+    return false;
+  }
   const ratio = G.devicePixelRatio || 1;
   const width = Math.round(G.innerWidth * ratio);
   const height = Math.round(G.innerHeight * ratio);
   // A window of no size has nothing to show.
-  if (!(width > 0 && height > 0)) return false;
+  if (!(width > 0 && height > 0)) {
+    uiStale = true;
+    return false;
+  }
   if (!uiCv) {
     uiCv = new Canvas();
     uiCv._resize(width, height);
+    uiStale = true;
   } else if (uiCv._w !== width || uiCv._h !== height) {
     uiCv._resize(width, height);
+    uiStale = true;
   }
+  if (uiStale || G.__pageFull) changes.whole = true;
+  uiStale = true;
   const ctx = uiCv.getContext('2d');
-  ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.clearRect(0, 0, width, height);
-  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
   let list = [];
   try {
-    list = G.__layoutPaint(ctx, body, G.innerWidth, G.innerHeight);
+    list = G.__pageUpdate(ctx, body, G.innerWidth, G.innerHeight, ratio, changes, canvases,
+      cvAll.find((canvas) => canvas._is3d) || null);
+    uiStale = false;
   } catch (e) {
     reportListenerError(e);
   }
@@ -115,11 +133,12 @@ function repaintCanvases() {
 
 function screenLayers() {
   const layers = canvasLayers();
-  if (G.__domDirty) {
-    G.__domDirty = false;
+  if (domDirty) {
+    domDirty = false;
+    const canvases = uiCvDirty.slice();
     for (const canvas of uiCvDirty) canvas._uiDirty = false;
     uiCvDirty.length = 0;
-    uiOn = paintDom();
+    uiOn = paintDom(canvases);
   } else if (uiCvDirty.length && uiOn && uiCv) {
     repaintCanvases();
   }

@@ -1,51 +1,39 @@
 // ---------------------------------------------------------------------
 // Page painting: each element in its laid-out box, through the ordinary
 // calls of the UI canvas's 2D context, so that the page becomes one
-// command batch. While painting it collects the elements that take
-// pointer input (hit list) and, for each element, the rectangle of device
-// pixels that it and its descendants may touch (`_pe`), so that one
-// canvas inside the page can be repainted alone with what lies under and
-// over it.
+// command batch. While painting it keeps, for each element, the elements
+// of its subtree that take pointer input (`_ph`, nested lists in painting
+// order), the rectangle of device pixels that it and its descendants may
+// touch (`_pe`) and what it was painted from, so that a part of the page
+// can be painted again alone with what lies under and over it.
 
-// Each full paint has a number; `_pe` and `_pr` (an element's box in device
-// pixels) belong to the paint of that number.
+// Each whole paint has a number; an element's paint record (`_pe`, `_pr`
+// its box in device pixels, `_ph` and the rest) belongs to the paint of
+// that number (`_pp`).
 let paintNumber = 0;
-// The device rectangle of a partial repaint: elements outside it are
-// skipped. Null during a full paint.
+// The device rectangles of a partial repaint: elements outside them are
+// skipped and paint records are left as they are. Null otherwise.
 let repaintRegion = null;
+// Set during the dry walk, which paints the changed parts of the page on a
+// context that records nothing, to bring their paint records up to date.
+// There elements marked with the walk's token in `_pd` are painted whole,
+// their ancestors (`_pa`) are walked, and any other element painted before
+// keeps its record (unless it lies inside a changed one: `wholeDepth`).
+let dryWalk = false;
+let paintToken = 0;
+let wholeDepth = 0;
 
-// Rectangles in device pixels: { x0, y0, x1, y1 }.
-function deviceRect(ctx, x, y, w, h) {
-  const m = ctx.getTransform();
-  const ax = m.a * x + m.c * y + m.e;
-  const ay = m.b * x + m.d * y + m.f;
-  const bx = ax + m.a * w;
-  const by = ay + m.b * w;
-  const cx = ax + m.c * h;
-  const cy = ay + m.d * h;
-  const dx = bx + m.c * h;
-  const dy = by + m.d * h;
-  return {
-    x0: Math.min(ax, bx, cx, dx), y0: Math.min(ay, by, cy, dy),
-    x1: Math.max(ax, bx, cx, dx), y1: Math.max(ay, by, cy, dy),
-  };
-}
+const NO_HITS = Object.freeze([]);
 
-function unite(a, b) {
-  if (!a) return b;
-  if (!b) return a;
-  return { x0: Math.min(a.x0, b.x0), y0: Math.min(a.y0, b.y0), x1: Math.max(a.x1, b.x1), y1: Math.max(a.y1, b.y1) };
-}
-
-function intersect(a, b) {
-  if (!a || !b) return null;
-  const r = { x0: Math.max(a.x0, b.x0), y0: Math.max(a.y0, b.y0), x1: Math.min(a.x1, b.x1), y1: Math.min(a.y1, b.y1) };
-  return r.x0 < r.x1 && r.y0 < r.y1 ? r : null;
-}
-
-function overlaps(a, b) {
-  return !!a && !!b && a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
+// Elements whose paint has pieces that come out the same only when drawn
+// whole (`_pf`, their device rectangles): pictures, gradients, shadows,
+// scaled and rotated content (filtered as they are drawn), and the
+// corners of rounded boxes (curves cut by a clip are rasterized a little
+// otherwise). A partial repaint takes each piece in whole or not at all.
+// Elements that draw pictures (`_pic`, the state of their pictures when
+// painted).
+const pieceElements = new Set();
+const pictureElements = new Set();
 
 function roundedPath(ctx, x, y, w, h, r) {
   ctx.beginPath();
@@ -183,7 +171,19 @@ function ellipsized(c, text, x, right) {
   return points.slice(0, lo).join('') + '\u2026';
 }
 
-function paintText(ctx, el, hits, pe, box) {
+// The device rectangle that a text may touch: its measured width and a
+// font's height around its middle (at least its line), with room for
+// glyphs that reach past their advance.
+function textRect(ctx, item, grow) {
+  const fs = item.c.fontSize;
+  const half = Math.max(item.h / 2, 0.8 * fs) + grow;
+  const side = 0.25 * fs + grow;
+  return deviceRect(ctx, item.x - side, item.y + item.h / 2 - half, item.w + 2 * side, 2 * half);
+}
+
+// Paints the text of the element's lines; answers the rectangle it may
+// touch, and unites the rectangles of shadowed texts into `marks.shadowed`.
+function paintText(ctx, el, hits, pe, box, marks) {
   let extent = null;
   const ellipsis = el._st.textOverflow === 'ellipsis';
   const right = box.x + box.w;
@@ -208,7 +208,9 @@ function paintText(ctx, el, hits, pe, box) {
       if (ellipsis && item.x + item.w > right + 0.5) text = ellipsized(c, text, item.x, right);
       ctx.fillText(text, item.x, item.y + item.h / 2 + c.fontSize * 0.04);
       const grow = 2 + (shadow ? Math.abs(shadow.x) + Math.abs(shadow.y) + 2 * shadow.blur : 0);
-      extent = unite(extent, deviceRect(ctx, item.x - grow, item.y - grow, item.w + 2 * grow, item.h + 2 * grow));
+      const touched = textRect(ctx, item, grow);
+      extent = unite(extent, touched);
+      if (shadow) marks.shadowed = unite(marks.shadowed, touched);
       const owner = item.owner;
       if (owner !== el && owner && owner._inl && owner._st.pointerEvents !== 'none' && pe !== 'none') {
         hits.push({ _proxy: owner, _box: { x: item.x, y: item.y, w: item.w, h: item.h } });
@@ -226,17 +228,77 @@ function shownForPaint(el) {
   return el.tagName !== '#TEXT' && el._box && el._c && el._c.display !== 'none' && el._c.visibility !== 'hidden';
 }
 
+function drawsPictures(el) {
+  const s = el._st;
+  return el.tagName === 'IMG' || el.tagName === 'CANVAS' || isSet(s.backgroundImage) || /url\(/.test(textOf(s.background));
+}
+
+// The state of an element's pictures: which source each draws, at what
+// size and version. The element is painted again when this changed.
+function pictureState(el) {
+  const s = el._st;
+  let state = '';
+  const url = urlOf(s.background) || urlOf(s.backgroundImage);
+  if (url) state += sourceState(G.__imgFor(url));
+  if (el.tagName === 'IMG' || el.tagName === 'CANVAS') {
+    state += '|' + sourceState(replacedSource(el)) + '|' + el.naturalWidth + 'x' + el.naturalHeight;
+  }
+  return state;
+}
+
+function sourceState(source) {
+  if (!source) return '-';
+  return source._id + ':' + (source._w || source.naturalWidth || 0) + 'x' + (source._h || source.naturalHeight || 0) +
+    ':' + (source._version || 0);
+}
+
+// The four corners of a rounded box, each a square of its radius.
+function addCorners(ctx, box, r, pieces) {
+  const right = box.x + box.w - r;
+  const bottom = box.y + box.h - r;
+  for (const [x, y] of [[box.x, box.y], [right, box.y], [box.x, bottom], [right, bottom]]) {
+    const corner = deviceRect(ctx, x, y, r, r);
+    pieces.push({ x0: corner.x0 - 1, y0: corner.y0 - 1, x1: corner.x1 + 1, y1: corner.y1 + 1 });
+  }
+}
+
+// What a whole or dry paint keeps of an element.
+function keepPaintRecord(el, extent, boxRect, hits, pieces, pictures) {
+  const box = el._box;
+  el._pp = paintNumber;
+  el._pe = extent;
+  el._pr = boxRect;
+  el._ph = hits;
+  el._pb = { x: box.x, y: box.y, w: box.w, h: box.h };
+  el._pst = el._st;
+  el._pc = el._c;
+  el._plines = el._lines;
+  el._panons = el._anons;
+  el._pf = pieces;
+  if (pieces) pieceElements.add(el);
+  else pieceElements.delete(el);
+  el._pic = pictures;
+  if (pictures !== null) pictureElements.add(el);
+  else pictureElements.delete(el);
+}
+
 // Paints an element and everything below it; answers the device
-// rectangle they may touch (or null).
+// rectangle they may touch (or null). The element's hit list goes into
+// `hits`, its parent's.
 function paint(ctx, el, hits, pe) {
   if (!shownForPaint(el)) return null;
   const s = el._st;
-  if (repaintRegion && (el._pp !== paintNumber || !overlaps(el._pe, repaintRegion))) return null;
+  if (repaintRegion && (el._pp !== paintNumber || !overlapsRegion(el._pe, repaintRegion))) return null;
+  const recording = !repaintRegion;
   const opacity = opacityOf(s.opacity);
   if (opacity <= 0.001) {
-    if (!repaintRegion) el._pe = null;
+    if (recording) keepPaintRecord(el, null, null, NO_HITS, null, null);
     return null;
   }
+  const whole = dryWalk && el._pd === paintToken;
+  if (whole) wholeDepth++;
+  const own = recording ? [] : hits;
+  const marks = { pieces: [], shadowed: null };
   const box = el._box;
   // Fill and stroke styles are set before each use; only opacity and
   // transforms need the context's state saved around the element.
@@ -257,20 +319,33 @@ function paint(ctx, el, hits, pe) {
     if (shadow) {
       setShadow(ctx, shadow);
       const grow = Math.abs(shadow.x) + Math.abs(shadow.y) + 2 * shadow.blur;
-      extent = unite(extent, deviceRect(ctx, box.x - grow, box.y - grow, box.w + 2 * grow, box.h + 2 * grow));
+      const shadowRect = deviceRect(ctx, box.x - grow, box.y - grow, box.w + 2 * grow, box.h + 2 * grow);
+      extent = unite(extent, shadowRect);
+      marks.pieces.push(shadowRect);
     }
     ctx.fillStyle = backgroundFill(ctx, background, box);
+    // A gradient's colours step from where its fill begins.
+    if (/linear-gradient\(/.test(background)) marks.pieces.push(boxRect);
     roundedPath(ctx, box.x, box.y, box.w, box.h, r);
     ctx.fill();
     if (shadow) clearShadow(ctx);
   }
-  paintBackgroundImage(ctx, el, box, r);
-  if (el.tagName === 'IMG' || el.tagName === 'CANVAS') paintReplaced(ctx, el, box, r);
+  // Pictures are drawn by the paints that record commands; the dry walk
+  // needs only where they go.
+  const pictures = drawsPictures(el);
+  if (pictures) {
+    if (!dryWalk) {
+      paintBackgroundImage(ctx, el, box, r);
+      if (el.tagName === 'IMG' || el.tagName === 'CANVAS') paintReplaced(ctx, el, box, r);
+    }
+    marks.pieces.push(boxRect);
+  }
+  if (r > 0) addCorners(ctx, box, r, marks.pieces);
   paintBorders(ctx, el, box, r);
-  if (el.tagName === 'SVG') paintSvg(ctx, el, box);
+  if (el.tagName === 'SVG') extent = unite(extent, paintSvg(ctx, el, box));
 
-  const own = pointerEventsOf(el, pe);
-  if (own !== 'none' && el.tagName !== 'HTML' && el.tagName !== 'BODY' && !el._anon) hits.push(el);
+  const ownPe = pointerEventsOf(el, pe);
+  if (ownPe !== 'none' && el.tagName !== 'HTML' && el.tagName !== 'BODY' && !el._anon) own.push(el);
   const clip = clipsOverflow(s);
   if (clip) {
     ctx.save();
@@ -278,19 +353,22 @@ function paint(ctx, el, hits, pe) {
     ctx.clip();
   }
   let inner = null;
-  if (el._lines) inner = paintText(ctx, el, hits, own, box);
-  inner = unite(inner, paintKids(ctx, el, hits, own));
+  if (el._lines) inner = paintText(ctx, el, own, ownPe, box, marks);
+  inner = unite(inner, paintKids(ctx, el, own, ownPe));
   if (clip) {
     inner = intersect(inner, boxRect);
     ctx.restore();
   }
   extent = unite(extent, inner);
-  if (!repaintRegion) {
-    el._pp = paintNumber;
-    el._pe = extent;
-    el._pr = boxRect;
-  }
   if (saved) ctx.restore();
+  if (whole) wholeDepth--;
+  if (recording) {
+    if (marks.shadowed) marks.pieces.push(marks.shadowed);
+    // Scaled or rotated content is drawn through filtering throughout.
+    const pieces = tf ? [extent] : marks.pieces.length ? marks.pieces : null;
+    keepPaintRecord(el, extent, boxRect, own, pieces, pictures ? pictureState(el) : null);
+    hits.push(own);
+  }
   return extent;
 }
 
@@ -315,9 +393,35 @@ function paintInline(ctx, el, hits, pe) {
 }
 
 // Paints one child: an inline element through its descendants, any other
-// box whole. `pe` is the pointer-events value the child inherits.
+// box whole. `pe` is the pointer-events value the child inherits. The dry
+// walk keeps the record of a child that did not change.
 function paintChild(ctx, kid, hits, pe) {
-  return kid._inl ? paintInline(ctx, kid, hits, pointerEventsOf(kid, pe)) : paint(ctx, kid, hits, pe);
+  if (kid._inl) return paintInline(ctx, kid, hits, pointerEventsOf(kid, pe));
+  if (dryWalk && wholeDepth === 0 && kid._pd !== paintToken && kid._pa !== paintToken && kid._pp === paintNumber) {
+    hits.push(kid._ph);
+    return kid._pe;
+  }
+  return paint(ctx, kid, hits, pe);
+}
+
+// The hit list of a paint in painting order: elements, and proxy entries
+// for inline text.
+function flatHits(list) {
+  const out = [];
+  const stack = [list, 0];
+  while (stack.length) {
+    const at = stack.pop();
+    const items = stack.pop();
+    for (let i = at; i < items.length; i++) {
+      const item = items[i];
+      if (Array.isArray(item)) {
+        stack.push(items, i + 1, item, 0);
+        break;
+      }
+      out.push(item);
+    }
+  }
+  return out;
 }
 
 // An element's own pointer-events, else the one it inherits.

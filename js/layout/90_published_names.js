@@ -7,3 +7,4 @@ G.__matches = matches;
 G.__queryAll = queryAll;
 G.__layoutPaint = layoutPaint;
 G.__paintOne = paintOne;
+G.__pageUpdate = pageUpdate;
