@@ -3,8 +3,8 @@
 // laid out and painted by layout.js into one canvas, listed last, over
 // every canvas layer. It is painted in full after a page change; a canvas
 // inside the page that drew since is repainted alone, in its rectangle.
-// The hit boxes of the last full paint answer which element is under the
-// pointer.
+// The hit boxes of the last paint of the page answer which element is
+// under the pointer.
 
 let uiCv = null;
 let uiOn = false;
@@ -100,11 +100,7 @@ function paintDom(canvases) {
   } catch (e) {
     reportListenerError(e);
   }
-  hits = list.map((entry) => {
-    const el = entry._proxy || entry;
-    const box = entry._box;
-    return { el, x: box.x, y: box.y, w: box.w, h: box.h };
-  });
+  hits = list;
   uiCv._flush();
   return true;
 }
@@ -147,11 +143,21 @@ function screenLayers() {
 }
 
 // The element of the last hit box that holds the point, edges included.
-// A box without area holds no point, as in browsers.
+// A box without area holds no point, as in browsers. The hit boxes come
+// in nested lists, in painting order; they are searched from the last.
 function domHit(x, y) {
-  for (let i = hits.length - 1; i >= 0; i--) {
-    const hit = hits[i];
-    if (hit.w > 0 && hit.h > 0 && x >= hit.x && x <= hit.x + hit.w && y >= hit.y && y <= hit.y + hit.h) return hit.el;
+  const stack = [hits, hits.length];
+  while (stack.length) {
+    let at = stack.pop();
+    const list = stack.pop();
+    while (at > 0) {
+      const hit = list[--at];
+      if (Array.isArray(hit)) {
+        stack.push(list, at, hit, hit.length);
+        break;
+      }
+      if (hit.w > 0 && hit.h > 0 && x >= hit.x && x <= hit.x + hit.w && y >= hit.y && y <= hit.y + hit.h) return hit.el;
+    }
   }
   return null;
 }

@@ -133,11 +133,8 @@ function boxSides(el, refWidth) {
 function readSides(el, refWidth) {
   const s = el._st;
   const fs = el._c.fontSize;
-  const margin = [0, 1, 2, 3].map((i) => side(s, 'margin', i, refWidth, fs));
-  const pad = [0, 1, 2, 3].map((i) => {
-    const v = side(s, 'padding', i, refWidth, fs);
-    return v === 'auto' ? 0 : Math.max(0, v);
-  });
+  const margin = sides4(s, 'margin', refWidth, fs);
+  const pad = sides4(s, 'padding', refWidth, fs).map((v) => (v === 'auto' ? 0 : Math.max(0, v)));
   const border = bordersOf(el).map((b) => Math.max(0, b.w || 0));
   return {
     m: margin.map((v) => (v === 'auto' ? 0 : v)),

@@ -3,8 +3,8 @@
 // land through the context's transform, and the sets of rectangles that a
 // partial repaint covers.
 
-function deviceRect(ctx, x, y, w, h) {
-  const m = ctx.getTransform();
+// A box through a transform (a, b, c, d, e, f).
+function rectThrough(m, x, y, w, h) {
   const ax = m.a * x + m.c * y + m.e;
   const ay = m.b * x + m.d * y + m.f;
   const bx = ax + m.a * w;

@@ -1,9 +1,9 @@
 // ---------------------------------------------------------------------
 // Page painting: each element in its laid-out box, through the ordinary
 // calls of the UI canvas's 2D context, so that the page becomes one
-// command batch. While painting it keeps, for each element, the elements
-// of its subtree that take pointer input (`_ph`, nested lists in painting
-// order), the rectangle of device pixels that it and its descendants may
+// command batch. While painting it keeps, for each element, the hit boxes
+// of the elements of its subtree that take pointer input (`_ph`, nested
+// lists in painting order), the rectangle of device pixels that it and its descendants may
 // touch (`_pe`) and what it was painted from, so that a part of the page
 // can be painted again alone with what lies under and over it.
 
@@ -173,18 +173,26 @@ function ellipsized(c, text, x, right) {
 
 // The device rectangle that a text may touch: its measured width and a
 // font's height around its middle (at least its line), with room for
-// glyphs that reach past their advance.
-function textRect(ctx, item, grow) {
+// glyphs that reach past their advance. `m` is the context's transform.
+function textRect(m, item, grow) {
   const fs = item.c.fontSize;
   const half = Math.max(item.h / 2, 0.8 * fs) + grow;
   const side = 0.25 * fs + grow;
-  return deviceRect(ctx, item.x - side, item.y + item.h / 2 - half, item.w + 2 * side, 2 * half);
+  return rectThrough(m, item.x - side, item.y + item.h / 2 - half, item.w + 2 * side, 2 * half);
 }
 
-// Paints the text of the element's lines; answers the rectangle it may
-// touch, and unites the rectangles of shadowed texts into `marks.shadowed`.
-function paintText(ctx, el, hits, pe, box, marks) {
+// The first text shadow of a computed style, read once per style.
+function textShadowOfStyle(c) {
+  if (c._ts === undefined) c._ts = textShadowOf(c.textShadow);
+  return c._ts;
+}
+
+// Paints the text of the element's lines (the dry walk only works out
+// where); answers the rectangle it may touch, and unites the rectangles
+// of shadowed texts into `marks.shadowed`.
+function paintText(ctx, m, el, hits, pe, box, marks) {
   let extent = null;
+  const drawing = !dryWalk;
   const ellipsis = el._st.textOverflow === 'ellipsis';
   const right = box.x + box.w;
   let shadowSet = false;
@@ -192,28 +200,30 @@ function paintText(ctx, el, hits, pe, box, marks) {
     for (const item of line.items) {
       if (item.t !== 'text') continue;
       const c = item.c;
-      ctx.font = c._font || (c._font = fontStr(c));
-      ctx.fillStyle = c.color;
-      ctx.textBaseline = 'middle';
-      ctx.textAlign = 'left';
-      const shadow = textShadowOf(c.textShadow);
-      if (shadow) {
-        setShadow(ctx, shadow);
-        shadowSet = true;
-      } else if (shadowSet) {
-        ctx.shadowColor = 'rgba(0,0,0,0)';
-        ctx.shadowBlur = 0;
+      const shadow = textShadowOfStyle(c);
+      if (drawing) {
+        ctx.font = c._font || (c._font = fontStr(c));
+        ctx.fillStyle = c.color;
+        ctx.textBaseline = 'middle';
+        ctx.textAlign = 'left';
+        if (shadow) {
+          setShadow(ctx, shadow);
+          shadowSet = true;
+        } else if (shadowSet) {
+          ctx.shadowColor = 'rgba(0,0,0,0)';
+          ctx.shadowBlur = 0;
+        }
+        let text = item.s;
+        if (ellipsis && item.x + item.w > right + 0.5) text = ellipsized(c, text, item.x, right);
+        ctx.fillText(text, item.x, item.y + item.h / 2 + c.fontSize * 0.04);
       }
-      let text = item.s;
-      if (ellipsis && item.x + item.w > right + 0.5) text = ellipsized(c, text, item.x, right);
-      ctx.fillText(text, item.x, item.y + item.h / 2 + c.fontSize * 0.04);
       const grow = 2 + (shadow ? Math.abs(shadow.x) + Math.abs(shadow.y) + 2 * shadow.blur : 0);
-      const touched = textRect(ctx, item, grow);
+      const touched = textRect(m, item, grow);
       extent = unite(extent, touched);
       if (shadow) marks.shadowed = unite(marks.shadowed, touched);
       const owner = item.owner;
       if (owner !== el && owner && owner._inl && owner._st.pointerEvents !== 'none' && pe !== 'none') {
-        hits.push({ _proxy: owner, _box: { x: item.x, y: item.y, w: item.w, h: item.h } });
+        hits.push({ el: owner, x: item.x, y: item.y, w: item.w, h: item.h, proxy: true });
       }
     }
   }
@@ -252,14 +262,19 @@ function sourceState(source) {
     ':' + (source._version || 0);
 }
 
-// The four corners of a rounded box, each a square of its radius.
-function addCorners(ctx, box, r, pieces) {
-  const right = box.x + box.w - r;
-  const bottom = box.y + box.h - r;
-  for (const [x, y] of [[box.x, box.y], [right, box.y], [box.x, bottom], [right, bottom]]) {
-    const corner = deviceRect(ctx, x, y, r, r);
-    pieces.push({ x0: corner.x0 - 1, y0: corner.y0 - 1, x1: corner.x1 + 1, y1: corner.y1 + 1 });
+// The four corners of a rounded box, each a square of its radius, in
+// device pixels from its device box; the whole box when the transform
+// turns it.
+function addCorners(m, boxRect, r, pieces) {
+  if (m.b !== 0 || m.c !== 0) {
+    pieces.push(boxRect);
+    return;
   }
+  const rx = r * Math.abs(m.a) + 1;
+  const ry = r * Math.abs(m.d) + 1;
+  const { x0, y0, x1, y1 } = boxRect;
+  pieces.push({ x0: x0 - 1, y0: y0 - 1, x1: x0 + rx, y1: y0 + ry }, { x0: x1 - rx, y0: y0 - 1, x1: x1 + 1, y1: y0 + ry },
+    { x0: x0 - 1, y0: y1 - ry, x1: x0 + rx, y1: y1 + 1 }, { x0: x1 - rx, y0: y1 - ry, x1: x1 + 1, y1: y1 + 1 });
 }
 
 // What a whole or dry paint keeps of an element.
@@ -297,67 +312,76 @@ function paint(ctx, el, hits, pe) {
   }
   const whole = dryWalk && el._pd === paintToken;
   if (whole) wholeDepth++;
+  // The dry walk records nothing: it keeps only what moves the context
+  // (transforms) and works out where the paint goes.
+  const drawing = !dryWalk;
   const own = recording ? [] : hits;
   const marks = { pieces: [], shadowed: null };
   const box = el._box;
   // Fill and stroke styles are set before each use; only opacity and
   // transforms need the context's state saved around the element.
   const tf = paintTransformOf(s.transform);
-  const saved = opacity < 1 || tf !== null;
+  const faded = drawing && opacity < 1;
+  const saved = faded || tf !== null;
   if (saved) {
     ctx.save();
-    if (opacity < 1) ctx.globalAlpha = ctx.globalAlpha * opacity;
+    if (faded) ctx.globalAlpha = ctx.globalAlpha * opacity;
     if (tf) applyPaintTransform(ctx, tf, box);
   }
+  const m = ctx.getTransform();
   const r = radiusOf(s.borderRadius, box.w, box.h);
-  const boxRect = deviceRect(ctx, box.x, box.y, box.w, box.h);
+  const boxRect = rectThrough(m, box.x, box.y, box.w, box.h);
   let extent = boxRect;
 
   const background = el._has3d ? null : backgroundOf(el, true);
   if (background) {
     const shadow = boxShadowOf(s.boxShadow);
     if (shadow) {
-      setShadow(ctx, shadow);
+      if (drawing) setShadow(ctx, shadow);
       const grow = Math.abs(shadow.x) + Math.abs(shadow.y) + 2 * shadow.blur;
-      const shadowRect = deviceRect(ctx, box.x - grow, box.y - grow, box.w + 2 * grow, box.h + 2 * grow);
+      const shadowRect = rectThrough(m, box.x - grow, box.y - grow, box.w + 2 * grow, box.h + 2 * grow);
       extent = unite(extent, shadowRect);
       marks.pieces.push(shadowRect);
     }
-    ctx.fillStyle = backgroundFill(ctx, background, box);
+    if (drawing) {
+      ctx.fillStyle = backgroundFill(ctx, background, box);
+      roundedPath(ctx, box.x, box.y, box.w, box.h, r);
+      ctx.fill();
+      if (shadow) clearShadow(ctx);
+    }
     // A gradient's colours step from where its fill begins.
-    if (/linear-gradient\(/.test(background)) marks.pieces.push(boxRect);
-    roundedPath(ctx, box.x, box.y, box.w, box.h, r);
-    ctx.fill();
-    if (shadow) clearShadow(ctx);
+    if (background.indexOf('linear-gradient(') >= 0) marks.pieces.push(boxRect);
   }
   // Pictures are drawn by the paints that record commands; the dry walk
   // needs only where they go.
   const pictures = drawsPictures(el);
   if (pictures) {
-    if (!dryWalk) {
+    if (drawing) {
       paintBackgroundImage(ctx, el, box, r);
       if (el.tagName === 'IMG' || el.tagName === 'CANVAS') paintReplaced(ctx, el, box, r);
     }
     marks.pieces.push(boxRect);
   }
-  if (r > 0) addCorners(ctx, box, r, marks.pieces);
-  paintBorders(ctx, el, box, r);
+  if (r > 0) addCorners(m, boxRect, r, marks.pieces);
+  if (drawing) paintBorders(ctx, el, box, r);
   if (el.tagName === 'SVG') extent = unite(extent, paintSvg(ctx, el, box));
 
   const ownPe = pointerEventsOf(el, pe);
-  if (ownPe !== 'none' && el.tagName !== 'HTML' && el.tagName !== 'BODY' && !el._anon) own.push(el);
+  if (ownPe !== 'none' && el.tagName !== 'HTML' && el.tagName !== 'BODY' && !el._anon) {
+    own.push({ el, x: box.x, y: box.y, w: box.w, h: box.h, proxy: false });
+  }
   const clip = clipsOverflow(s);
-  if (clip) {
+  if (clip && drawing) {
     ctx.save();
     roundedPath(ctx, box.x, box.y, box.w, box.h, r);
     ctx.clip();
   }
   let inner = null;
-  if (el._lines) inner = paintText(ctx, el, own, ownPe, box, marks);
+  if (el._lines) inner = paintText(ctx, m, el, own, ownPe, box, marks);
   inner = unite(inner, paintKids(ctx, el, own, ownPe));
   if (clip) {
     inner = intersect(inner, boxRect);
-    ctx.restore();
+    if (drawing) ctx.restore();
   }
   extent = unite(extent, inner);
   if (saved) ctx.restore();
@@ -404,8 +428,9 @@ function paintChild(ctx, kid, hits, pe) {
   return paint(ctx, kid, hits, pe);
 }
 
-// The hit list of a paint in painting order: elements, and proxy entries
-// for inline text.
+// The hit boxes of a paint (nested lists of { el, x, y, w, h, proxy },
+// the element's box as painted or, for `proxy`, the rectangle of a piece
+// of its inline text) in painting order, as one list.
 function flatHits(list) {
   const out = [];
   const stack = [list, 0];

@@ -22,18 +22,27 @@ function layoutTops(body) {
   return tops;
 }
 
+// Starts a layout pass. What a pass that failed left unsettled is
+// dropped: its elements are laid out anew.
+function beginPass() {
+  layoutPass++;
+  placedElements = [];
+  pendingTranslations = [];
+  for (const el of deferred) el._dfr = null;
+  deferred = [];
+}
+
 // The whole page laid out anew.
 function layoutPage(ctx, body, width, height) {
   measureWith(ctx);
-  layoutPass++;
+  beginPass();
   fullFrom = layoutPass;
-  placedElements = [];
   VIEW = new LayoutBox(0, 0, Number(width) || 0, Number(height) || 0, true, null);
   computeAll(body);
   return layoutTops(body);
 }
 
-// Paints the laid-out page whole; answers the hit list.
+// Paints the laid-out page whole; answers its hit boxes (nested lists).
 function paintWhole(ctx, tops) {
   paintNumber++;
   repaintRegion = null;
@@ -41,16 +50,16 @@ function paintWhole(ctx, tops) {
   pictureElements.clear();
   const hits = [];
   for (const el of byZIndex(tops)) paint(ctx, el, hits, 'auto');
-  return flatHits(hits);
+  return hits;
 }
 
 // Lays out the page and paints it; answers the hit list (elements and
 // proxy entries of inline text, in painting order).
 function layoutPaint(ctx, body, width, height) {
   const tops = layoutPage(ctx, body, width, height);
-  const hits = paintWhole(ctx, tops);
+  const hits = flatHits(paintWhole(ctx, tops));
   dumpBoxes(body);
-  return hits;
+  return hits.map((hit) => (hit.proxy ? { _proxy: hit.el, _box: { x: hit.x, y: hit.y, w: hit.w, h: hit.h } } : hit.el));
 }
 
 function hiddenByAncestor(el) {
@@ -101,12 +110,17 @@ function takeInPieces(rects, width, height) {
   let region = rects;
   for (let grown = true; grown;) {
     grown = false;
+    let bounds = null;
+    for (const r of region) bounds = unite(bounds, r);
     for (const el of pieceElements) {
       if (el._pp !== paintNumber || !el._pf) {
         pieceElements.delete(el);
         continue;
       }
+      // Every piece lies within the element's paint.
+      if (!overlaps(el._pe, bounds)) continue;
       for (const piece of el._pf) {
+        if (!overlapsRegion(piece, region)) continue;
         const r = wholePixels(piece, width, height);
         if (!r) continue;
         for (let i = 0; i < region.length; i++) {

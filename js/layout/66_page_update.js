@@ -40,7 +40,8 @@ function sameNodes(a, b) {
 
 // The UI layer's paint: `changes` is the page's change record since the
 // last one, `canvases` the canvases inside the page that drew since,
-// `canvas3d` the canvas of the 3D scene (or null). Answers the hit list.
+// `canvas3d` the canvas of the 3D scene (or null). Answers the hit boxes
+// of the paint: nested lists of { el, x, y, w, h } in painting order.
 function pageUpdate(ctx, body, width, height, ratio, changes, canvases, canvas3d) {
   const last = uiPaint;
   uiPaint = null;
@@ -71,14 +72,13 @@ function wholeUpdate(ctx, body, width, height, ratio) {
 // out whole.
 function changedUpdate(ctx, body, ratio, changes, canvases) {
   measureWith(ctx);
-  layoutPass++;
-  placedElements = [];
+  beginPass();
   // Where removed nodes were painted; a node moved within the page is
   // painted anew where it goes.
   const touched = [];
   for (const node of changes.removed) {
     if (node._pp === paintNumber && node._pe) touched.push(node._pe);
-    node._pp = 0;
+    forgetPaint(node);
   }
   const styled = restyleChanges(body, changes);
   if (!styled) return null;
@@ -113,13 +113,27 @@ function changedUpdate(ctx, body, ratio, changes, canvases) {
     return paintWhole(ctx, tops);
   }
   if (region.length) repaintRects(ctx, body, region, { a: ratio, b: 0, c: 0, d: ratio, e: 0, f: 0 });
-  return flatHits(list);
+  return list;
+}
+
+// The context of the dry walk: it records nothing.
+let dryContext = null;
+
+// A subtree that left the page is no longer on the canvas.
+function forgetPaint(root) {
+  const stack = [root];
+  while (stack.length) {
+    const node = stack.pop();
+    node._pp = 0;
+    for (const kid of node.childNodes) stack.push(kid);
+  }
 }
 
 // Paints the changed parts of the page on a context that records nothing,
-// to bring their paint records up to date; answers the hit list (nested).
+// to bring their paint records up to date; answers the hit boxes.
 function dryPaint(ratio, tops) {
-  const dry = new G.CanvasRenderingContext2D({ _record() {} });
+  if (!dryContext) dryContext = new G.CanvasRenderingContext2D({ _record() {} });
+  const dry = dryContext;
   dry.setTransform(ratio, 0, 0, ratio, 0, 0);
   const hits = [];
   dryWalk = true;

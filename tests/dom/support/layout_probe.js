@@ -11,7 +11,7 @@ paintWhole = probeCounted('wholePaints', paintWhole);
 repaintRects = probeCounted('repaints', repaintRects);
 globalThis.__layoutProbe = {
   computeAll, px, splitTop, box4, side, borderOf, fontStr, lineH, tw, tx, camel, measureWith,
-  widthCacheSize: () => widthCache.size,
+  widthCacheSize: () => widthCount,
   reuseLayouts: (on) => { reuseLayouts = !!on; },
   placements: () => placementCount,
   paintCounts: () => Object.assign({}, probeCounts),
