@@ -45,7 +45,7 @@
         ['a text node changed in place', 'rects', (r) => { q(r, '#bold').firstChild ? q(r, '#bold').firstChild.data = 'HP 99' : q(r, '#bold').textContent = 'HP 99'; }],
         ['class removed', 'rects', (r) => { q(r, '.hud1').classList.remove('big1'); }],
         ['width of a fill', 'rects', (r) => { q(r, '.fill').style.width = '33.3%'; }],
-        ['a write of __domDirty', 'layout', () => { __domDirty = true; }],
+        ['a write of __domDirty', 'layout', () => { __domDirty = true; }, { samePicture: true }],
         ['text after a whole paint', 'rects', (r) => { q(r, '#timer').textContent = '11:59'; }],
       ],
     },
@@ -110,7 +110,9 @@
         ['the last quest removed', 'rects', (r) => { const list = all(r, '.quest3'); list[list.length - 1].remove(); }],
         ['visibility hidden', 'rects', (r) => { all(r, '.quest3')[3].style.visibility = 'hidden'; }],
         ['opacity', 'rects', (r) => { all(r, '.quest3')[3].style.visibility = ''; all(r, '.quest3')[5].style.opacity = '0.5'; }],
-        ['z-index under the badge', 'rects', (r) => { all(r, '.quest3')[1].style.zIndex = '2'; all(r, '.quest3')[1].style.position = 'relative'; }],
+        ['z-index among siblings only', 'rects', (r) => { all(r, '.quest3')[1].style.zIndex = '2'; all(r, '.quest3')[1].style.position = 'relative'; },
+          { samePicture: true }],
+        ['the list over the badge', 'rects', (r) => { q(r, '.quests3').style.zIndex = '2'; }],
         ['the badge moves', 'rects', (r) => { q(r, '#badge').style.top = '120px'; }],
         ['a class taken off and put back', 'none', (r) => { q(r, '.open3').classList.remove('open3'); all(r, '.quest3')[3].classList.add('open3'); }],
         ['a class on another quest', 'rects', (r) => { all(r, '.quest3')[6].classList.add('open3'); }],
@@ -157,7 +159,7 @@
         }],
         ['the first message removed', 'rects', (r) => { q(r, '.chat5').firstElementChild.remove(); }],
         ['innerHTML of a line', 'rects', (r) => { all(r, '.chat5 > div')[4].innerHTML = '<i>gone</i> &amp; back'; }],
-        ['pointer-events none on a span', 'rects', (r) => { all(r, '.who')[2].style.pointerEvents = 'none'; }],
+        ['pointer-events none on a span', 'rects', (r) => { all(r, '.who')[2].style.pointerEvents = 'none'; }, { samePicture: true }],
         ['text of the container itself', 'rects', (r) => { all(r, '.chat5 > div')[6].textContent = 'plain'; }],
       ],
     },
@@ -254,7 +256,79 @@
         ['a width of a third', 'rects', (r) => { q(r, '#w10').style.width = '66.7%'; }],
       ],
     },
+    {
+      name: 'nested stretched flex and wrapping rows',
+      css: '.row11 { position: absolute; left: 10px; top: 10px; width: 500px; display: flex; padding: 4px; background: #222; gap: 5px }' +
+        '.col11 { display: flex; flex-direction: column; flex: 1; background: #333; padding: 3px; gap: 2px }' +
+        '.col11 > div { background: #454; color: #fff; font: 12px/15px sans-serif; padding: 2px }' +
+        '.wrap11 { position: absolute; left: 10px; top: 200px; width: 230px; display: flex; flex-wrap: wrap; gap: 4px 6px; background: #123 }' +
+        '.wrap11 span { display: inline-block; padding: 3px 5px; background: #357; color: #fff; font: 12px/14px sans-serif }' +
+        '.auto11 { position: absolute; left: 300px; top: 200px; display: grid; grid-template-columns: auto auto 1fr; width: 300px; gap: 3px;' +
+        ' background: #311 } .auto11 div { background: #533; color: #fff; font: 11px/13px sans-serif; padding: 2px }',
+      html: '<div class="row11"><div class="col11"><div id="c1">one</div><div>two</div></div>' +
+        '<div class="col11"><div>three</div><div id="c4">four<br>lines</div><div>five</div></div><div class="col11"><div>six</div></div></div>' +
+        '<div class="wrap11"><span>alpha</span><span id="w2">beta</span><span>gamma</span><span>delta</span><span>epsilon</span></div>' +
+        '<div class="auto11"><div id="g1">a</div><div>bb</div><div>rest</div><div>ccc</div><div>d</div><div>e</div></div>',
+      steps: [
+        ['a taller item stretches its row', 'rects', (r) => { q(r, '#c1').innerHTML = 'one<br>and<br>more'; }],
+        ['it shrinks again', 'rects', (r) => { q(r, '#c1').textContent = 'one'; }],
+        ['a wider item wraps the row', 'rects', (r) => { q(r, '#w2').textContent = 'beta and then some'; }],
+        ['an automatic column widens', 'rects', (r) => { q(r, '#g1').textContent = 'a wider cell'; }],
+        ['text in a column of a stretched row', 'rects', (r) => { q(r, '#c4').textContent = 'four'; }],
+      ],
+    },
+    {
+      name: 'pictures: an image that loads, a canvas as a background',
+      css: '.pic12 { position: absolute; left: 20px; top: 20px; padding: 4px; background: #222 } .pic12 img { display: block }' +
+        '.bg12 { position: absolute; left: 200px; top: 20px; width: 80px; height: 60px; background-size: cover }' +
+        '.txt12 { position: absolute; left: 20px; top: 150px; color: #fff; font: 12px/14px sans-serif }',
+      html: '<div class="pic12" id="pic"></div><div class="bg12" id="bg"></div><div class="txt12" id="txt">text</div>',
+      setup: (r) => {
+        const image = new Image();
+        image.src = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAYAAAAECAYAAACtBE5DAAAAEklEQVR4nGM4oaHxHxtmoJ4EAMT/MilRJ3SoAAAAAElFTkSuQmCC';
+        image.style.width = '24px';
+        q(r, '#pic').appendChild(image);
+        const source = document.createElement('canvas');
+        source.width = 20;
+        source.height = 20;
+        draw(source, '#c80', 0);
+        r._source = source;
+        q(r, '#bg').style.backgroundImage = 'url(qzcanvas:' + source._id + ')';
+      },
+      steps: [
+        ['the image loads, with a text change elsewhere', 'rects', (r) => { __tick(++ticks); q(r, '#txt').textContent = 'loaded'; }],
+        ['the background canvas draws, with a text change elsewhere', 'rects', (r) => { draw(r._source, '#08c', 5); q(r, '#txt').textContent = 'drawn'; }],
+      ],
+    },
+    {
+      // Rules stay for the run: each way of painting names classes of its own.
+      name: 'rules added while the page runs',
+      css: '.base13 { position: absolute; left: 30px; top: 30px; padding: 6px; background: #234; color: #eee; font: 13px/16px sans-serif }',
+      html: (way) => '<div class="base13"><span class="late13-' + way + '">late rule</span><div class="hot13-' + way + '">styled later</div></div>',
+      steps: [
+        ['a style sheet added', 'rects', (r, way) => {
+          __cssAdd('.late13-' + way + ' { color: #f80; font-size: 18px } .hot13-' + way + ' { padding: 10px }');
+        }],
+        ['a STYLE element appended', 'rects', (r, way) => {
+          const style = document.createElement('style');
+          style.textContent = '.hot13-' + way + ' { background: #642 }';
+          document.body.appendChild(style);
+        }],
+        ['hidden by its attribute', 'rects', (r) => { q(r, '.base13 div').setAttribute('hidden', ''); }],
+        ['shown again', 'rects', (r) => { q(r, '.base13 div').removeAttribute('hidden'); }],
+        ['a paint of the page by another context', 'layout', (r) => {
+          __layoutPaint(document.createElement('canvas').getContext('2d'), document.body, innerWidth, innerHeight);
+          q(r, 'span').textContent = 'after';
+        }],
+        ['safe-area insets change, with a text', 'layout', (r) => {
+          globalThis.__safeInset = { top: 4, right: 0, bottom: 0, left: 0 };
+          q(r, 'span').textContent = 'inset';
+        }],
+      ],
+      teardown: () => { delete globalThis.__safeInset; },
+    },
   ];
+  let ticks = 0;
   // Rules that the pages above name.
   __cssAdd('#named9 { color: #f0f; font-size: 20px }');
 
@@ -342,15 +416,16 @@
     for (const whole of [true, false]) {
       globalThis.__pageFull = whole;
       if (page.ratio) __resize(800 * page.ratio, 600 * page.ratio, page.ratio);
+      const way = whole ? 'whole' : 'changed';
       const root = document.createElement('div');
       root.style.height = '600px';
-      root.innerHTML = page.html;
+      root.innerHTML = typeof page.html === 'function' ? page.html(way) : page.html;
       document.body.replaceChildren(root);
       if (page.setup) page.setup(root);
       const run = [];
       const paintStep = (name, change) => {
         const before = __layoutProbe.paintCounts();
-        if (change) change(root);
+        if (change) change(root, way);
         __flushCanvases();
         __layers();
         run.push({ name, way: wayOf(before), shot: snapshot(), damaged: globalThis.__lastDamaged });
@@ -360,12 +435,17 @@
       for (const [name, , change] of page.steps) paintStep(name, change);
       runs.push(run);
       if (page.ratio) __resize(800, 600, 1);
+      if (page.teardown) page.teardown(root);
     }
     globalThis.__pageFull = false;
     const [wholeRun, changedRun] = runs;
-    page.steps.forEach(([name, way], i) => {
+    page.steps.forEach(([name, way, , options], i) => {
       const got = changedRun[i + 1].way;
       if (got !== way) mismatches.push(`${page.name} / ${name}: painted as '${got}', not '${way}' ` + JSON.stringify(changedRun[i + 1].damaged));
+      // A change that the table says paints must show on the canvas.
+      if (way !== 'none' && !(options && options.samePicture) && !pixelDifference(wholeRun[i].shot.pixels, wholeRun[i + 1].shot.pixels)) {
+        mismatches.push(`${page.name} / ${name}: changes no pixel`);
+      }
     });
     wholeRun.forEach((step, i) => {
       steps++;
