@@ -31,8 +31,7 @@
   const uiLayerId = () => QZN.layers[1 + 6 * (QZN.layers[0] - 1)];
 
   __cssAdd(page.css);
-  const root = document.createElement('div');
-  root.innerHTML = page.markup();
+  const root = page.makeRoot();
   const elements = root.querySelectorAll('*').length + 1;
   document.body.appendChild(root);
   const map = document.getElementById('map');
@@ -49,19 +48,20 @@
     const total = performance.now() - start;
     return { total, layout: __benchLayoutMs, raster: rasterMs };
   };
-  // Rounds of a change and the paint after it; the medians of each part,
-  // with the time of the change itself (where the style rules are matched
-  // again) as `rules`.
+  // Rounds of a change and the paint after it, after as many rounds again
+  // to warm up (as a game's frames do: the engine compiles the code that
+  // runs often); the medians of each part, with the time of the change
+  // itself (where the style rules are matched again) as `rules`.
   let round = 0;
   const rounds = (n, change, whole) => {
     globalThis.__pageFull = !!whole;
     const figures = { total: [], layout: [], raster: [], rules: [] };
-    for (let i = 0; i < n + 2; i++) {
+    for (let i = 0; i < 2 * n; i++) {
       const start = performance.now();
       change(round++);
       const rules = performance.now() - start;
       const f = paintOnce();
-      if (i < 2) continue;
+      if (i < n) continue;
       for (const key of ['total', 'layout', 'raster']) figures[key].push(f[key]);
       figures.rules.push(rules);
     }
@@ -81,8 +81,8 @@
   const chromium = globalThis.__chromiumFigures || null;
   const both = (what, name, note) => {
     const change = changes[name];
-    const changed = rounds(15, change, false);
-    const whole = rounds(15, change, true);
+    const changed = rounds(30, change, false);
+    const whole = rounds(30, change, true);
     QZN.log(`${what}: ${split(changed)}${note ? ', ' + note : ''}`);
     QZN.log(`  the same on the whole-page path: ${split(whole)}`);
     const styleAndLayout = changed.rules + changed.layout;
@@ -93,8 +93,8 @@
       const lo = Math.min(...runs);
       const hi = Math.max(...runs);
       const range = lo === hi ? lo.toFixed(2) : `${lo.toFixed(2)}-${hi.toFixed(2)}`;
-      beside += `; Chromium's forced style and layout of the same change: ${range} ms, ` +
-        `the player's ${(styleAndLayout / median(runs)).toFixed(2)}x Chromium's`;
+      const ratio = median(runs) >= 0.01 ? `, the player's ${(styleAndLayout / median(runs)).toFixed(2)}x Chromium's` : '';
+      beside += `; Chromium's forced style and layout of the same change: ${range} ms${ratio}`;
     }
     QZN.log(beside);
   };

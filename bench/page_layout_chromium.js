@@ -10,8 +10,7 @@
   const style = document.createElement('style');
   style.textContent = 'body { margin: 0; }\n' + page.css;
   document.head.appendChild(style);
-  const root = document.createElement('div');
-  root.innerHTML = page.markup();
+  const root = page.makeRoot();
   document.body.appendChild(root);
   const changes = page.changes(root);
   const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];

@@ -3,7 +3,10 @@
 // markup, and the changes that the benchmark times.
 (function () {
   'use strict';
+  // The root fills the window, so that the panels set at its bottom are
+  // on the screen.
   const css = `
+    .page { height: 720px; }
     .hud { position: absolute; left: 0; top: 0; right: 0; display: flex; justify-content: space-between; align-items: center;
            padding: 8px 16px; background: linear-gradient(to bottom, rgba(0,0,0,.7), rgba(0,0,0,0)); color: #fff; font: 16px/20px sans-serif; }
     .bar { width: 160px; height: 14px; border-radius: 7px; background: #333; overflow: hidden; }
@@ -70,5 +73,13 @@
     };
   }
 
-  globalThis.PAGE_LAYOUT_PAGE = { css, markup, changes };
+  // The page's root element, holding the markup.
+  function makeRoot() {
+    const root = document.createElement('div');
+    root.className = 'page';
+    root.innerHTML = markup();
+    return root;
+  }
+
+  globalThis.PAGE_LAYOUT_PAGE = { css, makeRoot, changes };
 })();

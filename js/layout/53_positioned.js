@@ -113,8 +113,10 @@ function sameMoves(a, b) {
 
 // The end of a pass for the content kept from earlier passes: where the
 // moves of this pass are those that put it where it is, it is in place;
-// elsewhere it is laid out again in its box and given this pass's moves.
-// Laying out again may keep more content, which is settled in turn.
+// where they differ only by whole steps of EXACT_STEP, it is moved by the
+// difference; elsewhere it is laid out again in its box and given this
+// pass's moves. Laying out again may keep more content, which is settled
+// in turn.
 function settleDeferred() {
   for (let i = 0; i < deferred.length; i++) {
     const el = deferred[i];
@@ -123,10 +125,85 @@ function settleDeferred() {
     el._dfr = null;
     if (sameMoves(el._mv, kept.moves)) continue;
     const moves = el._mv;
+    if (moveExactly(el, kept.moves, moves)) continue;
     layoutFresh(el, kept.box);
     for (let k = 0; k < moves.length; k += 3) moveContent(el, moves[k], moves[k + 1], moves[k + 2]);
   }
   deferred = [];
+}
+
+// Positions and moves that are whole multiples of this (text widths come
+// in such steps) and stay below EXACT_LIMIT add up without rounding, in
+// any order: then content put in place by one list of moves goes where
+// another list would have put it by one move of the difference.
+const EXACT_STEP = 1 / 1024;
+const EXACT_LIMIT = 2 ** 30;
+
+function exact(v) {
+  return Math.abs(v) < EXACT_LIMIT && Number.isInteger(v / EXACT_STEP);
+}
+
+// Sums of the horizontal and vertical moves of a list, with the moves
+// that take fixed boxes along, or null when one is not exact.
+function exactSums(moves) {
+  let dx = 0;
+  let dy = 0;
+  const withFixed = [];
+  for (let k = 0; k < moves.length; k += 3) {
+    if (!exact(moves[k]) || !exact(moves[k + 1])) return null;
+    dx += moves[k];
+    dy += moves[k + 1];
+    if (moves[k + 2]) withFixed.push(moves[k], moves[k + 1]);
+  }
+  return exact(dx) && exact(dy) ? { dx, dy, withFixed } : null;
+}
+
+// Moves kept content from where `before` put it to where `now` puts it,
+// when every position in it and every move is exact and both move fixed
+// boxes the same; answers whether it did. The content's own memo already
+// follows `now`.
+function moveExactly(el, before, now) {
+  const from = before && exactSums(before);
+  const to = from && exactSums(now);
+  if (!to || !sameMoves(from.withFixed, to.withFixed)) return false;
+  const dx = to.dx - from.dx;
+  const dy = to.dy - from.dy;
+  if (!exact(dx) || !exact(dy) || !exactContent(el)) return false;
+  shiftLines(el, dx, dy);
+  if (el._anons) for (const anon of el._anons) shift(anon, dx, dy, false);
+  for (const kid of el.childNodes) {
+    if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box || isAbsolute(kid)) continue;
+    shift(kid, dx, dy, false);
+  }
+  return true;
+}
+
+// Whether every position that moving the content changes is exact: line
+// items, boxes and the memos of the layouts below.
+function exactContent(root) {
+  const stack = [root];
+  while (stack.length) {
+    const el = stack.pop();
+    if (el !== root) {
+      const box = el._box;
+      if (!exact(box.x) || !exact(box.y)) return false;
+      const memo = el._memo;
+      if (memo && (!exact(memo.x) || !exact(memo.y))) return false;
+    }
+    if (el._lines) {
+      for (const line of el._lines) {
+        if (!exact(line.y)) return false;
+        for (const item of line.items) if (!exact(item.x) || !exact(item.y)) return false;
+      }
+    }
+    if (el._anons) for (const anon of el._anons) stack.push(anon);
+    for (const kid of el.childNodes) {
+      if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box) continue;
+      if (el === root && isAbsolute(kid)) continue;
+      stack.push(kid);
+    }
+  }
+  return true;
 }
 // The pattern of a call of each transform function, made on first use.
 const TRANSFORM_CALLS = new Map();

@@ -1,7 +1,7 @@
 // Joined into layout.js's own scope by the DOM tests (never by the player):
 // publishes the computed-style functions that layout and painting use and
 // that pages cannot reach, and counts the ways the UI layer was painted.
-const probeCounts = { wholeLayouts: 0, wholePaints: 0, repaints: 0 };
+const probeCounts = { wholeLayouts: 0, wholePaints: 0, repaints: 0, exactMoves: 0, movesLaidOut: 0 };
 const probeCounted = (name, f) => function (...args) {
   probeCounts[name]++;
   return f.apply(this, args);
@@ -9,6 +9,12 @@ const probeCounted = (name, f) => function (...args) {
 wholeUpdate = probeCounted('wholeLayouts', wholeUpdate);
 paintWhole = probeCounted('wholePaints', paintWhole);
 repaintRects = probeCounted('repaints', repaintRects);
+// Kept content that moved: moved by the difference, or laid out again.
+moveExactly = ((f) => function (...args) {
+  const moved = f.apply(this, args);
+  probeCounts[moved ? 'exactMoves' : 'movesLaidOut']++;
+  return moved;
+})(moveExactly);
 globalThis.__layoutProbe = {
   computeAll, px, splitTop, box4, side, borderOf, fontStr, lineH, tw, tx, camel, measureWith,
   widthCacheSize: () => widthCount,

@@ -8,7 +8,9 @@
 // have painted it: 'rects' (rectangles of the canvas painted again),
 // 'none' (nothing changed on the canvas), 'paint' (the page painted whole
 // after a layout of its changes) or 'layout' (laid out and painted whole).
-// Reports `mismatches` (empty when all agree) and `steps`.
+// Reports `mismatches` (empty when all agree), `steps`, and how often
+// content kept from an earlier pass was moved by the difference of its
+// moves or laid out again.
 (function () {
   const q = (root, selector) => root.querySelector(selector);
   const all = (root, selector) => root.querySelectorAll(selector);
@@ -458,5 +460,7 @@
   }
   check('mismatches', mismatches.concat(__qzTest.errors));
   check('steps', steps);
+  const counts = __layoutProbe.paintCounts();
+  check('kept content moved', { exactly: counts.exactMoves, laidOut: counts.movesLaidOut });
   done();
 })();
