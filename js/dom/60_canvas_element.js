@@ -77,6 +77,22 @@ class Canvas extends El {
     if (this._ctx) this._ctx._reset();
   }
 
+  // The width and height attributes size the canvas as the properties do
+  // (markup sets them this way too); removing one brings its default back.
+  setAttribute(name, value) {
+    super.setAttribute(name, value);
+    const key = String(name);
+    if (key === 'width' || key === 'height') this[key] = this._attrs[key];
+  }
+
+  removeAttribute(name) {
+    const key = String(name);
+    const had = this.hasAttribute(key);
+    super.removeAttribute(key);
+    if (had && key === 'width') this.width = 300;
+    else if (had && key === 'height') this.height = 150;
+  }
+
   getContext(kind) {
     if (kind !== '2d') return null;
     if (!this._ctx) this._ctx = new Ctx2D(this);

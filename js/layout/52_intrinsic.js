@@ -154,15 +154,31 @@ function contentPrefW(el, avail) {
     return sum + Math.max(0, items.length - 1) * mainGapOf(el, avail);
   }
   if (isGrid(display)) {
+    const defs = gridCols(el, avail);
+    const gaps = Math.max(0, defs.length - 1) * columnGapOf(el, avail);
+    const fixed = fixedTracksWidth(el, defs, avail);
+    if (fixed !== null) return fixed + gaps;
     let widest = el._text ? textPrefW(el._text, el._c) : 0;
     for (const kid of flexItemsOf(kids)) widest = Math.max(widest, prefW(kid, avail));
-    const n = gridCols(el, avail).length;
-    return widest * n + Math.max(0, n - 1) * columnGapOf(el, avail);
+    return widest * defs.length + gaps;
   }
   const widths = new LineWidths();
   widths.text(el._text, el._c);
   addPrefKids(widths, el, kids, avail);
   return widths.result();
+}
+
+// The sum of a grid's column widths when every column has a fixed length
+// (percentages not counted as fixed), else null.
+function fixedTracksWidth(el, defs, avail) {
+  let sum = 0;
+  for (const def of defs) {
+    if (def.indexOf('%') >= 0) return null;
+    const col = columnDef(def, avail, el._c.fontSize);
+    if (col.fixed === undefined) return null;
+    sum += col.fixed;
+  }
+  return sum;
 }
 
 function addPrefKids(widths, el, kids, avail) {

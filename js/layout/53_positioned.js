@@ -23,7 +23,8 @@ function placeAbs(el, box) {
   let y = box.y;
   if (top !== null) y = box.y + top;
   else if (bottom !== null) y = box.y + box.h - bottom - b.h;
-  shift(el, x - b.x, y - b.y, true);
+  // Fixed boxes inside were placed against the viewport and stay there.
+  shift(el, x - b.x, y - b.y, false);
 }
 
 function shiftLines(el, dx, dy) {

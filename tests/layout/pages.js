@@ -70,6 +70,21 @@ globalThis.LAYOUT_PAGES = [
     '<div id="fixed" style="position:fixed;left:100px;top:50px;width:30px;height:30px"></div></div>' +
     '<div id="moved" style="display:flex;padding:30px"><div id="item" style="width:50px;height:20px">' +
     '<div id="pinned" style="position:fixed;left:5px;top:7px;width:10px;height:10px"></div></div></div>' },
+  { name: 'fixed boxes in moved panels', html:
+    '<div id="panel1" style="position:absolute;left:100px;top:100px;width:200px;height:100px">' +
+    '<div id="fx1" style="position:fixed;left:0;top:0;width:50px;height:50px"></div></div>' +
+    '<div id="panel2" style="position:absolute;left:300px;top:300px;width:200px;height:100px">' +
+    '<div id="fx2" style="position:fixed;right:0;bottom:0;width:50px;height:50px"></div></div>' +
+    '<div id="panel3" style="position:absolute;left:150px;top:50px;padding:10px"><div id="wrap3" style="width:100px;height:30px">' +
+    '<div id="fx3" style="position:fixed;left:20px;top:30px;width:10px;height:10px"></div></div></div>' +
+    '<div id="panel4" style="position:absolute;right:100px;bottom:100px;width:150px;height:80px">' +
+    '<div id="abs4" style="position:absolute;left:10px;top:10px;width:50px;height:50px">' +
+    '<div id="fx4" style="position:fixed;right:10px;top:10px;width:20px;height:20px"></div></div></div>' +
+    '<div id="panel5" style="position:absolute;left:200px;top:400px;width:100px;height:50px;transform:translate(10px, 20px)">' +
+    '<div id="fx5" style="position:fixed;left:5px;top:5px;width:10px;height:10px"></div></div>',
+    differs: {
+      fx5: { box: [15, 25, 10, 10], why: 'a fixed box is placed against the viewport and then moved by its ancestors\' translations; in a browser a transformed ancestor is the containing block of its fixed descendants' },
+    } },
   { name: 'translations', html:
     '<div id="box" style="position:relative;width:600px;height:400px">' +
     '<div id="centre" style="position:absolute;left:50%;top:50%;width:200px;height:100px;transform:translate(-50%, -50%)"></div>' +
@@ -143,6 +158,14 @@ globalThis.LAYOUT_PAGES = [
     '<div id="q1" style="height:10px"></div><div id="q2" style="height:10px"></div></div>' +
     '<div id="pctcols" style="display:grid;grid-template-columns:25% 1fr 50px;width:400px">' +
     '<div id="v1" style="height:10px"></div><div id="v2" style="height:10px"></div><div id="v3" style="height:10px"></div></div>' },
+  { name: 'grids of fixed tracks', html:
+    '<div id="bag" style="position:absolute;left:10px;top:10px;display:grid;grid-template-columns:repeat(5, 64px);gap:4px;padding:6px">' +
+    ['b1', 'b2', 'b3', 'b4', 'b5', 'b6', 'b7'].map((id) => '<div id="' + id + '" style="height:64px"></div>').join('') + '</div>' +
+    '<div id="ems" style="position:absolute;left:0;top:200px;display:grid;grid-template-columns:3em calc(10px + 20px) 2em;column-gap:5px;border:2px solid">' +
+    '<div id="e1" style="height:10px"></div><div id="e2" style="height:10px"></div><div id="e3" style="height:10px"></div></div>' +
+    '<div id="bar" style="position:absolute;left:0;top:300px;display:flex;width:600px">' +
+    '<div id="fg" style="display:grid;grid-template-columns:100px 50px;gap:10px"><div id="d1" style="height:5px"></div><div id="d2" style="height:5px"></div></div>' +
+    '<div id="after" style="flex:1;height:5px"></div></div>' },
   { name: 'grid centring', html:
     '<div id="gc" style="display:grid;place-items:center;width:300px;height:200px"><div id="one" style="width:80px;height:40px"></div></div>' +
     '<div id="gj" style="display:grid;grid-template-columns:100px 100px;justify-items:center;width:200px">' +

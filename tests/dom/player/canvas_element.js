@@ -192,6 +192,17 @@
   off.getContext('2d').fillRect(0, 0, 1, 1);
   check('a dropped canvas is not sent', frame(off._id).length);
 
+  const holder = document.createElement('div');
+  holder.innerHTML = '<canvas width="200" height="40"></canvas>';
+  const minimap = holder.firstChild;
+  check('a canvas made by markup is sent at its attribute size', frame(minimap._id).map((line) => line.replace(/^\d+ /, '')));
+  minimap.setAttribute('width', '120');
+  check('a width attribute clears and resizes the canvas', frame(minimap._id).map((line) => line.replace(/^\d+ /, '')));
+  minimap.removeAttribute('height');
+  minimap.getContext('2d').fillRect(0, 0, 1, 1);
+  minimap.removeAttribute('height');
+  check('removing a size attribute gives the default size; removing it again does nothing', frame(minimap._id).map((line) => line.replace(/^\d+ /, '')));
+
   const layer = document.createElement('canvas');
   document.body.appendChild(layer);
   layer.style.width = '50%';

@@ -51,5 +51,17 @@
   check('hidden removed', el.hidden);
   el.setAttribute('id', 'main');
   check('id attribute', [el.id, el.getAttribute('id'), document.getElementById('main') === el].join(','));
+
+  const size = (canvas) => [canvas.width, canvas.height, canvas.getAttribute('width'), canvas.getAttribute('height')].join(',');
+  el.innerHTML = '<canvas width="200" height="40"></canvas>';
+  const drawn = el.firstChild;
+  check('canvas size attributes from markup', size(drawn));
+  drawn.setAttribute('width', '120');
+  drawn.setAttribute('height', 7.9);
+  check('canvas size attributes set', size(drawn));
+  drawn.removeAttribute('width');
+  check('canvas width attribute removed', size(drawn));
+  drawn.removeAttribute('height');
+  check('canvas height attribute removed', size(drawn));
   done();
 })();
