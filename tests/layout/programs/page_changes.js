@@ -169,7 +169,8 @@
       name: 'canvas inside a panel',
       css: '.map6 { position: absolute; left: 420px; top: 300px; padding: 6px; background: #111; border-radius: 6px }' +
         '.label6 { position: absolute; left: 420px; top: 280px; color: #fff; font: 12px/14px sans-serif }',
-      html: '<div class="map6" id="panel"><canvas id="map" style="width:120px;height:90px;display:block;border-radius:4px"></canvas></div>' +
+      html: '<div class="map6" id="panel"><canvas id="map" style="width:120px;height:90px;display:block;border-radius:4px"></canvas>' +
+        '<canvas id="strip" width="60" height="10" style="width:60px;display:block"></canvas></div>' +
         '<div class="label6" id="label">Map</div>',
       setup: (r) => {
         const map = q(r, '#map');
@@ -182,6 +183,7 @@
         ['the panel moves', 'rects', (r) => { q(r, '#panel').style.top = '330px'; }],
         ['the canvas is resized', 'rects', (r) => { const map = q(r, '#map'); map.width = 60; draw(map, '#33a', 10); q(r, '#label').textContent = 'Map'; }],
         ['the canvas draws, nothing else changes', 'rects', (r) => { draw(q(r, '#map'), '#3a3', 50); }],
+        ['a height attribute makes a canvas taller', 'rects', (r) => { const strip = q(r, '#strip'); strip.setAttribute('height', '30'); draw(strip, '#aa3', 2); }],
       ],
     },
     {
