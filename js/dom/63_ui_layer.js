@@ -1,8 +1,9 @@
 // ---------------------------------------------------------------------
 // The UI layer: the page's elements other than the body's canvases are
 // laid out and painted by layout.js into one canvas, listed last, over
-// every canvas layer. It is painted in full after a page change; a canvas
-// inside the page that drew since is repainted alone, in its rectangle.
+// every canvas layer. After a page change it is painted again where the
+// change reached (layout.js tells); a canvas inside the page that drew
+// since is repainted alone, in its rectangle.
 // The hit boxes of the last paint of the page answer which element is
 // under the pointer.
 

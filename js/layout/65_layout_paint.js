@@ -9,7 +9,9 @@ function topLevel(body) {
 }
 
 // Lays out the top-level elements; answers them. Translations come after
-// every placement, then the content kept from earlier passes is settled.
+// every placement, then the content kept from earlier passes is settled
+// (what settling lays out again holds no translated box, as only such
+// content is kept; the second round of translations only makes sure).
 function layoutTops(body) {
   const tops = topLevel(body);
   for (const el of tops) {
