@@ -4,9 +4,10 @@
 (function () {
   'use strict';
   // The root fills the window, so that the panels set at its bottom are
-  // on the screen.
+  // on the screen; it holds the positioned panels in Chromium too (whose
+  // headless window is lower than 720).
   const css = `
-    .page { height: 720px; }
+    .page { position: relative; height: 720px; }
     .hud { position: absolute; left: 0; top: 0; right: 0; display: flex; justify-content: space-between; align-items: center;
            padding: 8px 16px; background: linear-gradient(to bottom, rgba(0,0,0,.7), rgba(0,0,0,0)); color: #fff; font: 16px/20px sans-serif; }
     .bar { width: 160px; height: 14px; border-radius: 7px; background: #333; overflow: hidden; }
