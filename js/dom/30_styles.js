@@ -100,9 +100,26 @@ function makeStyle(element) {
 
 const RULES = [];
 
+// The text without its comments, each from "/*" to the next "*/"; found
+// with indexOf, in one pass. A comment that is never closed stays, and so
+// does everything after it (no later one can be closed either).
+function withoutComments(text) {
+  let out = '';
+  let from = 0;
+  for (;;) {
+    const open = text.indexOf('/*', from);
+    if (open < 0) break;
+    const close = text.indexOf('*/', open + 2);
+    if (close < 0) break;
+    out += text.slice(from, open);
+    from = close + 2;
+  }
+  return out + text.slice(from);
+}
+
 function parseCss(text) {
   const rules = [];
-  text = String(text).replace(/\/\*[\s\S]*?\*\//g, '');
+  text = withoutComments(String(text));
   for (const piece of text.split('}')) {
     const open = piece.indexOf('{');
     if (open < 0) continue;

@@ -68,7 +68,7 @@ function fontPixelSize(font) {
 // Whether a font text holds a size the native font reader takes: a token
 // ending in px (before any "/") or pt that reads as a number. A font
 // without one is ignored, as browsers ignore a font they cannot parse.
-const FONT_NUMBER = /^[+-]?((\d+\.?\d*|\.\d+)([eE][+-]?\d+)?|inf|infinity|nan)$/i;
+const FONT_NUMBER = /^[+-]?((\d+(?:\.\d*)?|\.\d+)([eE][+-]?\d+)?|inf|infinity|nan)$/i;
 function fontHasSize(font) {
   for (const token of font.split(/\s+/)) {
     if (token.endsWith('px')) {

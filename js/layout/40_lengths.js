@@ -4,7 +4,11 @@
 // pixels. Anything unreadable, and any result that is not a finite
 // number, gives null: the callers take that as "not set".
 
-const NUMBER = '[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?';
+// A number as CSS writes it: digits with an optional fraction, or a
+// fraction alone, and an optional exponent. Each text it matches has one
+// way to match, so a long number that a pattern then rejects is given up
+// in one pass, not after trying every split of its digits.
+const NUMBER = '[+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+)(?:[eE][+-]?\\d+)?';
 const LEADING_NUMBER = new RegExp('^' + NUMBER);
 const NUMBER_WITH_UNIT = new RegExp('^(' + NUMBER + ')(%|vw|vh|rem|em)$');
 const SAFE_INSET = /env\(\s*safe-area-inset-(top|right|bottom|left)\s*(?:,([^()]*))?\)/g;

@@ -4,7 +4,10 @@
 
 const SIDE_NAMES = ['Top', 'Right', 'Bottom', 'Left'];
 const BORDER_STYLE = /\b(?:solid|dashed|dotted|double|groove|ridge|inset|outset)\b/;
-const PX_LENGTH = /(?:\d+\.?\d*|\.\d+)px/;
+// A px length; a match never starts inside a run of digits (a later start
+// in the run could only match where the run's start does), which keeps a
+// long number without px from being tried once per digit.
+const PX_LENGTH = /(?<!\d)(?:\d+(?:\.\d*)?|\.\d+)px/;
 
 function isSet(value) {
   return value !== undefined && value !== null && value !== '';

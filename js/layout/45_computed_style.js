@@ -25,7 +25,7 @@ const TAGFONT = {
 
 // italic | normal, weight, normal | small-caps, size in px, "/" line
 // height, family.
-const FONT_SHORTHAND = /^(?:(italic|normal)\s+)?(?:(normal|bold|bolder|lighter|\d{3})\s+)?(?:(?:normal|small-caps)\s+)?(\d*\.?\d+)px(?:\s*\/\s*(\S+))?\s+(\S.*)$/;
+const FONT_SHORTHAND = /^(?:(italic|normal)\s+)?(?:(normal|bold|bolder|lighter|\d{3})\s+)?(?:(?:normal|small-caps)\s+)?(\d+(?:\.\d+)?|\.\d+)px(?:\s*\/\s*(\S+))?\s+(\S.*)$/;
 
 function applyFont(c, font) {
   const m = FONT_SHORTHAND.exec(String(font).trim());

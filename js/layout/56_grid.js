@@ -45,7 +45,7 @@ function gridCols(el, avail) {
   return defs.length ? defs.slice(0, MAX_COLUMNS) : ['1fr'];
 }
 
-const FRACTION = /^(\d*\.?\d+)fr$/;
+const FRACTION = /^(\d+(?:\.\d+)?|\.\d+)fr$/;
 
 // A column definition: { fr, min } for fractions, { fixed } for lengths,
 // { auto: true } for anything else.

@@ -22,8 +22,9 @@ function radiusOf(value, w, h) {
   return Math.min(r, w / 2, h / 2);
 }
 
-// X px, Y px, BLUR px, an optional SPREAD px (no effect) and a colour.
-const BOX_SHADOW = /(-?\d+)px\s+(-?\d+)px\s+(\d+)px\s+(?:-?\d+px\s+)?(rgba?\([^)]*\)|#[0-9a-fA-F]+)/;
+// X px, Y px, BLUR px, an optional SPREAD px (no effect) and a colour. A
+// match never starts inside a run of digits, as with PX_LENGTH.
+const BOX_SHADOW = /(-?(?<!\d)\d+)px\s+(-?\d+)px\s+(\d+)px\s+(?:-?\d+px\s+)?(rgba?\([^)]*\)|#[0-9a-fA-F]+)/;
 
 function boxShadowOf(value) {
   if (!isSet(value)) return null;
@@ -34,7 +35,7 @@ function boxShadowOf(value) {
 
 // The first shadow of a text-shadow list: X px, Y px, an optional blur and
 // the rest as the colour.
-const TEXT_SHADOW = /^(-?\d*\.?\d+)px\s+(-?\d*\.?\d+)px(?:\s+(\d*\.?\d+)(?:px)?)?\s+(\S.*)$/;
+const TEXT_SHADOW = /^(-?(?:\d+(?:\.\d+)?|\.\d+))px\s+(-?(?:\d+(?:\.\d+)?|\.\d+))px(?:\s+(\d+(?:\.\d+)?|\.\d+)(?:px)?)?\s+(\S.*)$/;
 
 function textShadowOf(value) {
   if (!isSet(value)) return null;
@@ -53,30 +54,126 @@ function backgroundOf(el, buttonDefault) {
   if (!isSet(value)) return buttonDefault && el.tagName === 'BUTTON' ? '#e9e9ed' : null;
   const text = String(value).trim();
   if (/gradient\(/.test(text)) return text;
-  const rest = text
-    .replace(/url\((?:[^()]|\([^)]*\))*\)/g, ' ')
-    .replace(/\/\s*-?\d*\.?\d+px/g, ' ');
+  const rest = withoutUrls(text)
+    .replace(/\/\s*-?(?:\d+(?:\.\d+)?|\.\d+)px/g, ' ');
   const parts = splitTop(rest).filter((part) => !BACKGROUND_WORDS.has(part));
   const color = parts[0];
   if (!color || color === 'none' || color === 'transparent') return null;
   return color;
 }
 
-// The address in the first url() of a text, quotes removed.
+// The url functions of a text, found in one pass. A url function runs
+// from "url(" to the ")" that closes it; a "(" inside runs to the next
+// ")". A "url(" that is never closed that way is no url function, and the
+// search goes on after its "url". Where a scan from each top-level
+// position ends (`ends`: the closing index, -1 for none, -2 not yet known)
+// is kept, so that a text full of unclosed "url(" is not scanned again
+// from each one.
+class UrlScanner {
+  constructor(text) {
+    this.text = text;
+    this.ends = new Int32Array(text.length).fill(-2);
+    this.closes = null;
+  }
+
+  // The index of the ")" that closes the url function whose "(" is at
+  // `open`, or -1.
+  closeOf(open) {
+    const text = this.text;
+    const path = [];
+    let end = -1;
+    for (let i = open + 1; i < text.length;) {
+      const known = this.ends[i];
+      if (known !== -2) {
+        end = known;
+        break;
+      }
+      path.push(i);
+      if (text[i] === ')') {
+        end = i;
+        break;
+      }
+      if (text[i] !== '(') {
+        i++;
+        continue;
+      }
+      const inner = this.nextClose(i + 1);
+      if (inner < 0) break;
+      i = inner + 1;
+    }
+    for (const at of path) this.ends[at] = end;
+    return end;
+  }
+
+  // The first ")" at or after `from`, or -1; the table of them is made in
+  // one backward pass on first use.
+  nextClose(from) {
+    if (!this.closes) {
+      const text = this.text;
+      this.closes = new Int32Array(text.length + 1);
+      let next = -1;
+      for (let i = text.length; i >= 0; i--) {
+        if (text[i] === ')') next = i;
+        this.closes[i] = next;
+      }
+    }
+    return this.closes[from];
+  }
+}
+
+// The text with every url function replaced by a blank.
+function withoutUrls(text) {
+  let at = text.indexOf('url(');
+  if (at < 0) return text;
+  const scanner = new UrlScanner(text);
+  let out = '';
+  let from = 0;
+  while (at >= 0) {
+    const close = scanner.closeOf(at + 3);
+    if (close < 0) {
+      at = text.indexOf('url(', at + 1);
+      continue;
+    }
+    out += text.slice(from, at) + ' ';
+    from = close + 1;
+    at = text.indexOf('url(', from);
+  }
+  return out + text.slice(from);
+}
+
+const BLANKS = /\s*/y;
+const BLANKS_THEN_CLOSE = /\s*\)/y;
+
+// The address in the first url() of a text, quotes removed: a quoted
+// address when its closing quote is followed by ")", else everything up
+// to the first ")", trimmed. Without a ")" after the first "url(" there is
+// none after a later one either.
 function urlOf(value) {
   if (!isSet(value)) return null;
-  const m = /url\(\s*(?:"([^"]*)"|'([^']*)'|([^)]*?))\s*\)/.exec(String(value));
-  if (!m) return null;
-  const url = m[1] !== undefined ? m[1] : m[2] !== undefined ? m[2] : m[3];
-  return url ? url : null;
+  const text = String(value);
+  const open = text.indexOf('url(');
+  if (open < 0) return null;
+  const close = text.indexOf(')', open + 4);
+  if (close < 0) return null;
+  BLANKS.lastIndex = open + 4;
+  BLANKS.exec(text);
+  const start = BLANKS.lastIndex;
+  const quote = text[start];
+  if (quote === '"' || quote === "'") {
+    const end = text.indexOf(quote, start + 1);
+    BLANKS_THEN_CLOSE.lastIndex = end + 1;
+    if (end >= 0 && BLANKS_THEN_CLOSE.test(text)) return text.slice(start + 1, end) || null;
+  }
+  return text.slice(start, close).trimEnd() || null;
 }
 
 // The side of the square that a background image is drawn in.
 function backgroundSize(el, box) {
   const s = el._st;
-  const slash = /\/\s*(\d*\.?\d+)px/.exec(textOf(s.background));
+  const slash = /\/\s*(\d+(?:\.\d+)?|\.\d+)px/.exec(textOf(s.background));
   if (slash) return parseFloat(slash[1]);
-  const size = /(\d*\.?\d+)px/.exec(textOf(s.backgroundSize));
+  // Never starting inside a run of digits, as with PX_LENGTH.
+  const size = /(?<!\d)(\d+(?:\.\d+)?|\.\d+)px/.exec(textOf(s.backgroundSize));
   if (size) return parseFloat(size[1]);
   if (/\b(cover|contain)\b/.test(textOf(s.background) + ' ' + textOf(s.backgroundSize))) return Math.max(box.w, box.h);
   return Math.min(box.w, box.h);
