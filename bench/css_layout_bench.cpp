@@ -7,5 +7,5 @@
 
 int main() {
     return qz::bench::run_script_bench("css_layout_bench", "globalThis.__benchComputeAll = computeAll;\n",
-                                       "css_layout_bench.js");
+                                       {qz::bench::bench_script("css_layout_bench.js")});
 }

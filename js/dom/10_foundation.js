@@ -40,10 +40,76 @@ function dummy() {
 }
 
 // ---------------------------------------------------------------------
-// Page changes: __domDirty tells the UI layer to repaint.
+// Page changes: __domDirty tells the UI layer to repaint, and the change
+// record says what changed, so that the repaint can be limited to it.
+// Changes are recorded for nodes in the page only (a tree built apart
+// arrives as one insertion). A change that names no node (an image that
+// loaded, a resize, a write of __domDirty) asks for the whole page.
 
-G.__domDirty = true;
-function markDirty() { G.__domDirty = true; }
+let domDirty = true;
+let pageChanges = newPageChanges(true);
+
+// `restyled`: nodes whose declarations may have changed; `inserted`: roots
+// of subtrees put into the page; `removed`: nodes taken out of it;
+// `changed`: nodes whose own text, attributes or children changed.
+function newPageChanges(whole) {
+  return { whole, restyled: new Set(), inserted: new Set(), removed: new Set(), changed: new Set() };
+}
+
+// The changes since the last call; recording goes on into a new record.
+function takePageChanges() {
+  const changes = pageChanges;
+  pageChanges = newPageChanges(false);
+  return changes;
+}
+
+Object.defineProperty(G, '__domDirty', {
+  get() { return domDirty; },
+  set(value) {
+    domDirty = value;
+    if (value) pageChanges.whole = true;
+  },
+  enumerable: true,
+  configurable: true,
+});
+
+function markDirty() {
+  domDirty = true;
+  pageChanges.whole = true;
+}
+
+// The page may have changed, through changes recorded one by one.
+function touchPage() { domDirty = true; }
+
+function inPage(node) {
+  const body = doc && doc.body;
+  for (let up = node; up; up = up.parentNode) if (up === body) return true;
+  return false;
+}
+
+function noteRestyle(node) {
+  domDirty = true;
+  if (inPage(node)) pageChanges.restyled.add(node);
+}
+
+function noteChange(node) {
+  domDirty = true;
+  if (inPage(node)) pageChanges.changed.add(node);
+}
+
+function noteInsert(node) {
+  domDirty = true;
+  if (inPage(node)) pageChanges.inserted.add(node);
+}
+
+// Before the node leaves `parent`.
+function noteRemove(node, parent) {
+  domDirty = true;
+  if (inPage(parent)) {
+    pageChanges.removed.add(node);
+    pageChanges.changed.add(parent);
+  }
+}
 
 function reportListenerError(e) {
   console.error(e && e.stack ? e.stack : e);

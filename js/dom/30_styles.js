@@ -22,7 +22,7 @@ function hyphenCase(name) {
 function Style() {}
 Style.prototype.setProperty = function (name, value) {
   this[styleName(name)] = value;
-  markDirty();
+  touchPage();
 };
 Style.prototype.getPropertyValue = function (name) {
   const value = this[styleName(name)];
@@ -38,8 +38,13 @@ function cssTextOf(record) {
   return Object.keys(record).map((k) => hyphenCase(k) + ':' + record[k]).join(';');
 }
 
+// The element keeps its record of inline declarations (`_sr`) and the
+// proxy (`_sp`), for layout to read the record directly while the style
+// is that proxy.
 function makeStyle(element) {
-  return new Proxy(new Style(), {
+  const inline = new Style();
+  element._sr = inline;
+  element._sp = new Proxy(inline, {
     get(record, key) {
       if (key === 'cssText') return cssTextOf(record);
       if (key in record) return record[key];
@@ -54,13 +59,13 @@ function makeStyle(element) {
       if (key === 'cssText') {
         for (const k of Object.keys(record)) delete record[k];
         G.__cssParse(value === null || value === undefined ? '' : String(value), record);
-        markDirty();
+        noteRestyle(element);
         return true;
       }
       const name = styleName(key);
       if (Object.prototype.hasOwnProperty.call(SHORTHANDS, name)) {
         G.__cssParse(SHORTHANDS[name] + ':' + value, record);
-        markDirty();
+        noteRestyle(element);
         return true;
       }
       // As in browsers, the empty text or null removes the declaration,
@@ -68,22 +73,23 @@ function makeStyle(element) {
       if (value === '' || value === null) {
         if (Object.prototype.hasOwnProperty.call(record, name)) {
           delete record[name];
-          markDirty();
+          noteRestyle(element);
         }
         return true;
       }
       if (record[name] !== value) {
         record[name] = value;
-        markDirty();
+        noteRestyle(element);
       }
       return true;
     },
     deleteProperty(record, key) {
       delete record[key];
-      markDirty();
+      noteRestyle(element);
       return true;
     },
   });
+  return element._sp;
 }
 
 // ---------------------------------------------------------------------
@@ -130,26 +136,89 @@ function parseCss(text) {
   return rules;
 }
 
+// The rules by what an element must have to match them (`__selectorKey`:
+// its id, a class or its tag), each key with its rules' places in the
+// list; rules without a key apply to any element. Made again when rules
+// were added.
+let ruleIndex = null;
+
+function indexedRules() {
+  if (ruleIndex && ruleIndex.count === RULES.length) return ruleIndex;
+  const byKey = new Map();
+  const any = [];
+  RULES.forEach((rule, at) => {
+    const key = typeof G.__selectorKey === 'function' ? G.__selectorKey(rule.selector) : null;
+    if (key === null) {
+      any.push(at);
+      return;
+    }
+    const list = byKey.get(key);
+    if (list) list.push(at);
+    else byKey.set(key, [at]);
+  });
+  ruleIndex = { count: RULES.length, byKey, any };
+  return ruleIndex;
+}
+
+// The places of the rules that may match a node, in list order.
+function candidateRules(index, node) {
+  let places = index.any;
+  const add = (key) => {
+    const list = index.byKey.get(key);
+    if (list) places = places.length ? places.concat(list) : list;
+  };
+  if (node.id) add('id:' + node.id);
+  add('tag:' + node.tagName);
+  for (const name in node.classList._s) add('cls:' + name);
+  return places === index.any || places.length < 2 ? places : places.slice().sort((a, b) => a - b);
+}
+
 // The merged rule record of every node of the subtree. The subtree is
-// collected without recursion (deep trees cannot exhaust the stack), then
-// each rule is matched against all its elements in turn (no selector
-// matches a text node), so that one selector is used many times in a row;
-// records still merge in rule order.
+// collected without recursion (deep trees cannot exhaust the stack); each
+// element is matched against the rules that it can match (no selector
+// matches a text node), and their records merge in rule order. A node
+// whose record came out the same keeps its old one; the others are
+// recorded as restyled.
 function applyRules(root) {
   if (!RULES.length || !root) return;
-  const nodes = [];
+  const index = indexedRules();
+  const recorded = inPage(root);
   const stack = [root];
   while (stack.length) {
     const node = stack.pop();
-    node._rs = null;
-    if (node.tagName !== '#TEXT') nodes.push(node);
     for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k]);
-  }
-  for (const rule of RULES) {
-    for (const node of nodes) {
-      if (G.__matches(node, rule.selector)) node._rs = Object.assign(node._rs || {}, rule.st);
+    if (node.tagName === '#TEXT') {
+      node._rs = null;
+      continue;
+    }
+    const before = node._rs;
+    let record = null;
+    for (const at of candidateRules(index, node)) {
+      const rule = RULES[at];
+      if (G.__matches(node, rule.selector)) record = Object.assign(record || {}, rule.st);
+    }
+    if (sameRecord(before, record)) {
+      node._rs = before;
+    } else {
+      node._rs = record;
+      if (recorded) {
+        domDirty = true;
+        pageChanges.restyled.add(node);
+      }
     }
   }
+}
+
+// Whether two declaration records (or nulls) hold the same values.
+function sameRecord(a, b) {
+  if (a === b) return true;
+  if (!a || !b) return false;
+  const keys = Object.keys(a);
+  if (keys.length !== Object.keys(b).length) return false;
+  for (const key of keys) {
+    if (a[key] !== b[key] || !Object.prototype.hasOwnProperty.call(b, key)) return false;
+  }
+  return true;
 }
 
 function cssAdd(text) {
@@ -157,7 +226,7 @@ function cssAdd(text) {
   if (!rules.length) return;
   for (const rule of rules) RULES.push(rule);
   if (doc && doc.body) applyRules(doc.body);
-  markDirty();
+  touchPage();
 }
 
 // ---------------------------------------------------------------------
@@ -169,7 +238,7 @@ class ClassList {
     Object.defineProperty(this, '_el', { value: element });
   }
   _changed() {
-    markDirty();
+    touchPage();
     applyRules(this._el);
   }
   add(...names) {

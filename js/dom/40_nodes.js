@@ -8,6 +8,7 @@ function textOf(value) {
 function detach(node) {
   const parent = node.parentNode;
   if (parent) {
+    noteRemove(node, parent);
     const at = parent.childNodes.indexOf(node);
     if (at >= 0) parent.childNodes.splice(at, 1);
   }
@@ -17,6 +18,7 @@ function detach(node) {
 
 function clearChildren(element) {
   for (const child of element.childNodes) {
+    noteRemove(child, element);
     child.parentNode = null;
     child.parentElement = null;
   }
@@ -43,6 +45,8 @@ function checkInsert(parent, node) {
 }
 
 function afterInsert(node) {
+  noteInsert(node);
+  noteChange(node.parentNode);
   if (node.tagName === 'STYLE') cssAdd(node.textContent);
   else applyRules(node);
 }
@@ -101,24 +105,28 @@ class El extends Target {
   get hidden() { return !!this._hidden; }
   set hidden(value) {
     const flag = !!value;
-    if (flag !== !!this._hidden) markDirty();
+    const changed = flag !== !!this._hidden;
     this._hidden = flag;
+    if (changed) noteRestyle(this);
   }
   get className() { return Object.keys(this.classList._s).join(' '); }
   set className(value) {
     const set = Object.create(null);
     for (const name of textOf(value).split(/\s+/)) if (name) set[name] = 1;
     this.classList._s = set;
-    markDirty();
+    touchPage();
     applyRules(this);
   }
   get data() { return this._text; }
-  set data(value) { this._text = String(value); markDirty(); }
+  set data(value) {
+    this._text = String(value);
+    noteChange(this);
+  }
   get nodeValue() { return this.tagName === '#TEXT' ? this._text : null; }
   set nodeValue(value) {
     if (this.tagName !== '#TEXT') return;
     this._text = String(value);
-    markDirty();
+    noteChange(this);
   }
   // Read without recursion, so that a deep tree's text can be read.
   get textContent() {
@@ -138,7 +146,7 @@ class El extends Target {
     this._text = text;
     clearChildren(this);
     this._html = undefined;
-    markDirty();
+    noteChange(this);
   }
   get innerText() { return this.textContent; }
   set innerText(value) { this.textContent = value; }
@@ -148,7 +156,7 @@ class El extends Target {
     clearChildren(this);
     this._text = '';
     this._html = text;
-    markDirty();
+    noteChange(this);
     if (text.indexOf('<') < 0 && text.indexOf('&') < 0) {
       this._text = text;
       return;
@@ -167,12 +175,12 @@ class El extends Target {
   // Tree changes.
   appendChild(node) {
     if (node && node._frag) {
-      markDirty();
+      touchPage();
       for (const child of node.childNodes.slice()) this.appendChild(child);
       return node;
     }
     checkInsert(this, node);
-    markDirty();
+    touchPage();
     detach(node);
     this.childNodes.push(node);
     node.parentNode = this;
@@ -184,18 +192,18 @@ class El extends Target {
     for (const item of items) this.appendChild(asNode(item));
   }
   prepend(...items) {
-    markDirty();
+    touchPage();
     const first = this.firstChild;
     for (const item of items) this.insertBefore(asNode(item), first);
   }
   insertBefore(node, reference) {
     if (node && node._frag) {
-      markDirty();
+      touchPage();
       for (const child of node.childNodes.slice()) this.insertBefore(child, reference);
       return node;
     }
     checkInsert(this, node);
-    markDirty();
+    touchPage();
     if (node === reference) return node;
     detach(node);
     const at = reference ? this.childNodes.indexOf(reference) : -1;
@@ -207,7 +215,7 @@ class El extends Target {
     return node;
   }
   removeChild(node) {
-    markDirty();
+    touchPage();
     if (node && node.parentNode === this) detach(node);
     return node;
   }
@@ -216,7 +224,7 @@ class El extends Target {
   }
   replaceChildren(...items) {
     clearChildren(this);
-    markDirty();
+    touchPage();
     this.append(...items);
   }
   replaceWith(node) {
@@ -270,7 +278,7 @@ class El extends Target {
     name = String(name);
     const text = String(value);
     this._attrs[name] = text;
-    markDirty();
+    noteChange(this);
     if (name === 'id') {
       this.id = text;
       applyRules(this);
@@ -293,7 +301,7 @@ class El extends Target {
   removeAttribute(name) {
     name = String(name);
     delete this._attrs[name];
-    markDirty();
+    noteChange(this);
     if (name === 'id') {
       this.id = '';
       applyRules(this);

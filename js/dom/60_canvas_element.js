@@ -47,6 +47,9 @@ class Canvas extends El {
     this._ctx = null;
     this._last = null;
     this._uiDirty = false;
+    // Counts the batches sent and the size changes: the page UI repaints
+    // a picture of this canvas when it changed since the last paint.
+    this._version = 0;
     this._dumped = 0;
     this._diffs = 0;
     // Canvases whose pending batches draw this one, and the canvases
@@ -67,6 +70,7 @@ class Canvas extends El {
     this._sendReaders();
     this._w = width;
     this._h = height;
+    this._version++;
     this._forgetSources();
     this._cmds = [['rst'], ['cr', 0, 0, width, height]];
     this._sized = true;
@@ -163,6 +167,7 @@ class Canvas extends El {
     }
     this._last = clearing ? text : null;
     QZN.c2d(this._id, this._w, this._h, text);
+    this._version++;
     this._cmds = [];
     this._sized = false;
     this._forgetSources();

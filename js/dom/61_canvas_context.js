@@ -82,6 +82,18 @@ function fontHasSize(font) {
   return false;
 }
 
+// fontHasSize of the fonts set so far; cleared whole past 1,000.
+const fontVerdicts = new Map();
+function fontReadable(font) {
+  let verdict = fontVerdicts.get(font);
+  if (verdict === undefined) {
+    if (fontVerdicts.size >= 1000) fontVerdicts.clear();
+    verdict = fontHasSize(font);
+    fontVerdicts.set(font, verdict);
+  }
+  return verdict;
+}
+
 function bytesToBase64(bytes) {
   let binary = '';
   for (let i = 0; i < bytes.length; i += 0x8000) {
@@ -263,7 +275,7 @@ for (const [name, , op] of RECORDED_STATE) {
     get() { return this._s[name]; },
     set(value) {
       if (value === this._s[name]) return;
-      if (name === 'font' && !fontHasSize(String(value))) return;
+      if (name === 'font' && !fontReadable(String(value))) return;
       this._s[name] = value;
       this._rec([op, styled ? styleValue(value) : value]);
     },

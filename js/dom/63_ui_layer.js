@@ -1,10 +1,11 @@
 // ---------------------------------------------------------------------
 // The UI layer: the page's elements other than the body's canvases are
 // laid out and painted by layout.js into one canvas, listed last, over
-// every canvas layer. It is painted in full after a page change; a canvas
-// inside the page that drew since is repainted alone, in its rectangle.
-// The hit boxes of the last full paint answer which element is under the
-// pointer.
+// every canvas layer. After a page change it is painted again where the
+// change reached (layout.js tells); a canvas inside the page that drew
+// since is repainted alone, in its rectangle.
+// The hit boxes of the last paint of the page answer which element is
+// under the pointer.
 
 let uiCv = null;
 let uiOn = false;
@@ -54,39 +55,53 @@ function imgFor(url) {
   return imageFor(text);
 }
 
-// The full paint: answers whether anything was painted.
-function paintDom() {
+// Set when the UI canvas may not show the page's last paint (nothing was
+// shown, or a paint failed): the next paint is a whole one.
+let uiStale = true;
+
+// The UI paint after a page change: layout.js lays the page out and paints
+// what changed since the last paint (the whole page after a change of
+// unknown reach, a new canvas size, or when __pageFull is set). `canvases`
+// are the canvases inside the page that drew since. Answers whether
+// anything was painted.
+function paintDom(canvases) {
   const body = doc.body;
+  const changes = takePageChanges();
   hits = [];
   if (!body) return false;
   const shown = body.children.some((el) => el.tagName !== 'CANVAS' && isShown(el));
-  if (!shown) return false;
+  if (!shown) {
+    uiStale = true;
+    return false;
+  }
   const ratio = G.devicePixelRatio || 1;
   const width = Math.round(G.innerWidth * ratio);
   const height = Math.round(G.innerHeight * ratio);
   // A window of no size has nothing to show.
-  if (!(width > 0 && height > 0)) return false;
+  if (!(width > 0 && height > 0)) {
+    uiStale = true;
+    return false;
+  }
   if (!uiCv) {
     uiCv = new Canvas();
     uiCv._resize(width, height);
+    uiStale = true;
   } else if (uiCv._w !== width || uiCv._h !== height) {
     uiCv._resize(width, height);
+    uiStale = true;
   }
+  if (uiStale || G.__pageFull) changes.whole = true;
+  uiStale = true;
   const ctx = uiCv.getContext('2d');
-  ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.clearRect(0, 0, width, height);
-  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
   let list = [];
   try {
-    list = G.__layoutPaint(ctx, body, G.innerWidth, G.innerHeight);
+    list = G.__pageUpdate(ctx, body, G.innerWidth, G.innerHeight, ratio, changes, canvases,
+      cvAll.find((canvas) => canvas._is3d) || null);
+    uiStale = false;
   } catch (e) {
     reportListenerError(e);
   }
-  hits = list.map((entry) => {
-    const el = entry._proxy || entry;
-    const box = entry._box;
-    return { el, x: box.x, y: box.y, w: box.w, h: box.h };
-  });
+  hits = list;
   uiCv._flush();
   return true;
 }
@@ -115,11 +130,12 @@ function repaintCanvases() {
 
 function screenLayers() {
   const layers = canvasLayers();
-  if (G.__domDirty) {
-    G.__domDirty = false;
+  if (domDirty) {
+    domDirty = false;
+    const canvases = uiCvDirty.slice();
     for (const canvas of uiCvDirty) canvas._uiDirty = false;
     uiCvDirty.length = 0;
-    uiOn = paintDom();
+    uiOn = paintDom(canvases);
   } else if (uiCvDirty.length && uiOn && uiCv) {
     repaintCanvases();
   }
@@ -128,11 +144,21 @@ function screenLayers() {
 }
 
 // The element of the last hit box that holds the point, edges included.
-// A box without area holds no point, as in browsers.
+// A box without area holds no point, as in browsers. The hit boxes come
+// in nested lists, in painting order; they are searched from the last.
 function domHit(x, y) {
-  for (let i = hits.length - 1; i >= 0; i--) {
-    const hit = hits[i];
-    if (hit.w > 0 && hit.h > 0 && x >= hit.x && x <= hit.x + hit.w && y >= hit.y && y <= hit.y + hit.h) return hit.el;
+  const stack = [hits, hits.length];
+  while (stack.length) {
+    let at = stack.pop();
+    const list = stack.pop();
+    while (at > 0) {
+      const hit = list[--at];
+      if (Array.isArray(hit)) {
+        stack.push(list, at, hit, hit.length);
+        break;
+      }
+      if (hit.w > 0 && hit.h > 0 && x >= hit.x && x <= hit.x + hit.w && y >= hit.y && y <= hit.y + hit.h) return hit.el;
+    }
   }
   return null;
 }

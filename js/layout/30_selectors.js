@@ -211,6 +211,21 @@ function matches(el, text) {
   return matchesList(el, selectorList(textOf(text)));
 }
 
+// What every element that a selector list matches has, for indexing the
+// style rules: "id:" and the id, else "cls:" and a class, else "tag:" and
+// the tag of the last compound of its one selector; null when there is
+// none (it may match elements of any kind).
+function selectorKey(text) {
+  const list = selectorList(textOf(text));
+  if (list.length !== 1) return null;
+  const parts = list[0].parts;
+  const last = parts[parts.length - 1];
+  if (last.id !== null) return 'id:' + last.id;
+  if (last.cls.length) return 'cls:' + last.cls[0];
+  if (last.tag !== null) return 'tag:' + last.tag;
+  return null;
+}
+
 // The elements below `root` (not the root itself) that match, in
 // document order; with `one`, at most the first.
 function queryAll(root, text, one) {

@@ -62,9 +62,13 @@ function px(value, ref, fs) {
     typeof fs === 'number' && Number.isFinite(fs) ? fs : 16, 0);
 }
 
+// A number alone or in px: the common case, read at once.
+const PLAIN_LENGTH = new RegExp('^' + NUMBER + '(?:px)?$');
+
 function lengthAt(value, ref, fs, depth) {
   if (typeof value === 'number') return finiteOrNull(value);
   if (value === null || value === undefined || depth > LENGTH_DEPTH_LIMIT) return null;
+  if (typeof value === 'string' && PLAIN_LENGTH.test(value)) return finiteOrNull(parseFloat(value));
   let text = String(value).trim();
   if (text === '' || text === 'auto' || text === 'none' || text === 'normal') return null;
   text = safeInsets(text);

@@ -38,6 +38,29 @@ function side(st, base, index, ref, fs) {
   return box4(st[base], ref, fs)[index];
 }
 
+const NO_SIDES = [0, 0, 0, 0];
+
+// All four sides of `margin` or `padding`, as `side` gives each.
+function sides4(st, base, ref, fs) {
+  const names = base === 'margin' ? MARGIN_SIDES : PADDING_SIDES;
+  const shorthand = st[base];
+  let whole = null;
+  const out = [0, 0, 0, 0];
+  for (let i = 0; i < 4; i++) {
+    const own = st[names[i]];
+    if (isSet(own)) {
+      out[i] = sideLength(own, ref, fs);
+    } else {
+      if (!whole) whole = isSet(shorthand) ? box4(shorthand, ref, fs) : NO_SIDES;
+      out[i] = whole[i];
+    }
+  }
+  return out;
+}
+
+const MARGIN_SIDES = SIDE_NAMES.map((name) => 'margin' + name);
+const PADDING_SIDES = SIDE_NAMES.map((name) => 'padding' + name);
+
 // The border of one side: { w: width in CSS pixels, c: colour text or
 // null }. The side's longhand (borderTop ...) wins over `border`;
 // `borderWidth` and `borderColor` apply to every side.

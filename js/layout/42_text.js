@@ -29,10 +29,11 @@ function tx(c, text) {
 }
 
 // Widths as measured, without letter spacing (which is added per call, so
-// styles that differ only in spacing share entries). Cleared whole past
-// 20,000 entries, as the canvas text caches are.
+// styles that differ only in spacing share entries), by font and then by
+// text. Cleared whole past 20,000 entries, as the canvas text caches are.
 const WIDTH_CACHE_LIMIT = 20000;
 const widthCache = new Map();
+let widthCount = 0;
 let measureContext = null;
 
 // The 2D context that measures text for the current page layout.
@@ -65,12 +66,21 @@ function characterCount(text) {
 function tw(c, text) {
   // A computed style does not change once made: its font text is kept.
   const font = c._font || (c._font = fontStr(c));
-  const key = font + '\u0001' + text;
-  let width = widthCache.get(key);
+  let widths = widthCache.get(font);
+  let width = widths ? widths.get(text) : undefined;
   if (width === undefined) {
     width = measured(font, text);
-    if (widthCache.size >= WIDTH_CACHE_LIMIT) widthCache.clear();
-    widthCache.set(key, width);
+    if (widthCount >= WIDTH_CACHE_LIMIT) {
+      widthCache.clear();
+      widthCount = 0;
+      widths = undefined;
+    }
+    if (!widths) {
+      widths = new Map();
+      widthCache.set(font, widths);
+    }
+    widths.set(text, width);
+    widthCount++;
   }
   const spacing = parseFloat(c.letterSpacing);
   return Number.isFinite(spacing) && spacing !== 0 ? width + spacing * characterCount(text) : width;

@@ -60,7 +60,7 @@ const NO_DECLARATIONS = Object.freeze({});
 function declarationsOf(node) {
   if (node.tagName === '#TEXT') return NO_DECLARATIONS;
   const record = node._rs ? Object.assign({}, node._rs) : {};
-  const inline = node.style;
+  const inline = node.style === node._sp ? node._sr : node.style;
   for (const key of Object.keys(inline)) record[key] = inline[key];
   return record;
 }

@@ -38,11 +38,38 @@ let VIEW = new LayoutBox(0, 0, 0, 0, true, null);
 
 // Each page layout is one pass; results cached for a pass carry its number.
 let layoutPass = 0;
-// Whether placements may reuse an earlier layout of the same pass (off
-// only in tests that compare the two ways).
+// Whether placements may reuse an earlier layout (off only in tests that
+// compare the two ways).
 let reuseLayouts = true;
 // Children laid out (not reused) since the start; read by tests.
 let placementCount = 0;
+
+// Results of earlier passes stay good for a node whose subtree has not
+// changed since they were made: `_cp` is the pass of the node's last
+// change (or of a change below it), and a whole-page layout makes every
+// earlier result stale (`fullFrom`).
+let fullFrom = 0;
+
+function validFrom(node) {
+  const changed = node._cp || 0;
+  return changed > fullFrom ? changed : fullFrom;
+}
+
+// Marks a node and its ancestors as changed in this pass.
+function markChanged(node) {
+  for (let up = node; up; up = up.parentNode) {
+    if (up._cp === layoutPass) return;
+    up._cp = layoutPass;
+  }
+}
+
+// The elements placed in this pass, each once (painting compares them with
+// what it painted last).
+let placedElements = [];
+// Elements whose placement in this pass asked for a translation, and how
+// many such placements there were.
+let pendingTranslations = [];
+let translatedCount = 0;
 
 const ABSOLUTE = new Set(['absolute', 'fixed']);
 const INLINE_LEVEL = new Set(['inline-block', 'inline-flex', 'inline-grid']);
@@ -80,7 +107,7 @@ function visibleKids(el) {
 // `compute(node, avail)` kept on the node under `key`.
 function cached(node, key, avail, compute) {
   const entry = node[key];
-  if (entry && entry.pass === layoutPass && entry.avail === avail) return entry.value;
+  if (entry && entry.avail === avail && entry.pass >= validFrom(node)) return entry.value;
   const value = compute(node, avail);
   node[key] = { pass: layoutPass, avail, value };
   return value;
@@ -106,11 +133,8 @@ function boxSides(el, refWidth) {
 function readSides(el, refWidth) {
   const s = el._st;
   const fs = el._c.fontSize;
-  const margin = [0, 1, 2, 3].map((i) => side(s, 'margin', i, refWidth, fs));
-  const pad = [0, 1, 2, 3].map((i) => {
-    const v = side(s, 'padding', i, refWidth, fs);
-    return v === 'auto' ? 0 : Math.max(0, v);
-  });
+  const margin = sides4(s, 'margin', refWidth, fs);
+  const pad = sides4(s, 'padding', refWidth, fs).map((v) => (v === 'auto' ? 0 : Math.max(0, v)));
   const border = bordersOf(el).map((b) => Math.max(0, b.w || 0));
   return {
     m: margin.map((v) => (v === 'auto' ? 0 : v)),
@@ -153,6 +177,10 @@ function place(el, x, y, avail, cb, forcedW, forcedH) {
   const forcedWidth = typeof forcedW === 'number';
   const forcedHeight = typeof forcedH === 'number';
   el._inl = false;
+  if (el._placed !== layoutPass && !el._anon) {
+    el._placed = layoutPass;
+    placedElements.push(el);
+  }
 
   const W = forcedWidth ? forcedW : px(s.width, cb.w, fs);
   const H = forcedHeight ? forcedH : px(s.height, heightRef(s.height, cb), fs);
@@ -195,6 +223,10 @@ function place(el, x, y, avail, cb, forcedW, forcedH) {
   }
 
   el._tf = pendingTranslation(s.transform, w, h, fs);
+  if (el._tf) {
+    pendingTranslations.push(el);
+    translatedCount++;
+  }
 
   const padding = new LayoutBox(left + bl, top + bt, Math.max(0, w - bl - br), Math.max(0, h - bt - bb), true, null);
   for (const child of el._abs) placeAbs(child, child._st.position === 'fixed' ? VIEW : padding);
@@ -202,26 +234,72 @@ function place(el, x, y, avail, cb, forcedW, forcedH) {
   return h + mt + mb;
 }
 
-// Lays out the children into the content box, or moves the children of the
-// element's last layout in this pass when that layout is known to give the
-// same result. Answers the content height.
+// Lays out the children into the content box, or reuses the element's
+// last layout when it is known to give the same result. Answers the
+// content height.
+//
+// Within a pass the children of the last layout are moved to the new box.
+// A layout of an earlier pass is reused only for a subtree that has not
+// changed since, at the same place it was made in, so that every position
+// comes out of the same arithmetic as in a new layout: the content stays
+// where it is while the moves it gets in this pass are only recorded, and
+// at the end of the pass it is laid out again unless those moves are the
+// ones that put it where it is (`settleDeferred`). A layout that holds a
+// translated box is not kept across passes: translations come last in a
+// pass, and a laid-out-again subtree would take its own after its
+// ancestors'.
 function layoutChildren(el, content) {
   const memo = el._memo;
-  if (reuseLayouts && memo && memo.pass === layoutPass && memo.w === content.w &&
+  if (reuseLayouts && memo && memo.w === content.w &&
       (!memo.readH || memo.h === content.peekH()) &&
       (!memo.readDefinite || memo.definite === content._definite)) {
-    // The reused layout read what the new box holds: mark it read too.
-    if (memo.readH) void content.h;
-    if (memo.readDefinite) void content.definite;
-    shiftContent(el, content.x - memo.x, content.y - memo.y);
-    return memo.ch;
+    if (memo.pass === layoutPass) return reuseInPass(el, memo, content);
+    if (memo.plain && memo.pass >= validFrom(el) && content.x === memo.x0 && content.y === memo.y0) {
+      return deferContent(el, memo, content);
+    }
   }
+  return layoutFresh(el, content);
+}
+
+// The reused layout read what the new box holds: mark it read too.
+function markReads(memo, content) {
+  if (memo.readH) void content.h;
+  if (memo.readDefinite) void content.definite;
+}
+
+function reuseInPass(el, memo, content) {
+  markReads(memo, content);
+  if (!memo.plain) translatedCount++;
+  shiftContent(el, content.x - memo.x, content.y - memo.y);
+  return memo.ch;
+}
+
+// Elements whose content is kept from an earlier pass, in the order they
+// were met; `_dfr` holds the box and the moves that put the content where
+// it is.
+let deferred = [];
+
+function deferContent(el, memo, content) {
+  markReads(memo, content);
+  memo.pass = layoutPass;
+  memo.x = memo.x0;
+  memo.y = memo.y0;
+  el._dfr = { box: content, moves: el._mv };
+  el._mv = [];
+  deferred.push(el);
+  return memo.ch;
+}
+
+function layoutFresh(el, content) {
+  el._dfr = null;
+  el._mv = [];
+  const translations = translatedCount;
   const ch = layoutKids(el, content);
   el._memo = {
-    pass: layoutPass, x: content.x, y: content.y, w: content.w,
+    pass: layoutPass, x: content.x, y: content.y, x0: content.x, y0: content.y, w: content.w,
     readH: content.readH, h: content.peekH(),
     readDefinite: content.readDefinite, definite: content._definite,
-    ch,
+    ch, plain: translatedCount === translations,
   };
   return ch;
 }

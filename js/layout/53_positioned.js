@@ -48,7 +48,7 @@ function shiftContent(el, dx, dy) {
 // The children of a layout that is kept for reuse moved with it.
 function movedMemo(el, dx, dy) {
   const memo = el._memo;
-  if (memo && memo.pass === layoutPass) {
+  if (memo) {
     memo.x += dx;
     memo.y += dy;
   }
@@ -72,20 +72,140 @@ function shift(el, dx, dy, withFixed) {
   moveInside(el, dx, dy, withFixed ? null : isFixed, withFixed);
 }
 
-// Moves what is laid out inside an element: its lines, the element
-// children with a box other than those `skip` accepts, and its anonymous
-// boxes; each moved child is shifted with `withFixed`.
+// Moves what is laid out inside an element: its content (lines, in-flow
+// element children, anonymous boxes) and the positioned children that
+// `skip` does not take out; each moved child is shifted with `withFixed`.
+// Every move of the content is recorded (`_mv`); content kept from an
+// earlier pass only records it.
 function moveInside(el, dx, dy, skip, withFixed) {
   movedMemo(el, dx, dy);
-  shiftLines(el, dx, dy);
+  if (el._mv) el._mv.push(dx, dy, withFixed);
+  const kept = !!el._dfr;
+  if (!kept) {
+    shiftLines(el, dx, dy);
+    if (el._anons) for (const anon of el._anons) shift(anon, dx, dy, withFixed);
+  }
   for (const kid of el.childNodes) {
     if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box) continue;
+    const positioned = isAbsolute(kid);
+    if (kept && !positioned) continue;
     if (skip && skip(kid)) continue;
     shift(kid, dx, dy, withFixed);
   }
-  if (el._anons) for (const anon of el._anons) shift(anon, dx, dy, withFixed);
 }
 
+// The content of an element moved (its positioned children are not).
+function moveContent(el, dx, dy, withFixed) {
+  movedMemo(el, dx, dy);
+  el._mv.push(dx, dy, withFixed);
+  shiftLines(el, dx, dy);
+  if (el._anons) for (const anon of el._anons) shift(anon, dx, dy, withFixed);
+  for (const kid of el.childNodes) {
+    if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box || isAbsolute(kid)) continue;
+    shift(kid, dx, dy, withFixed);
+  }
+}
+
+function sameMoves(a, b) {
+  if (!a || !b || a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+}
+
+// The end of a pass for the content kept from earlier passes: where the
+// moves of this pass are those that put it where it is, it is in place;
+// where they differ only by whole steps of EXACT_STEP, it is moved by the
+// difference; elsewhere it is laid out again in its box and given this
+// pass's moves. Laying out again may keep more content, which is settled
+// in turn.
+function settleDeferred() {
+  for (let i = 0; i < deferred.length; i++) {
+    const el = deferred[i];
+    const kept = el._dfr;
+    if (!kept) continue;
+    el._dfr = null;
+    if (sameMoves(el._mv, kept.moves)) continue;
+    const moves = el._mv;
+    if (moveExactly(el, kept.moves, moves)) continue;
+    layoutFresh(el, kept.box);
+    for (let k = 0; k < moves.length; k += 3) moveContent(el, moves[k], moves[k + 1], moves[k + 2]);
+  }
+  deferred = [];
+}
+
+// Positions and moves that are whole multiples of this (text widths come
+// in such steps) and stay below EXACT_LIMIT add up without rounding, in
+// any order: then content put in place by one list of moves goes where
+// another list would have put it by one move of the difference.
+const EXACT_STEP = 1 / 1024;
+const EXACT_LIMIT = 2 ** 30;
+
+function exact(v) {
+  return Math.abs(v) < EXACT_LIMIT && Number.isInteger(v / EXACT_STEP);
+}
+
+// Sums of the horizontal and vertical moves of a list, with the moves
+// that take fixed boxes along, or null when one is not exact.
+function exactSums(moves) {
+  let dx = 0;
+  let dy = 0;
+  const withFixed = [];
+  for (let k = 0; k < moves.length; k += 3) {
+    if (!exact(moves[k]) || !exact(moves[k + 1])) return null;
+    dx += moves[k];
+    dy += moves[k + 1];
+    if (moves[k + 2]) withFixed.push(moves[k], moves[k + 1]);
+  }
+  return exact(dx) && exact(dy) ? { dx, dy, withFixed } : null;
+}
+
+// Moves kept content from where `before` put it to where `now` puts it,
+// when every position in it and every move is exact and both move fixed
+// boxes the same; answers whether it did. The content's own memo already
+// follows `now`.
+function moveExactly(el, before, now) {
+  const from = before && exactSums(before);
+  const to = from && exactSums(now);
+  if (!to || !sameMoves(from.withFixed, to.withFixed)) return false;
+  const dx = to.dx - from.dx;
+  const dy = to.dy - from.dy;
+  if (!exact(dx) || !exact(dy) || !exactContent(el)) return false;
+  shiftLines(el, dx, dy);
+  if (el._anons) for (const anon of el._anons) shift(anon, dx, dy, false);
+  for (const kid of el.childNodes) {
+    if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box || isAbsolute(kid)) continue;
+    shift(kid, dx, dy, false);
+  }
+  return true;
+}
+
+// Whether every position that moving the content changes is exact: line
+// items, boxes and the memos of the layouts below.
+function exactContent(root) {
+  const stack = [root];
+  while (stack.length) {
+    const el = stack.pop();
+    if (el !== root) {
+      const box = el._box;
+      if (!exact(box.x) || !exact(box.y)) return false;
+      const memo = el._memo;
+      if (memo && (!exact(memo.x) || !exact(memo.y))) return false;
+    }
+    if (el._lines) {
+      for (const line of el._lines) {
+        if (!exact(line.y)) return false;
+        for (const item of line.items) if (!exact(item.x) || !exact(item.y)) return false;
+      }
+    }
+    if (el._anons) for (const anon of el._anons) stack.push(anon);
+    for (const kid of el.childNodes) {
+      if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box) continue;
+      if (el === root && isAbsolute(kid)) continue;
+      stack.push(kid);
+    }
+  }
+  return true;
+}
 // The pattern of a call of each transform function, made on first use.
 const TRANSFORM_CALLS = new Map();
 
@@ -124,16 +244,24 @@ function pendingTranslation(transform, w, h, fs) {
   return dx === 0 && dy === 0 ? null : { dx, dy };
 }
 
-// Applies pending translations below and at the element, children first;
-// nested translations add up.
-function applyTf(el) {
-  for (const kid of el.childNodes) {
-    if (kid.tagName !== '#TEXT' && kid._box && kid._c && kid._c.display !== 'none') applyTf(kid);
-  }
-  if (el._anons) for (const anon of el._anons) applyTf(anon);
-  const tf = el._tf;
-  if (tf) {
+// Applies the translations that this pass's placements asked for, deeper
+// boxes first: the moves of every box add up in the same order as in a
+// walk of the tree that takes children before their parent.
+function applyTranslations() {
+  if (!pendingTranslations.length) return;
+  const order = pendingTranslations.map((el, index) => ({ el, index, depth: depthOf(el) }));
+  pendingTranslations = [];
+  order.sort((a, b) => b.depth - a.depth || a.index - b.index);
+  for (const { el } of order) {
+    const tf = el._tf;
+    if (!tf) continue;
     el._tf = null;
     shift(el, tf.dx, tf.dy, true);
   }
+}
+
+function depthOf(node) {
+  let depth = 0;
+  for (let up = node.parentNode; up; up = up.parentNode) depth++;
+  return depth;
 }

@@ -1,51 +1,39 @@
 // ---------------------------------------------------------------------
 // Page painting: each element in its laid-out box, through the ordinary
 // calls of the UI canvas's 2D context, so that the page becomes one
-// command batch. While painting it collects the elements that take
-// pointer input (hit list) and, for each element, the rectangle of device
-// pixels that it and its descendants may touch (`_pe`), so that one
-// canvas inside the page can be repainted alone with what lies under and
-// over it.
+// command batch. While painting it keeps, for each element, the hit boxes
+// of the elements of its subtree that take pointer input (`_ph`, nested
+// lists in painting order), the rectangle of device pixels that it and its descendants may
+// touch (`_pe`) and what it was painted from, so that a part of the page
+// can be painted again alone with what lies under and over it.
 
-// Each full paint has a number; `_pe` and `_pr` (an element's box in device
-// pixels) belong to the paint of that number.
+// Each whole paint has a number; an element's paint record (`_pe`, `_pr`
+// its box in device pixels, `_ph` and the rest) belongs to the paint of
+// that number (`_pp`).
 let paintNumber = 0;
-// The device rectangle of a partial repaint: elements outside it are
-// skipped. Null during a full paint.
+// The device rectangles of a partial repaint: elements outside them are
+// skipped and paint records are left as they are. Null otherwise.
 let repaintRegion = null;
+// Set during the dry walk, which paints the changed parts of the page on a
+// context that records nothing, to bring their paint records up to date.
+// There elements marked with the walk's token in `_pd` are painted whole,
+// their ancestors (`_pa`) are walked, and any other element painted before
+// keeps its record (unless it lies inside a changed one: `wholeDepth`).
+let dryWalk = false;
+let paintToken = 0;
+let wholeDepth = 0;
 
-// Rectangles in device pixels: { x0, y0, x1, y1 }.
-function deviceRect(ctx, x, y, w, h) {
-  const m = ctx.getTransform();
-  const ax = m.a * x + m.c * y + m.e;
-  const ay = m.b * x + m.d * y + m.f;
-  const bx = ax + m.a * w;
-  const by = ay + m.b * w;
-  const cx = ax + m.c * h;
-  const cy = ay + m.d * h;
-  const dx = bx + m.c * h;
-  const dy = by + m.d * h;
-  return {
-    x0: Math.min(ax, bx, cx, dx), y0: Math.min(ay, by, cy, dy),
-    x1: Math.max(ax, bx, cx, dx), y1: Math.max(ay, by, cy, dy),
-  };
-}
+const NO_HITS = Object.freeze([]);
 
-function unite(a, b) {
-  if (!a) return b;
-  if (!b) return a;
-  return { x0: Math.min(a.x0, b.x0), y0: Math.min(a.y0, b.y0), x1: Math.max(a.x1, b.x1), y1: Math.max(a.y1, b.y1) };
-}
-
-function intersect(a, b) {
-  if (!a || !b) return null;
-  const r = { x0: Math.max(a.x0, b.x0), y0: Math.max(a.y0, b.y0), x1: Math.min(a.x1, b.x1), y1: Math.min(a.y1, b.y1) };
-  return r.x0 < r.x1 && r.y0 < r.y1 ? r : null;
-}
-
-function overlaps(a, b) {
-  return !!a && !!b && a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
+// Elements whose paint has pieces that come out the same only when drawn
+// whole (`_pf`, their device rectangles): pictures, gradients, shadows,
+// scaled and rotated content (filtered as they are drawn), and the
+// corners of rounded boxes (curves cut by a clip are rasterized a little
+// otherwise). A partial repaint takes each piece in whole or not at all.
+// Elements that draw pictures (`_pic`, the state of their pictures when
+// painted).
+const pieceElements = new Set();
+const pictureElements = new Set();
 
 function roundedPath(ctx, x, y, w, h, r) {
   ctx.beginPath();
@@ -183,8 +171,28 @@ function ellipsized(c, text, x, right) {
   return points.slice(0, lo).join('') + '\u2026';
 }
 
-function paintText(ctx, el, hits, pe, box) {
+// The device rectangle that a text may touch: its measured width and a
+// font's height around its middle (at least its line), with room for
+// glyphs that reach past their advance. `m` is the context's transform.
+function textRect(m, item, grow) {
+  const fs = item.c.fontSize;
+  const half = Math.max(item.h / 2, 0.8 * fs) + grow;
+  const side = 0.25 * fs + grow;
+  return rectThrough(m, item.x - side, item.y + item.h / 2 - half, item.w + 2 * side, 2 * half);
+}
+
+// The first text shadow of a computed style, read once per style.
+function textShadowOfStyle(c) {
+  if (c._ts === undefined) c._ts = textShadowOf(c.textShadow);
+  return c._ts;
+}
+
+// Paints the text of the element's lines (the dry walk only works out
+// where); answers the rectangle it may touch, and unites the rectangles
+// of shadowed texts into `marks.shadowed`.
+function paintText(ctx, m, el, hits, pe, box, marks) {
   let extent = null;
+  const drawing = !dryWalk;
   const ellipsis = el._st.textOverflow === 'ellipsis';
   const right = box.x + box.w;
   let shadowSet = false;
@@ -192,26 +200,30 @@ function paintText(ctx, el, hits, pe, box) {
     for (const item of line.items) {
       if (item.t !== 'text') continue;
       const c = item.c;
-      ctx.font = c._font || (c._font = fontStr(c));
-      ctx.fillStyle = c.color;
-      ctx.textBaseline = 'middle';
-      ctx.textAlign = 'left';
-      const shadow = textShadowOf(c.textShadow);
-      if (shadow) {
-        setShadow(ctx, shadow);
-        shadowSet = true;
-      } else if (shadowSet) {
-        ctx.shadowColor = 'rgba(0,0,0,0)';
-        ctx.shadowBlur = 0;
+      const shadow = textShadowOfStyle(c);
+      if (drawing) {
+        ctx.font = c._font || (c._font = fontStr(c));
+        ctx.fillStyle = c.color;
+        ctx.textBaseline = 'middle';
+        ctx.textAlign = 'left';
+        if (shadow) {
+          setShadow(ctx, shadow);
+          shadowSet = true;
+        } else if (shadowSet) {
+          ctx.shadowColor = 'rgba(0,0,0,0)';
+          ctx.shadowBlur = 0;
+        }
+        let text = item.s;
+        if (ellipsis && item.x + item.w > right + 0.5) text = ellipsized(c, text, item.x, right);
+        ctx.fillText(text, item.x, item.y + item.h / 2 + c.fontSize * 0.04);
       }
-      let text = item.s;
-      if (ellipsis && item.x + item.w > right + 0.5) text = ellipsized(c, text, item.x, right);
-      ctx.fillText(text, item.x, item.y + item.h / 2 + c.fontSize * 0.04);
       const grow = 2 + (shadow ? Math.abs(shadow.x) + Math.abs(shadow.y) + 2 * shadow.blur : 0);
-      extent = unite(extent, deviceRect(ctx, item.x - grow, item.y - grow, item.w + 2 * grow, item.h + 2 * grow));
+      const touched = textRect(m, item, grow);
+      extent = unite(extent, touched);
+      if (shadow) marks.shadowed = unite(marks.shadowed, touched);
       const owner = item.owner;
       if (owner !== el && owner && owner._inl && owner._st.pointerEvents !== 'none' && pe !== 'none') {
-        hits.push({ _proxy: owner, _box: { x: item.x, y: item.y, w: item.w, h: item.h } });
+        hits.push({ el: owner, x: item.x, y: item.y, w: item.w, h: item.h, proxy: true });
       }
     }
   }
@@ -226,71 +238,161 @@ function shownForPaint(el) {
   return el.tagName !== '#TEXT' && el._box && el._c && el._c.display !== 'none' && el._c.visibility !== 'hidden';
 }
 
+function drawsPictures(el) {
+  const s = el._st;
+  return el.tagName === 'IMG' || el.tagName === 'CANVAS' || isSet(s.backgroundImage) || /url\(/.test(textOf(s.background));
+}
+
+// The state of an element's pictures: which source each draws, at what
+// size and version. The element is painted again when this changed.
+function pictureState(el) {
+  const s = el._st;
+  let state = '';
+  const url = urlOf(s.background) || urlOf(s.backgroundImage);
+  if (url) state += sourceState(G.__imgFor(url));
+  if (el.tagName === 'IMG' || el.tagName === 'CANVAS') {
+    state += '|' + sourceState(replacedSource(el)) + '|' + el.naturalWidth + 'x' + el.naturalHeight;
+  }
+  return state;
+}
+
+function sourceState(source) {
+  if (!source) return '-';
+  return source._id + ':' + (source._w || source.naturalWidth || 0) + 'x' + (source._h || source.naturalHeight || 0) +
+    ':' + (source._version || 0);
+}
+
+// The four corners of a rounded box, each a square of its radius, in
+// device pixels from its device box; the whole box when the transform
+// turns it.
+function addCorners(m, boxRect, r, pieces) {
+  if (m.b !== 0 || m.c !== 0) {
+    pieces.push(boxRect);
+    return;
+  }
+  const rx = r * Math.abs(m.a) + 1;
+  const ry = r * Math.abs(m.d) + 1;
+  const { x0, y0, x1, y1 } = boxRect;
+  pieces.push({ x0: x0 - 1, y0: y0 - 1, x1: x0 + rx, y1: y0 + ry }, { x0: x1 - rx, y0: y0 - 1, x1: x1 + 1, y1: y0 + ry },
+    { x0: x0 - 1, y0: y1 - ry, x1: x0 + rx, y1: y1 + 1 }, { x0: x1 - rx, y0: y1 - ry, x1: x1 + 1, y1: y1 + 1 });
+}
+
+// What a whole or dry paint keeps of an element.
+function keepPaintRecord(el, extent, boxRect, hits, pieces, pictures) {
+  const box = el._box;
+  el._pp = paintNumber;
+  el._pe = extent;
+  el._pr = boxRect;
+  el._ph = hits;
+  el._pb = { x: box.x, y: box.y, w: box.w, h: box.h };
+  el._pst = el._st;
+  el._pc = el._c;
+  el._plines = el._lines;
+  el._panons = el._anons;
+  el._pf = pieces;
+  if (pieces) pieceElements.add(el);
+  else pieceElements.delete(el);
+  el._pic = pictures;
+  if (pictures !== null) pictureElements.add(el);
+  else pictureElements.delete(el);
+}
+
 // Paints an element and everything below it; answers the device
-// rectangle they may touch (or null).
+// rectangle they may touch (or null). The element's hit list goes into
+// `hits`, its parent's.
 function paint(ctx, el, hits, pe) {
   if (!shownForPaint(el)) return null;
   const s = el._st;
-  if (repaintRegion && (el._pp !== paintNumber || !overlaps(el._pe, repaintRegion))) return null;
+  if (repaintRegion && (el._pp !== paintNumber || !overlapsRegion(el._pe, repaintRegion))) return null;
+  const recording = !repaintRegion;
   const opacity = opacityOf(s.opacity);
   if (opacity <= 0.001) {
-    if (!repaintRegion) el._pe = null;
+    if (recording) keepPaintRecord(el, null, null, NO_HITS, null, null);
     return null;
   }
+  const whole = dryWalk && el._pd === paintToken;
+  if (whole) wholeDepth++;
+  // The dry walk records nothing: it keeps only what moves the context
+  // (transforms) and works out where the paint goes.
+  const drawing = !dryWalk;
+  const own = recording ? [] : hits;
+  const marks = { pieces: [], shadowed: null };
   const box = el._box;
   // Fill and stroke styles are set before each use; only opacity and
   // transforms need the context's state saved around the element.
   const tf = paintTransformOf(s.transform);
-  const saved = opacity < 1 || tf !== null;
+  const faded = drawing && opacity < 1;
+  const saved = faded || tf !== null;
   if (saved) {
     ctx.save();
-    if (opacity < 1) ctx.globalAlpha = ctx.globalAlpha * opacity;
+    if (faded) ctx.globalAlpha = ctx.globalAlpha * opacity;
     if (tf) applyPaintTransform(ctx, tf, box);
   }
+  const m = ctx.getTransform();
   const r = radiusOf(s.borderRadius, box.w, box.h);
-  const boxRect = deviceRect(ctx, box.x, box.y, box.w, box.h);
+  const boxRect = rectThrough(m, box.x, box.y, box.w, box.h);
   let extent = boxRect;
 
   const background = el._has3d ? null : backgroundOf(el, true);
   if (background) {
     const shadow = boxShadowOf(s.boxShadow);
     if (shadow) {
-      setShadow(ctx, shadow);
+      if (drawing) setShadow(ctx, shadow);
       const grow = Math.abs(shadow.x) + Math.abs(shadow.y) + 2 * shadow.blur;
-      extent = unite(extent, deviceRect(ctx, box.x - grow, box.y - grow, box.w + 2 * grow, box.h + 2 * grow));
+      const shadowRect = rectThrough(m, box.x - grow, box.y - grow, box.w + 2 * grow, box.h + 2 * grow);
+      extent = unite(extent, shadowRect);
+      marks.pieces.push(shadowRect);
     }
-    ctx.fillStyle = backgroundFill(ctx, background, box);
-    roundedPath(ctx, box.x, box.y, box.w, box.h, r);
-    ctx.fill();
-    if (shadow) clearShadow(ctx);
+    if (drawing) {
+      ctx.fillStyle = backgroundFill(ctx, background, box);
+      roundedPath(ctx, box.x, box.y, box.w, box.h, r);
+      ctx.fill();
+      if (shadow) clearShadow(ctx);
+    }
+    // A gradient's colours step from where its fill begins.
+    if (background.indexOf('linear-gradient(') >= 0) marks.pieces.push(boxRect);
   }
-  paintBackgroundImage(ctx, el, box, r);
-  if (el.tagName === 'IMG' || el.tagName === 'CANVAS') paintReplaced(ctx, el, box, r);
-  paintBorders(ctx, el, box, r);
-  if (el.tagName === 'SVG') paintSvg(ctx, el, box);
+  // Pictures are drawn by the paints that record commands; the dry walk
+  // needs only where they go.
+  const pictures = drawsPictures(el);
+  if (pictures) {
+    if (drawing) {
+      paintBackgroundImage(ctx, el, box, r);
+      if (el.tagName === 'IMG' || el.tagName === 'CANVAS') paintReplaced(ctx, el, box, r);
+    }
+    marks.pieces.push(boxRect);
+  }
+  if (r > 0) addCorners(m, boxRect, r, marks.pieces);
+  if (drawing) paintBorders(ctx, el, box, r);
+  if (el.tagName === 'SVG') extent = unite(extent, paintSvg(ctx, el, box));
 
-  const own = pointerEventsOf(el, pe);
-  if (own !== 'none' && el.tagName !== 'HTML' && el.tagName !== 'BODY' && !el._anon) hits.push(el);
+  const ownPe = pointerEventsOf(el, pe);
+  if (ownPe !== 'none' && el.tagName !== 'HTML' && el.tagName !== 'BODY' && !el._anon) {
+    own.push({ el, x: box.x, y: box.y, w: box.w, h: box.h, proxy: false });
+  }
   const clip = clipsOverflow(s);
-  if (clip) {
+  if (clip && drawing) {
     ctx.save();
     roundedPath(ctx, box.x, box.y, box.w, box.h, r);
     ctx.clip();
   }
   let inner = null;
-  if (el._lines) inner = paintText(ctx, el, hits, own, box);
-  inner = unite(inner, paintKids(ctx, el, hits, own));
+  if (el._lines) inner = paintText(ctx, m, el, own, ownPe, box, marks);
+  inner = unite(inner, paintKids(ctx, el, own, ownPe));
   if (clip) {
     inner = intersect(inner, boxRect);
-    ctx.restore();
+    if (drawing) ctx.restore();
   }
   extent = unite(extent, inner);
-  if (!repaintRegion) {
-    el._pp = paintNumber;
-    el._pe = extent;
-    el._pr = boxRect;
-  }
   if (saved) ctx.restore();
+  if (whole) wholeDepth--;
+  if (recording) {
+    if (marks.shadowed) marks.pieces.push(marks.shadowed);
+    // Scaled or rotated content is drawn through filtering throughout.
+    const pieces = tf ? [extent] : marks.pieces.length ? marks.pieces : null;
+    keepPaintRecord(el, extent, boxRect, own, pieces, pictures ? pictureState(el) : null);
+    hits.push(own);
+  }
   return extent;
 }
 
@@ -315,9 +417,36 @@ function paintInline(ctx, el, hits, pe) {
 }
 
 // Paints one child: an inline element through its descendants, any other
-// box whole. `pe` is the pointer-events value the child inherits.
+// box whole. `pe` is the pointer-events value the child inherits. The dry
+// walk keeps the record of a child that did not change.
 function paintChild(ctx, kid, hits, pe) {
-  return kid._inl ? paintInline(ctx, kid, hits, pointerEventsOf(kid, pe)) : paint(ctx, kid, hits, pe);
+  if (kid._inl) return paintInline(ctx, kid, hits, pointerEventsOf(kid, pe));
+  if (dryWalk && wholeDepth === 0 && kid._pd !== paintToken && kid._pa !== paintToken && kid._pp === paintNumber) {
+    hits.push(kid._ph);
+    return kid._pe;
+  }
+  return paint(ctx, kid, hits, pe);
+}
+
+// The hit boxes of a paint (nested lists of { el, x, y, w, h, proxy },
+// the element's box as painted or, for `proxy`, the rectangle of a piece
+// of its inline text) in painting order, as one list.
+function flatHits(list) {
+  const out = [];
+  const stack = [list, 0];
+  while (stack.length) {
+    const at = stack.pop();
+    const items = stack.pop();
+    for (let i = at; i < items.length; i++) {
+      const item = items[i];
+      if (Array.isArray(item)) {
+        stack.push(items, i + 1, item, 0);
+        break;
+      }
+      out.push(item);
+    }
+  }
+  return out;
 }
 
 // An element's own pointer-events, else the one it inherits.

@@ -146,22 +146,122 @@ function paintSvgKids(ctx, parent, svg, paint0, gradients, viewBox) {
   }
 }
 
+// Paints an SVG element in its box; answers the device rectangle that its
+// shapes may touch.
 function paintSvg(ctx, svg, box) {
   const numbers = textOf(svg.getAttribute('viewBox') || '0 0 24 24').trim().split(/[\s,]+/).map(Number);
   const [vx = 0, vy = 0, vw, vh] = numbers;
   const sx = vw > 0 ? box.w / vw : box.w / 24;
   const sy = vh > 0 ? box.h / vh : box.h / 24;
-  ctx.save();
-  ctx.translate(box.x - (vx || 0) * sx, box.y - (vy || 0) * sy);
-  ctx.scale(sx, sy);
+  const shapes = new ShapeBounds(ctx);
+  shapes.save();
+  shapes.translate(box.x - (vx || 0) * sx, box.y - (vy || 0) * sy);
+  shapes.scale(sx, sy);
   const paint0 = {
     stroke: svgValue(svg, 'stroke', 'none'),
     fill: svgValue(svg, 'fill', 'black'),
     width: svgValue(svg, 'stroke-width', 1),
   };
   const viewBox = { x: vx || 0, y: vy || 0, w: vw > 0 ? vw : 24, h: vh > 0 ? vh : 24 };
-  paintSvgKids(ctx, svg, svg, paint0, svgGradients(svg), viewBox);
-  ctx.restore();
+  paintSvgKids(shapes, svg, svg, paint0, svgGradients(svg), viewBox);
+  shapes.restore();
+  return shapes.box;
+}
+
+// A 2D context for the SVG painter that passes every call on and keeps
+// the device rectangle of what it fills and strokes: the points of each
+// path (curves lie inside their control points, arcs inside their
+// circle's square), grown by a stroke's reach (miter joins included).
+class ShapeBounds {
+  constructor(ctx) {
+    this.ctx = ctx;
+    this.box = null;
+    this.points = [];
+  }
+  get globalAlpha() { return this.ctx.globalAlpha; }
+  set globalAlpha(value) { this.ctx.globalAlpha = value; }
+  set fillStyle(value) { this.ctx.fillStyle = value; }
+  set strokeStyle(value) { this.ctx.strokeStyle = value; }
+  set lineWidth(value) { this.ctx.lineWidth = value; }
+  get lineWidth() { return this.ctx.lineWidth; }
+  set lineCap(value) { this.ctx.lineCap = value; }
+  set lineJoin(value) { this.ctx.lineJoin = value; }
+  save() { this.ctx.save(); }
+  restore() { this.ctx.restore(); }
+  translate(x, y) { this.ctx.translate(x, y); }
+  scale(x, y) { this.ctx.scale(x, y); }
+  createLinearGradient(x0, y0, x1, y1) { return this.ctx.createLinearGradient(x0, y0, x1, y1); }
+  beginPath() {
+    this.points = [];
+    this.ctx.beginPath();
+  }
+  closePath() { this.ctx.closePath(); }
+  moveTo(x, y) {
+    this.points.push(x, y);
+    this.ctx.moveTo(x, y);
+  }
+  lineTo(x, y) {
+    this.points.push(x, y);
+    this.ctx.lineTo(x, y);
+  }
+  quadraticCurveTo(cx, cy, x, y) {
+    this.points.push(cx, cy, x, y);
+    this.ctx.quadraticCurveTo(cx, cy, x, y);
+  }
+  bezierCurveTo(c1x, c1y, c2x, c2y, x, y) {
+    this.points.push(c1x, c1y, c2x, c2y, x, y);
+    this.ctx.bezierCurveTo(c1x, c1y, c2x, c2y, x, y);
+  }
+  arc(x, y, r, start, end, ccw) {
+    this.square(x, y, Math.abs(r));
+    this.ctx.arc(x, y, r, start, end, ccw);
+  }
+  ellipse(x, y, rx, ry, rotation, start, end, ccw) {
+    this.square(x, y, Math.max(Math.abs(rx), Math.abs(ry)));
+    this.ctx.ellipse(x, y, rx, ry, rotation, start, end, ccw);
+  }
+  roundRect(x, y, w, h, r) {
+    this.points.push(x, y, x + w, y + h);
+    this.ctx.roundRect(x, y, w, h, r);
+  }
+  square(x, y, r) {
+    this.points.push(x - r, y - r, x + r, y + r, x - r, y + r, x + r, y - r);
+  }
+  fill(rule) {
+    this.take(0);
+    this.ctx.fill(rule);
+  }
+  stroke() {
+    this.take(5 * Math.abs(Number(this.ctx.lineWidth)) || 0);
+    this.ctx.stroke();
+  }
+  // The path's points in device pixels, grown by `reach` (in the path's
+  // own units) and 2 pixels.
+  take(reach) {
+    const p = this.points;
+    if (!p.length) return;
+    const m = this.ctx.getTransform();
+    let x0 = Infinity;
+    let y0 = Infinity;
+    let x1 = -Infinity;
+    let y1 = -Infinity;
+    for (let i = 0; i < p.length; i += 2) {
+      const x = m.a * p[i] + m.c * p[i + 1] + m.e;
+      const y = m.b * p[i] + m.d * p[i + 1] + m.f;
+      if (x < x0) x0 = x;
+      if (x > x1) x1 = x;
+      if (y < y0) y0 = y;
+      if (y > y1) y1 = y;
+    }
+    const stretch = Math.max(Math.hypot(m.a, m.b), Math.hypot(m.c, m.d));
+    const grow = reach * stretch + 2;
+    if (!(x0 - grow <= x1 + grow) || !(y0 - grow <= y1 + grow)) {
+      // Unreadable numbers: the shape may be anywhere.
+      this.box = unite(this.box, { x0: -Infinity, y0: -Infinity, x1: Infinity, y1: Infinity });
+      return;
+    }
+    this.box = unite(this.box, { x0: x0 - grow, y0: y0 - grow, x1: x1 + grow, y1: y1 + grow });
+  }
 }
 
 // ---------------------------------------------------------------------

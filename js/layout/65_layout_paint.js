@@ -8,30 +8,60 @@ function topLevel(body) {
   return visibleKids(body).filter((kid) => kid.tagName !== '#TEXT' && kid.tagName !== 'CANVAS');
 }
 
-function layoutPage(ctx, body, width, height) {
-  measureWith(ctx);
-  layoutPass++;
-  VIEW = new LayoutBox(0, 0, Number(width) || 0, Number(height) || 0, true, null);
-  computeAll(body);
+// Lays out the top-level elements; answers them. Translations come after
+// every placement, then the content kept from earlier passes is settled
+// (what settling lays out again holds no translated box, as only such
+// content is kept; the second round of translations only makes sure).
+function layoutTops(body) {
   const tops = topLevel(body);
   for (const el of tops) {
     if (isAbsolute(el)) placeAbs(el, VIEW);
     else place(el, 0, 0, VIEW.w, VIEW);
   }
-  for (const el of tops) applyTf(el);
+  applyTranslations();
+  settleDeferred();
+  applyTranslations();
   return tops;
+}
+
+// Starts a layout pass. What a pass that failed left unsettled is
+// dropped: its elements are laid out anew.
+function beginPass() {
+  layoutPass++;
+  placedElements = [];
+  pendingTranslations = [];
+  for (const el of deferred) el._dfr = null;
+  deferred = [];
+}
+
+// The whole page laid out anew.
+function layoutPage(ctx, body, width, height) {
+  measureWith(ctx);
+  beginPass();
+  fullFrom = layoutPass;
+  VIEW = new LayoutBox(0, 0, Number(width) || 0, Number(height) || 0, true, null);
+  computeAll(body);
+  return layoutTops(body);
+}
+
+// Paints the laid-out page whole; answers its hit boxes (nested lists).
+function paintWhole(ctx, tops) {
+  paintNumber++;
+  repaintRegion = null;
+  pieceElements.clear();
+  pictureElements.clear();
+  const hits = [];
+  for (const el of byZIndex(tops)) paint(ctx, el, hits, 'auto');
+  return hits;
 }
 
 // Lays out the page and paints it; answers the hit list (elements and
 // proxy entries of inline text, in painting order).
 function layoutPaint(ctx, body, width, height) {
   const tops = layoutPage(ctx, body, width, height);
-  paintNumber++;
-  repaintRegion = null;
-  const hits = [];
-  for (const el of byZIndex(tops)) paint(ctx, el, hits, 'auto');
+  const hits = flatHits(paintWhole(ctx, tops));
   dumpBoxes(body);
-  return hits;
+  return hits.map((hit) => (hit.proxy ? { _proxy: hit.el, _box: { x: hit.x, y: hit.y, w: hit.w, h: hit.h } } : hit.el));
 }
 
 function hiddenByAncestor(el) {
@@ -55,32 +85,77 @@ function repaintRect(el) {
   };
 }
 
-// Repaints the element in its last laid-out place together with whatever
-// lies under and over it there: the page is painted again, clipped to that
-// rectangle, skipping every element whose paint does not reach it. Hit
-// boxes are not changed. Answers false when the element or an ancestor is
-// not displayed or it was never laid out.
-function paintOne(ctx, el) {
-  if (!el || !el._box || !el._c || hiddenByAncestor(el)) return false;
-  const region = repaintRect(el);
-  if (!region) return true;
-  const body = G.document && G.document.body;
-  if (!body) return true;
-  const m = ctx.getTransform();
+// Paints the page again inside device rectangles (whole pixels, apart
+// from each other), with the context's transform `m` for the page: each
+// is cleared, and every element whose paint reaches one is painted,
+// clipped to them. Paint records are not changed.
+function repaintRects(ctx, body, rects, m) {
   ctx.save();
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.beginPath();
-  ctx.rect(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
+  for (const r of rects) ctx.rect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
   ctx.clip();
-  ctx.clearRect(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
+  for (const r of rects) ctx.clearRect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
   ctx.setTransform(m.a, m.b, m.c, m.d, m.e, m.f);
-  repaintRegion = region;
+  repaintRegion = rects;
   try {
     for (const top of byZIndex(topLevel(body))) paint(ctx, top, [], 'auto');
   } finally {
     repaintRegion = null;
   }
   ctx.restore();
+}
+
+// Grows the rectangles of a repaint until each piece drawn whole that one
+// meets lies inside it (see `pieceElements`).
+function takeInPieces(rects, width, height) {
+  let region = rects;
+  for (let grown = true; grown;) {
+    grown = false;
+    let bounds = null;
+    for (const r of region) bounds = unite(bounds, r);
+    for (const el of pieceElements) {
+      if (el._pp !== paintNumber || !el._pf) {
+        pieceElements.delete(el);
+        continue;
+      }
+      // Every piece lies within the element's paint.
+      if (!overlaps(el._pe, bounds)) continue;
+      for (const piece of el._pf) {
+        if (!overlapsRegion(piece, region)) continue;
+        const r = wholePixels(piece, width, height);
+        if (!r) continue;
+        for (let i = 0; i < region.length; i++) {
+          if (overlaps(region[i], r) && !contains(region[i], r)) {
+            region[i] = unite(region[i], r);
+            grown = true;
+          }
+        }
+      }
+    }
+    if (grown) region = mergeRegion(region);
+  }
+  return region;
+}
+
+// Repaints the element in its last laid-out place together with whatever
+// lies under and over it there: the page is painted again, clipped to that
+// rectangle (grown to take in whole the pieces drawn whole that it meets),
+// skipping every element whose paint does not reach it. Hit boxes are not
+// changed. Answers false when the element or an ancestor is not displayed
+// or it was never laid out.
+function paintOne(ctx, el) {
+  if (!el || !el._box || !el._c || hiddenByAncestor(el)) return false;
+  const rect = repaintRect(el);
+  if (!rect) return true;
+  const body = G.document && G.document.body;
+  if (!body) return true;
+  const canvas = ctx.canvas;
+  const width = canvas && canvas._w ? canvas._w : Infinity;
+  const height = canvas && canvas._h ? canvas._h : Infinity;
+  const whole = wholePixels(rect, width, height);
+  if (!whole) return true;
+  repaintRects(ctx, body, takeInPieces([whole], width, height), ctx.getTransform());
   return true;
 }
 

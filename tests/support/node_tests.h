@@ -3,12 +3,9 @@
 
 #include <string>
 
-namespace qz::test {
+#include "support/command_run.h"
 
-struct CommandResult {
-    int status = -1;  // -1 when it did not exit normally
-    std::string output;  // standard output and standard error together
-};
+namespace qz::test {
 
 // `node --test` on the file, with the given environment assignments
 // ("NAME='value' ...") in front.

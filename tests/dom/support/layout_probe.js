@@ -1,9 +1,30 @@
 // Joined into layout.js's own scope by the DOM tests (never by the player):
 // publishes the computed-style functions that layout and painting use and
-// that pages cannot reach.
+// that pages cannot reach, and counts the ways the UI layer was painted.
+const probeCounts = { wholeLayouts: 0, wholePaints: 0, repaints: 0, exactMoves: 0, movesLaidOut: 0 };
+const probeCounted = (name, f) => function (...args) {
+  probeCounts[name]++;
+  return f.apply(this, args);
+};
+wholeUpdate = probeCounted('wholeLayouts', wholeUpdate);
+paintWhole = probeCounted('wholePaints', paintWhole);
+repaintRects = probeCounted('repaints', repaintRects);
+// Kept content that moved: moved by the difference, or laid out again.
+moveExactly = ((f) => function (...args) {
+  const moved = f.apply(this, args);
+  probeCounts[moved ? 'exactMoves' : 'movesLaidOut']++;
+  return moved;
+})(moveExactly);
 globalThis.__layoutProbe = {
   computeAll, px, splitTop, box4, side, borderOf, fontStr, lineH, tw, tx, camel, measureWith,
-  widthCacheSize: () => widthCache.size,
+  widthCacheSize: () => widthCount,
   reuseLayouts: (on) => { reuseLayouts = !!on; },
   placements: () => placementCount,
+  paintCounts: () => Object.assign({}, probeCounts),
 };
+// The elements that the last update of the UI layer found changed.
+damagedElements = ((f) => function (...args) {
+  const set = f.apply(this, args);
+  globalThis.__lastDamaged = Array.from(set).map((el) => el.tagName + (el.id ? '#' + el.id : '') + '.' + el.className);
+  return set;
+})(damagedElements);

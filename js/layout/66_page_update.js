@@ -1,0 +1,249 @@
+// ---------------------------------------------------------------------
+// The UI layer's update after page changes: the changed nodes are
+// restyled, the page is laid out reusing what did not change, and only
+// the rectangles where the paint changed are painted again, over the
+// picture that the UI canvas holds. What comes out is what a whole layout
+// and paint would give: the same boxes, the same pixels, the same hit
+// list. Whenever that cannot be told (a change of unknown reach, another
+// window size or pixel ratio, a layout or paint of the page by anyone else
+// since, __pageFull set) the page is laid out and painted whole.
+
+// The UI canvas's context and what its picture was painted at: the layout
+// pass, the window, the pixel ratio, the safe-area insets and the 3D
+// canvas's holders. Null until a paint, and while one runs.
+let uiPaint = null;
+
+// Paints of the page with fewer changed pixels than this share of the
+// canvas repaint those; others paint the whole page.
+const REPAINT_SHARE = 0.5;
+
+function insetText() {
+  const inset = G.__safeInset;
+  if (!inset || typeof inset !== 'object') return '';
+  return [inset.top, inset.right, inset.bottom, inset.left].map(Number).join(',');
+}
+
+// The 3D canvas and its ancestors up to the body (none when it is not in
+// the page).
+function holdersOf(canvas3d, body) {
+  const list = [];
+  for (let up = canvas3d; up; up = up.parentNode) {
+    list.push(up);
+    if (up === body) return list;
+  }
+  return [];
+}
+
+function sameNodes(a, b) {
+  return a.length === b.length && a.every((node, i) => node === b[i]);
+}
+
+// The UI layer's paint: `changes` is the page's change record since the
+// last one, `canvases` the canvases inside the page that drew since,
+// `canvas3d` the canvas of the 3D scene (or null). Answers the hit boxes
+// of the paint: nested lists of { el, x, y, w, h } in painting order.
+function pageUpdate(ctx, body, width, height, ratio, changes, canvases, canvas3d) {
+  const last = uiPaint;
+  uiPaint = null;
+  const state = {
+    ctx, pass: 0, width: Number(width) || 0, height: Number(height) || 0, ratio,
+    inset: insetText(), holders: holdersOf(canvas3d, body),
+  };
+  const partial = !changes.whole && !G.__pageFull && last && last.ctx === ctx && last.pass === layoutPass &&
+    last.width === state.width && last.height === state.height && last.ratio === ratio &&
+    last.inset === state.inset && sameNodes(last.holders, state.holders);
+  let hits = partial ? changedUpdate(ctx, body, ratio, changes, canvases) : null;
+  if (!hits) hits = wholeUpdate(ctx, body, state.width, state.height, ratio);
+  dumpBoxes(body);
+  state.pass = layoutPass;
+  uiPaint = state;
+  return hits;
+}
+
+function wholeUpdate(ctx, body, width, height, ratio) {
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.clearRect(0, 0, ctx.canvas._w, ctx.canvas._h);
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  const tops = layoutPage(ctx, body, width, height);
+  return paintWhole(ctx, tops);
+}
+
+// The update from the recorded changes; null when the page is to be laid
+// out whole.
+function changedUpdate(ctx, body, ratio, changes, canvases) {
+  measureWith(ctx);
+  beginPass();
+  // Where removed nodes were painted; a node moved within the page is
+  // painted anew where it goes.
+  const touched = [];
+  for (const node of changes.removed) {
+    if (node._pp === paintNumber && node._pe) touched.push(node._pe);
+    forgetPaint(node);
+  }
+  const styled = restyleChanges(body, changes);
+  if (!styled) return null;
+  for (const node of changes.changed) if (depthInPage(node, body) >= 0) markChanged(node);
+  const pictures = changedPictures(body);
+  const tops = layoutTops(body);
+  const damaged = damagedElements(body, changes, styled, pictures, canvases);
+  paintToken++;
+  for (const el of damaged) {
+    if (el._pp === paintNumber && el._pe) touched.push(el._pe);
+    el._pp = 0;
+    el._pd = paintToken;
+    for (let up = el.parentNode; up && up !== body && up._pa !== paintToken; up = up.parentNode) up._pa = paintToken;
+  }
+  const list = dryPaint(ratio, tops);
+  for (const el of damaged) if (el._pp === paintNumber && el._pe) touched.push(el._pe);
+
+  const canvasWidth = ctx.canvas._w;
+  const canvasHeight = ctx.canvas._h;
+  const rects = [];
+  for (const r of touched) {
+    const whole = wholePixels(r, canvasWidth, canvasHeight);
+    if (whole) rects.push(whole);
+  }
+  const region = takeInPieces(mergeRegion(rects), canvasWidth, canvasHeight);
+  let changedArea = 0;
+  for (const r of region) changedArea += area(r);
+  if (changedArea >= REPAINT_SHARE * canvasWidth * canvasHeight) {
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.clearRect(0, 0, canvasWidth, canvasHeight);
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    return paintWhole(ctx, tops);
+  }
+  if (region.length) repaintRects(ctx, body, region, { a: ratio, b: 0, c: 0, d: ratio, e: 0, f: 0 });
+  return list;
+}
+
+// The context of the dry walk: it records nothing.
+let dryContext = null;
+
+// A subtree that left the page is no longer on the canvas.
+function forgetPaint(root) {
+  const stack = [root];
+  while (stack.length) {
+    const node = stack.pop();
+    node._pp = 0;
+    for (const kid of node.childNodes) stack.push(kid);
+  }
+}
+
+// Paints the changed parts of the page on a context that records nothing,
+// to bring their paint records up to date; answers the hit boxes.
+function dryPaint(ratio, tops) {
+  if (!dryContext) dryContext = new G.CanvasRenderingContext2D({ _record() {} });
+  const dry = dryContext;
+  dry.setTransform(ratio, 0, 0, ratio, 0, 0);
+  const hits = [];
+  dryWalk = true;
+  wholeDepth = 0;
+  try {
+    for (const el of byZIndex(tops)) paintChild(dry, el, hits, 'auto');
+  } finally {
+    dryWalk = false;
+  }
+  return hits;
+}
+
+// Elements that draw a picture whose source, size or content changed
+// since they were painted. Images are laid out again too: their natural
+// size is part of their layout.
+function changedPictures(body) {
+  const changed = [];
+  for (const el of pictureElements) {
+    if (depthInPage(el, body) < 0) {
+      pictureElements.delete(el);
+      continue;
+    }
+    if (el._pp === paintNumber && pictureState(el) !== el._pic) {
+      markChanged(el);
+      changed.push(el);
+    }
+  }
+  return changed;
+}
+
+// The SVG element whose paint draws the node (the outermost one around
+// it), or null.
+function svgHolder(node, body) {
+  let holder = null;
+  for (let up = node; up && up !== body; up = up.parentNode) if (up.tagName === 'SVG') holder = up;
+  return holder;
+}
+
+// The elements whose paint may have changed: laid out in this pass to
+// another box, lines or style than they were painted with; restyled and
+// no longer laid out; drawing an SVG with a changed node; drawing a
+// changed picture; canvases that drew.
+function damagedElements(body, changes, styled, pictures, canvases) {
+  const damaged = new Set();
+  for (const node of styled.restyled) {
+    const holder = svgHolder(node, body);
+    if (holder) damaged.add(holder);
+    else if (node.tagName !== '#TEXT' && !node._inl && node._placed !== layoutPass) damaged.add(node);
+  }
+  for (const node of changes.changed) {
+    const holder = svgHolder(node, body);
+    if (holder && depthInPage(holder, body) >= 0) damaged.add(holder);
+  }
+  for (const el of pictures) damaged.add(el);
+  for (const canvas of canvases) if (canvas._box && depthInPage(canvas, body) >= 0) damaged.add(canvas);
+  for (const el of placedElements) if (paintedOtherwise(el)) damaged.add(el);
+  return damaged;
+}
+
+// Whether an element laid out in this pass differs from its last paint.
+function paintedOtherwise(el) {
+  if (el._pp !== paintNumber) return true;
+  const b = el._box;
+  const p = el._pb;
+  if (b.x !== p.x || b.y !== p.y || b.w !== p.w || b.h !== p.h) return true;
+  if (el._st !== el._pst || el._c !== el._pc) return true;
+  if (el._lines !== el._plines && !sameLines(el._lines, el._plines)) return true;
+  if (el._anons !== el._panons) {
+    if (!sameAnonymousBoxes(el._anons, el._panons)) return true;
+    el._panons = el._anons;
+  }
+  return false;
+}
+
+function sameLines(a, b) {
+  if (!a || !b) return a === b;
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) {
+    const la = a[i];
+    const lb = b[i];
+    if (la.y !== lb.y || la.h !== lb.h || la.w !== lb.w || la.items.length !== lb.items.length) return false;
+    for (let k = 0; k < la.items.length; k++) {
+      const p = la.items[k];
+      const q = lb.items[k];
+      if (p.t !== q.t || p.x !== q.x || p.y !== q.y || p.w !== q.w || p.h !== q.h) return false;
+      if (p.t === 'text' ? p.s !== q.s || p.c !== q.c || p.owner !== q.owner : p.el !== q.el) return false;
+    }
+  }
+  return true;
+}
+
+// Anonymous boxes are made anew by every layout of their container: when
+// the new ones are the old ones over again, they take over their paint
+// records.
+function sameAnonymousBoxes(fresh, old) {
+  if (!fresh || !old || fresh.length !== old.length) return false;
+  for (let i = 0; i < fresh.length; i++) {
+    const a = fresh[i];
+    const b = old[i];
+    if (b._pp !== paintNumber || a._text !== b._text || !sameComputed(a._c, b._c)) return false;
+    // Their lines follow from their text, style and box.
+    const p = b._pb;
+    if (a._box.x !== p.x || a._box.y !== p.y || a._box.w !== p.w || a._box.h !== p.h) return false;
+  }
+  for (let i = 0; i < fresh.length; i++) takePaintRecord(fresh[i], old[i]);
+  return true;
+}
+
+function takePaintRecord(to, from) {
+  keepPaintRecord(to, from._pe, from._pr, from._ph, from._pf, from._pic);
+  pieceElements.delete(from);
+  pictureElements.delete(from);
+}

@@ -1,0 +1,468 @@
+// The UI layer after page changes, painted both ways in one run: the whole
+// page every time (__pageFull set) and only what changed. Each page of the
+// table is built twice, once for each way, and goes through the same
+// changes; after its first paint and after every change the boxes and line
+// items of every element, the element under each point of a 10-pixel grid
+// (what a click finds) and every pixel of the UI canvas must be the same
+// both ways. Each change also names the way the changed-parts path must
+// have painted it: 'rects' (rectangles of the canvas painted again),
+// 'none' (nothing changed on the canvas), 'paint' (the page painted whole
+// after a layout of its changes) or 'layout' (laid out and painted whole).
+// Reports `mismatches` (empty when all agree), `steps`, and how often
+// content kept from an earlier pass was moved by the difference of its
+// moves or laid out again.
+(function () {
+  const q = (root, selector) => root.querySelector(selector);
+  const all = (root, selector) => root.querySelectorAll(selector);
+  const draw = (canvas, colour, x) => {
+    const ctx = canvas.getContext('2d');
+    ctx.fillStyle = colour;
+    ctx.fillRect(x, 4, 20, 12);
+  };
+
+  const PAGES = [
+    {
+      name: 'hud texts in a flex row',
+      css: '.hud1 { position: absolute; left: 0; top: 0; right: 0; display: flex; justify-content: space-between; align-items: center;' +
+        ' padding: 8px 16px; background: linear-gradient(to bottom, rgba(0,0,0,.7), rgba(0,0,0,0)); color: #fff; font: 16px/20px sans-serif }' +
+        '.hud1 .bar { width: 160px; height: 14px; border-radius: 7px; background: #333; overflow: hidden }' +
+        '.hud1 .fill { height: 14px; background: #c33 }' +
+        '.big1 .label { font-size: 20px; color: #ff0 }' +
+        '.panel1 { position: absolute; left: 30px; top: 70px; width: 301px; padding: 7px; background: #234; color: #ddd; font: 13px/1.2 sans-serif }',
+      html: '<div class="hud1"><div class="bar"><div class="fill" style="width:70%"></div></div>' +
+        '<div id="score">Score 0</div><div id="timer" class="label">12:00</div><span class="label">Wave 1</span></div>' +
+        '<div class="panel1"><div id="status">Ready</div><div id="long">One short line</div><b id="bold">HP 100</b></div>',
+      steps: [
+        ['same width text', 'rects', (r) => { q(r, '#score').textContent = 'Score 1'; }],
+        ['wider text moves its neighbours', 'rects', (r) => { q(r, '#score').textContent = 'Score 123456'; }],
+        ['the same text again', 'none', (r) => { q(r, '#score').textContent = 'Score 123456'; }],
+        ['colour of one element', 'rects', (r) => { q(r, '#status').style.color = '#f44'; }],
+        ['colour inherited by descendants', 'rects', (r) => { q(r, '.panel1').style.color = 'rgb(120, 200, 120)'; }],
+        ['font inherited by descendants', 'rects', (r) => { q(r, '.panel1').style.fontSize = '15px'; }],
+        ['class on the parent restyles descendants', 'rects', (r) => { q(r, '.hud1').classList.add('big1'); }],
+        ['more lines in a box of no set height', 'rects', (r) => {
+          q(r, '#long').textContent = 'A much longer line of text that has to wrap onto a second and maybe a third line here';
+        }],
+        ['fewer lines again', 'rects', (r) => { q(r, '#long').textContent = 'Short'; }],
+        ['a text node changed in place', 'rects', (r) => { q(r, '#bold').firstChild ? q(r, '#bold').firstChild.data = 'HP 99' : q(r, '#bold').textContent = 'HP 99'; }],
+        ['class removed', 'rects', (r) => { q(r, '.hud1').classList.remove('big1'); }],
+        ['width of a fill', 'rects', (r) => { q(r, '.fill').style.width = '33.3%'; }],
+        ['a write of __domDirty', 'layout', () => { __domDirty = true; }, { samePicture: true }],
+        ['text after a whole paint', 'rects', (r) => { q(r, '#timer').textContent = '11:59'; }],
+      ],
+    },
+    {
+      name: 'inventory grid of fractions',
+      css: '.side2 { position: absolute; right: 12px; top: 40px; width: 301px; padding: 10px; background: rgba(20,20,30,.85);' +
+        ' border: 1px solid #556; border-radius: 8px; color: #ddd; font: 13px/16px sans-serif }' +
+        '.grid2 { display: grid; grid-template-columns: repeat(7, 1fr); gap: 3px }' +
+        '.slot2 { height: 40px; border: 1px solid #444; border-radius: 4px; background: #222; position: relative }' +
+        '.icon2 { width: 28px; height: 28px; margin: 6px; border-radius: 4px; background: linear-gradient(135deg, #fa0, #a50) }' +
+        '.count2 { position: absolute; right: 2px; bottom: 0; font-size: 10px; color: #fff; text-shadow: 1px 1px 1px #000 }' +
+        '.compact2 .slot2 { height: 30px } .compact2 .icon2 { width: 20px; height: 20px; margin: 4px }' +
+        '.picked2 { border-color: #fc0 }',
+      html: (() => {
+        let html = '<div class="side2"><div id="title">Inventory</div><div class="grid2">';
+        for (let i = 0; i < 24; i++) html += '<div class="slot2"><div class="icon2"></div><span class="count2">' + (i + 1) + '</span></div>';
+        return html + '</div></div>';
+      })(),
+      steps: [
+        ['count text in one slot', 'rects', (r) => { all(r, '.count2')[5].textContent = '99'; }],
+        ['class on one slot', 'rects', (r) => { all(r, '.slot2')[9].classList.add('picked2'); }],
+        ['class on the root moves every slot', 'rects', (r) => { r.classList.add('compact2'); }],
+        ['a slot inserted', 'rects', (r) => {
+          const slot = document.createElement('div');
+          slot.className = 'slot2';
+          slot.innerHTML = '<div class="icon2"></div><span class="count2">new</span>';
+          q(r, '.grid2').insertBefore(slot, all(r, '.slot2')[3]);
+        }],
+        ['a slot removed', 'rects', (r) => { all(r, '.slot2')[0].remove(); }],
+        ['a slot hidden', 'rects', (r) => { all(r, '.slot2')[2].hidden = true; }],
+        ['a slot shown again', 'rects', (r) => { all(r, '.slot2')[2].hidden = false; }],
+        ['display none on an icon', 'rects', (r) => { all(r, '.icon2')[7].style.display = 'none'; }],
+        ['class off the root', 'rects', (r) => { r.classList.remove('compact2'); }],
+        ['a slot moved to the end', 'rects', (r) => { q(r, '.grid2').appendChild(all(r, '.slot2')[1]); }],
+      ],
+    },
+    {
+      name: 'quest column',
+      css: '.quests3 { position: absolute; left: 12px; top: 10px; width: 263px; display: flex; flex-direction: column; gap: 6px }' +
+        '.quest3 { padding: 6px 8px; background: rgba(0,0,0,.6); border-radius: 6px; color: #eee; font: 12px/15px sans-serif }' +
+        '.quest3 h3 { margin: 0; font-size: 13px; color: #fc6; white-space: nowrap; overflow: hidden; text-overflow: ellipsis }' +
+        '.open3 { padding: 10px 8px } .progress3 { height: 4px; margin-top: 4px; background: #333 } .progress3 div { height: 4px; background: #6c6 }' +
+        '.badge3 { position: absolute; left: 200px; top: 30px; width: 90px; height: 40px; background: #a33; z-index: 1 }',
+      html: (() => {
+        let html = '<div class="quests3">';
+        for (let i = 0; i < 8; i++) {
+          html += '<div class="quest3"><h3>Quest ' + i + ': the long road to the northern tower of the king</h3>' +
+            '<p style="margin:2px 0">Collect ' + (i + 3) + ' crystals and bring them back.</p>' +
+            '<div class="progress3"><div style="width:' + (i * 13) % 100 + '%"></div></div></div>';
+        }
+        return html + '</div><div class="badge3" id="badge"></div>';
+      })(),
+      steps: [
+        ['class on one quest moves those below', 'rects', (r) => { all(r, '.quest3')[2].classList.add('open3'); }],
+        ['a description grows a line', 'rects', (r) => {
+          all(r, '.quest3 p')[1].textContent = 'Collect the seven crystals of the valley and bring every one of them back to the keeper';
+        }],
+        ['progress width', 'rects', (r) => { all(r, '.progress3 div')[4].style.width = '66.6%'; }],
+        ['a quest inserted at the top', 'rects', (r) => {
+          q(r, '.quests3').insertAdjacentHTML('afterbegin', '<div class="quest3"><h3>New quest</h3><p>Talk to the smith.</p></div>');
+        }],
+        ['the last quest removed', 'rects', (r) => { const list = all(r, '.quest3'); list[list.length - 1].remove(); }],
+        ['visibility hidden', 'rects', (r) => { all(r, '.quest3')[3].style.visibility = 'hidden'; }],
+        ['opacity', 'rects', (r) => { all(r, '.quest3')[3].style.visibility = ''; all(r, '.quest3')[5].style.opacity = '0.5'; }],
+        ['z-index among siblings only', 'rects', (r) => { all(r, '.quest3')[1].style.zIndex = '2'; all(r, '.quest3')[1].style.position = 'relative'; },
+          { samePicture: true }],
+        ['the list over the badge', 'rects', (r) => { q(r, '.quests3').style.zIndex = '2'; }],
+        ['the badge moves', 'rects', (r) => { q(r, '#badge').style.top = '120px'; }],
+        ['a class taken off and put back', 'none', (r) => { q(r, '.open3').classList.remove('open3'); all(r, '.quest3')[3].classList.add('open3'); }],
+        ['a class on another quest', 'rects', (r) => { all(r, '.quest3')[6].classList.add('open3'); }],
+      ],
+    },
+    {
+      name: 'shrink to fit and translations',
+      css: '.menu4 { position: absolute; left: 50%; top: 40px; transform: translate(-50%, 0); padding: 10px 14px; background: #335;' +
+        ' color: #fff; font: 14px/18px sans-serif; border: 2px solid #88a; border-radius: 6px }' +
+        '.menu4 button { margin: 4px; padding: 4px 8px } .tip4 { position: absolute; right: 10px; bottom: 10px; background: #222; color: #eee;' +
+        ' padding: 3px 6px; font: 11px/14px sans-serif } .row4 { display: flex; gap: 8px } .row4 span { display: inline-block; padding: 2px }' +
+        '.center4 { width: 300px; margin: 200px auto 0; background: #131; color: #cfc; text-align: center; font: 13px/16px sans-serif }' +
+        '.inner4 { transform: translate(10px, 5px); background: #242 }',
+      html: '<div class="menu4"><div id="menuTitle">Paused</div><button id="resume">Resume</button><button>Quit</button>' +
+        '<div class="row4"><span id="a4">Alpha</span><span>Beta</span></div></div>' +
+        '<div class="tip4" id="tip">Press Esc</div><div class="center4"><div class="inner4" id="inner">centred</div></div>',
+      steps: [
+        ['a wider title widens the centred panel', 'rects', (r) => { q(r, '#menuTitle').textContent = 'Game paused - press a key'; }],
+        ['button text', 'rects', (r) => { q(r, '#resume').textContent = 'Go on'; }],
+        ['tip text changes its shrink-to-fit width', 'rects', (r) => { q(r, '#tip').textContent = 'Press Esc to go back'; }],
+        ['an inline-block in a flex row', 'rects', (r) => { q(r, '#a4').textContent = 'Alpha and Omega'; }],
+        ['text in a translated box', 'rects', (r) => { q(r, '#inner').textContent = 'centred text, now longer'; }],
+        ['translation changed', 'rects', (r) => { q(r, '#inner').style.transform = 'translate(-20px, 3px)'; }],
+        ['the panel narrower again', 'rects', (r) => { q(r, '#menuTitle').textContent = 'P'; }],
+      ],
+    },
+    {
+      name: 'chat flow with inline spans',
+      css: '.chat5 { position: absolute; left: 12px; top: 20px; width: 360px; color: #ccc; font: 12px/15px sans-serif; background: #111 }' +
+        '.chat5 b { color: #8cf } .chat5 .who { cursor: pointer; color: #fc8 }',
+      html: (() => {
+        let html = '<div class="chat5">';
+        for (let i = 0; i < 12; i++) html += '<div><b>player' + i + ':</b> <span class="who">msg ' + i + '</span> in the chat</div>';
+        return html + '</div>';
+      })(),
+      steps: [
+        ['the first line wraps and moves all below', 'rects', (r) => {
+          all(r, '.who')[0].textContent = 'a message long enough to wrap onto the next line of the chat window here';
+        }],
+        ['a message appended', 'rects', (r) => {
+          const line = document.createElement('div');
+          line.innerHTML = '<b>host:</b> welcome <span class="who">all</span>';
+          q(r, '.chat5').appendChild(line);
+        }],
+        ['the first message removed', 'rects', (r) => { q(r, '.chat5').firstElementChild.remove(); }],
+        ['innerHTML of a line', 'rects', (r) => { all(r, '.chat5 > div')[4].innerHTML = '<i>gone</i> &amp; back'; }],
+        ['pointer-events none on a span', 'rects', (r) => { all(r, '.who')[2].style.pointerEvents = 'none'; }, { samePicture: true }],
+        ['text of the container itself', 'rects', (r) => { all(r, '.chat5 > div')[6].textContent = 'plain'; }],
+      ],
+    },
+    {
+      name: 'canvas inside a panel',
+      css: '.map6 { position: absolute; left: 420px; top: 300px; padding: 6px; background: #111; border-radius: 6px }' +
+        '.label6 { position: absolute; left: 420px; top: 280px; color: #fff; font: 12px/14px sans-serif }',
+      html: '<div class="map6" id="panel"><canvas id="map" style="width:120px;height:90px;display:block;border-radius:4px"></canvas>' +
+        '<canvas id="strip" width="60" height="10" style="width:60px;display:block"></canvas></div>' +
+        '<div class="label6" id="label">Map</div>',
+      setup: (r) => {
+        const map = q(r, '#map');
+        map.width = 120;
+        map.height = 90;
+        draw(map, '#264', 0);
+      },
+      steps: [
+        ['the canvas draws and the label changes', 'rects', (r) => { draw(q(r, '#map'), '#a33', 30); q(r, '#label').textContent = 'Map (north)'; }],
+        ['the panel moves', 'rects', (r) => { q(r, '#panel').style.top = '330px'; }],
+        ['the canvas is resized', 'rects', (r) => { const map = q(r, '#map'); map.width = 60; draw(map, '#33a', 10); q(r, '#label').textContent = 'Map'; }],
+        ['the canvas draws, nothing else changes', 'rects', (r) => { draw(q(r, '#map'), '#3a3', 50); }],
+        ['a height attribute makes a canvas taller', 'rects', (r) => { const strip = q(r, '#strip'); strip.setAttribute('height', '30'); draw(strip, '#aa3', 2); }],
+      ],
+    },
+    {
+      name: 'svg icons and buttons',
+      css: '.bar7 { position: absolute; left: 0; right: 0; bottom: 8px; display: flex; justify-content: center; gap: 6px }' +
+        '.bar7 button { width: 56px; height: 56px; border: 2px solid #889; border-radius: 8px; background: #223; color: #fff;' +
+        ' display: flex; flex-direction: column; align-items: center; justify-content: center; font-size: 10px }' +
+        '.bar7 svg { width: 24px; height: 24px; color: #fd8 } .plain7 { position: absolute; left: 10px; top: 10px; height: 40px; width: 120px }' +
+        '.hot7 { color: #f55 }',
+      html: (() => {
+        let html = '<div class="bar7">';
+        for (let i = 0; i < 5; i++) {
+          html += '<button><svg viewBox="0 0 24 24"><path d="M4 4h16v16H4z" fill="none" stroke="currentColor" stroke-width="2"/></svg>' +
+            '<span>Skill ' + i + '</span></button>';
+        }
+        return html + '</div><button class="plain7" id="plain">Start</button>';
+      })(),
+      steps: [
+        ['a path changed', 'rects', (r) => { all(r, 'path')[1].setAttribute('d', 'M2 12 L12 2 L22 12 L12 22 Z'); }],
+        ['a path reaching out of its icon', 'rects', (r) => { all(r, 'path')[2].setAttribute('d', 'M-20 -20 L44 44'); }],
+        ['currentColor through a class on the button', 'rects', (r) => { all(r, '.bar7 button')[3].classList.add('hot7'); }],
+        ['a button of set height with new text', 'rects', (r) => { q(r, '#plain').textContent = 'Start again now'; }],
+        ['a button inserted in the bar', 'rects', (r) => {
+          q(r, '.bar7').insertAdjacentHTML('beforeend', '<button><span>New</span></button>');
+        }],
+      ],
+    },
+    {
+      name: 'shadows, scale and rotation beside changes',
+      css: '.card8 { position: absolute; left: 100px; top: 100px; width: 150px; height: 60px; background: #446; box-shadow: 0px 4px 12px rgba(0,0,0,.8) }' +
+        '.spin8 { position: absolute; left: 280px; top: 100px; width: 80px; height: 40px; background: #664; transform: rotate(10deg); color: #fff;' +
+        ' font: 12px/14px sans-serif } .grow8 { position: absolute; left: 100px; top: 200px; width: 90px; height: 30px; background: #464;' +
+        ' transform: scale(1.3); color: #fff; font: 12px/14px sans-serif } .note8 { position: absolute; left: 120px; top: 170px; color: #ff8;' +
+        ' font: 12px/14px sans-serif }',
+      html: '<div class="card8"></div><div class="spin8" id="spin">turned</div><div class="grow8" id="grow">grown</div>' +
+        '<div class="note8" id="note">note</div>',
+      steps: [
+        ['text between a shadow and a scaled box', 'rects', (r) => { q(r, '#note').textContent = 'a longer note'; }],
+        ['text in a rotated box', 'rects', (r) => { q(r, '#spin').textContent = 'turned!'; }],
+        ['text in a scaled box', 'rects', (r) => { q(r, '#grow').textContent = 'grown!'; }],
+        ['the rotation changes', 'rects', (r) => { q(r, '#spin').style.transform = 'rotate(-5deg)'; }],
+      ],
+    },
+    {
+      name: 'fixed inside positioned, and page-level changes',
+      css: '.frame9 { position: absolute; left: 40px; top: 40px; width: 200px; height: 100px; background: #333 }' +
+        '.pin9 { position: fixed; right: 5px; top: 5px; width: 30px; height: 30px; background: #c60 }' +
+        '.text9 { position: absolute; left: 300px; top: 40px; color: #fff; font: 16px/20px sans-serif }',
+      html: '<div class="frame9" id="frame"><div class="pin9"></div><div id="inside">in the frame</div></div><div class="text9" id="t9">text</div>',
+      steps: [
+        ['text beside a panel with a fixed box', 'rects', (r) => { q(r, '#t9').textContent = 'other text'; }],
+        ['the panel moves, its fixed box stays', 'rects', (r) => { q(r, '#frame').style.left = '60px'; }],
+        ['a top-level element added', 'rects', () => {
+          const extra = document.createElement('div');
+          extra.id = 'extra9';
+          extra.setAttribute('style', 'position:absolute;left:500px;top:300px;width:50px;height:50px;background:#09c');
+          document.body.appendChild(extra);
+        }],
+        ['the top-level element removed', 'rects', () => { document.getElementById('extra9').remove(); }],
+        ['an id that a rule names', 'rects', (r) => { q(r, '#inside').setAttribute('id', 'named9'); }],
+        ['a resize', 'layout', () => { __resize(700, 500, 1); }],
+        ['text after the resize', 'rects', (r) => { q(r, '#t9').textContent = 'text again'; }],
+        ['back to the first size', 'layout', () => { __resize(800, 600, 1); }],
+      ],
+    },
+    {
+      name: 'pixel ratio 1.5',
+      ratio: 1.5,
+      css: '.box10 { position: absolute; left: 13px; top: 17px; width: 211px; padding: 5px; background: #345; color: #fff;' +
+        ' font: 13px/1.3 sans-serif; border: 1px solid #9ab; border-radius: 5px } .box10 div { width: 33.3%; background: #567; height: 9px; margin-top: 3px }',
+      html: '<div class="box10"><span id="t10">Level 1</span><div></div><div id="w10"></div></div>',
+      steps: [
+        ['text at a fractional ratio', 'rects', (r) => { q(r, '#t10').textContent = 'Level 12'; }],
+        ['a width of a third', 'rects', (r) => { q(r, '#w10').style.width = '66.7%'; }],
+      ],
+    },
+    {
+      name: 'nested stretched flex and wrapping rows',
+      css: '.row11 { position: absolute; left: 10px; top: 10px; width: 500px; display: flex; padding: 4px; background: #222; gap: 5px }' +
+        '.col11 { display: flex; flex-direction: column; flex: 1; background: #333; padding: 3px; gap: 2px }' +
+        '.col11 > div { background: #454; color: #fff; font: 12px/15px sans-serif; padding: 2px }' +
+        '.wrap11 { position: absolute; left: 10px; top: 200px; width: 230px; display: flex; flex-wrap: wrap; gap: 4px 6px; background: #123 }' +
+        '.wrap11 span { display: inline-block; padding: 3px 5px; background: #357; color: #fff; font: 12px/14px sans-serif }' +
+        '.auto11 { position: absolute; left: 300px; top: 200px; display: grid; grid-template-columns: auto auto 1fr; width: 300px; gap: 3px;' +
+        ' background: #311 } .auto11 div { background: #533; color: #fff; font: 11px/13px sans-serif; padding: 2px }',
+      html: '<div class="row11"><div class="col11"><div id="c1">one</div><div>two</div></div>' +
+        '<div class="col11"><div>three</div><div id="c4">four<br>lines</div><div>five</div></div><div class="col11"><div>six</div></div></div>' +
+        '<div class="wrap11"><span>alpha</span><span id="w2">beta</span><span>gamma</span><span>delta</span><span>epsilon</span></div>' +
+        '<div class="auto11"><div id="g1">a</div><div>bb</div><div>rest</div><div>ccc</div><div>d</div><div>e</div></div>',
+      steps: [
+        ['a taller item stretches its row', 'rects', (r) => { q(r, '#c1').innerHTML = 'one<br>and<br>more'; }],
+        ['it shrinks again', 'rects', (r) => { q(r, '#c1').textContent = 'one'; }],
+        ['a wider item wraps the row', 'rects', (r) => { q(r, '#w2').textContent = 'beta and then some'; }],
+        ['an automatic column widens', 'rects', (r) => { q(r, '#g1').textContent = 'a wider cell'; }],
+        ['text in a column of a stretched row', 'rects', (r) => { q(r, '#c4').textContent = 'four'; }],
+      ],
+    },
+    {
+      name: 'pictures: an image that loads, a canvas as a background',
+      css: '.pic12 { position: absolute; left: 20px; top: 20px; padding: 4px; background: #222 } .pic12 img { display: block }' +
+        '.bg12 { position: absolute; left: 200px; top: 20px; width: 80px; height: 60px; background-size: cover }' +
+        '.txt12 { position: absolute; left: 20px; top: 150px; color: #fff; font: 12px/14px sans-serif }',
+      html: '<div class="pic12" id="pic"></div><div class="bg12" id="bg"></div><div class="txt12" id="txt">text</div>',
+      setup: (r) => {
+        const image = new Image();
+        image.src = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAYAAAAECAYAAACtBE5DAAAAEklEQVR4nGM4oaHxHxtmoJ4EAMT/MilRJ3SoAAAAAElFTkSuQmCC';
+        image.style.width = '24px';
+        q(r, '#pic').appendChild(image);
+        const source = document.createElement('canvas');
+        source.width = 20;
+        source.height = 20;
+        draw(source, '#c80', 0);
+        r._source = source;
+        q(r, '#bg').style.backgroundImage = 'url(qzcanvas:' + source._id + ')';
+      },
+      steps: [
+        ['the image loads, with a text change elsewhere', 'rects', (r) => { __tick(++ticks); q(r, '#txt').textContent = 'loaded'; }],
+        ['the background canvas draws, with a text change elsewhere', 'rects', (r) => { draw(r._source, '#08c', 5); q(r, '#txt').textContent = 'drawn'; }],
+      ],
+    },
+    {
+      // Rules stay for the run: each way of painting names classes of its own.
+      name: 'rules added while the page runs',
+      css: '.base13 { position: absolute; left: 30px; top: 30px; padding: 6px; background: #234; color: #eee; font: 13px/16px sans-serif }',
+      html: (way) => '<div class="base13"><span class="late13-' + way + '">late rule</span><div class="hot13-' + way + '">styled later</div></div>',
+      steps: [
+        ['a style sheet added', 'rects', (r, way) => {
+          __cssAdd('.late13-' + way + ' { color: #f80; font-size: 18px } .hot13-' + way + ' { padding: 10px }');
+        }],
+        ['a STYLE element appended', 'rects', (r, way) => {
+          const style = document.createElement('style');
+          style.textContent = '.hot13-' + way + ' { background: #642 }';
+          document.body.appendChild(style);
+        }],
+        ['hidden by its attribute', 'rects', (r) => { q(r, '.base13 div').setAttribute('hidden', ''); }],
+        ['shown again', 'rects', (r) => { q(r, '.base13 div').removeAttribute('hidden'); }],
+        ['a paint of the page by another context', 'layout', (r) => {
+          __layoutPaint(document.createElement('canvas').getContext('2d'), document.body, innerWidth, innerHeight);
+          q(r, 'span').textContent = 'after';
+        }],
+        ['safe-area insets change, with a text', 'layout', (r) => {
+          globalThis.__safeInset = { top: 4, right: 0, bottom: 0, left: 0 };
+          q(r, 'span').textContent = 'inset';
+        }],
+      ],
+      teardown: () => { delete globalThis.__safeInset; },
+    },
+  ];
+  let ticks = 0;
+  // Rules that the pages above name.
+  __cssAdd('#named9 { color: #f0f; font-size: 20px }');
+
+  const uiId = () => QZN.layers[0] > 0 ? QZN.layers[1 + 6 * (QZN.layers[0] - 1)] : 0;
+  const pixels = () => {
+    const ratio = devicePixelRatio;
+    const w = Math.round(innerWidth * ratio);
+    const h = Math.round(innerHeight * ratio);
+    const bytes = QZN.c2dGet(uiId(), 0, 0, w, h);
+    return { w, h, bytes: bytes ? new Uint8Array(bytes) : new Uint8Array(0) };
+  };
+  // Every element below the body by its place in the tree, with its box
+  // and its line items.
+  const boxes = () => {
+    const out = [];
+    const walk = (el, path) => {
+      el.childNodes.forEach((kid, i) => {
+        if (kid.tagName === '#TEXT') return;
+        const where = path + '/' + kid.tagName.toLowerCase() + i;
+        const b = kid._box;
+        out.push(where + ' ' + (b ? [b.x, b.y, b.w, b.h].join(',') : '-'));
+        if (kid._lines) {
+          for (const line of kid._lines) {
+            out.push('  line ' + [line.y, line.h, line.w].join(',') + ': ' + line.items.map((item) =>
+              [item.t === 'text' ? JSON.stringify(item.s) : 'box', item.x, item.y, item.w, item.h].join(',')).join(' '));
+          }
+        }
+        if (kid._anons) for (const anon of kid._anons) out.push('  anon ' + [anon._box.x, anon._box.y, anon._box.w, anon._box.h].join(','));
+        walk(kid, where);
+      });
+    };
+    walk(document.body, '');
+    return out;
+  };
+  const pathOf = (el) => {
+    if (!el) return 'null';
+    let path = '';
+    for (let up = el; up && up !== document.body; up = up.parentNode) {
+      path = '/' + up.tagName.toLowerCase() + (up.parentNode ? up.parentNode.childNodes.indexOf(up) : '') + path;
+    }
+    return path;
+  };
+  const hits = () => {
+    const out = [];
+    for (let y = 5; y < innerHeight; y += 10) {
+      for (let x = 5; x < innerWidth; x += 10) out.push(pathOf(__domHit(x, y)));
+    }
+    return out;
+  };
+  const snapshot = () => ({ boxes: boxes(), hits: hits(), pixels: pixels() });
+  const wayOf = (before) => {
+    const now = __layoutProbe.paintCounts();
+    if (now.wholeLayouts > before.wholeLayouts) return 'layout';
+    if (now.wholePaints > before.wholePaints) return 'paint';
+    if (now.repaints > before.repaints) return 'rects';
+    return 'none';
+  };
+
+  const mismatches = [];
+  let steps = 0;
+  const differences = (what, a, b) => {
+    if (a.length !== b.length) return `${what}: ${a.length} against ${b.length}`;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return `${what}: ${a[i]} against ${b[i]}`;
+    return null;
+  };
+  const pixelDifference = (a, b) => {
+    if (a.w !== b.w || a.h !== b.h || a.bytes.length !== b.bytes.length) return `canvas ${a.w}x${a.h} against ${b.w}x${b.h}`;
+    let count = 0;
+    let first = null;
+    for (let i = 0; i < a.bytes.length; i += 4) {
+      if (a.bytes[i] !== b.bytes[i] || a.bytes[i + 1] !== b.bytes[i + 1] || a.bytes[i + 2] !== b.bytes[i + 2] || a.bytes[i + 3] !== b.bytes[i + 3]) {
+        count++;
+        if (!first) {
+          const p = i / 4;
+          first = `(${p % a.w}, ${Math.floor(p / a.w)}): ${Array.from(a.bytes.slice(i, i + 4))} against ${Array.from(b.bytes.slice(i, i + 4))}`;
+        }
+      }
+    }
+    return count ? `${count} pixels differ, first at ${first}` : null;
+  };
+
+  for (const page of PAGES) {
+    __cssAdd(page.css);
+    const runs = [];
+    for (const whole of [true, false]) {
+      globalThis.__pageFull = whole;
+      if (page.ratio) __resize(800 * page.ratio, 600 * page.ratio, page.ratio);
+      const way = whole ? 'whole' : 'changed';
+      const root = document.createElement('div');
+      root.style.height = '600px';
+      root.innerHTML = typeof page.html === 'function' ? page.html(way) : page.html;
+      document.body.replaceChildren(root);
+      if (page.setup) page.setup(root);
+      const run = [];
+      const paintStep = (name, change) => {
+        const before = __layoutProbe.paintCounts();
+        if (change) change(root, way);
+        __flushCanvases();
+        __layers();
+        run.push({ name, way: wayOf(before), shot: snapshot(), damaged: globalThis.__lastDamaged });
+        globalThis.__lastDamaged = null;
+      };
+      paintStep('first paint', null);
+      for (const [name, , change] of page.steps) paintStep(name, change);
+      runs.push(run);
+      if (page.ratio) __resize(800, 600, 1);
+      if (page.teardown) page.teardown(root);
+    }
+    globalThis.__pageFull = false;
+    const [wholeRun, changedRun] = runs;
+    page.steps.forEach(([name, way, , options], i) => {
+      const got = changedRun[i + 1].way;
+      if (got !== way) mismatches.push(`${page.name} / ${name}: painted as '${got}', not '${way}' ` + JSON.stringify(changedRun[i + 1].damaged));
+      // A change that the table says paints must show on the canvas.
+      if (way !== 'none' && !(options && options.samePicture) && !pixelDifference(wholeRun[i].shot.pixels, wholeRun[i + 1].shot.pixels)) {
+        mismatches.push(`${page.name} / ${name}: changes no pixel`);
+      }
+    });
+    wholeRun.forEach((step, i) => {
+      steps++;
+      const other = changedRun[i].shot;
+      const where = `${page.name} / ${step.name}`;
+      const found = differences('boxes', step.shot.boxes, other.boxes) || differences('hits', step.shot.hits, other.hits) ||
+        pixelDifference(step.shot.pixels, other.pixels);
+      if (found) mismatches.push(`${where}: ${found}`);
+    });
+  }
+  check('mismatches', mismatches.concat(__qzTest.errors));
+  check('steps', steps);
+  const counts = __layoutProbe.paintCounts();
+  check('kept content moved', { exactly: counts.exactMoves, laidOut: counts.movesLaidOut });
+  done();
+})();
