@@ -7,4 +7,7 @@
 
 #include "script_bench.h"
 
-int main() { return qz::bench::run_script_bench("hostile_page_bench", "", "hostile_page_bench.js"); }
+int main() {
+    return qz::bench::run_script_bench("hostile_page_bench", "",
+                                       {qz::bench::bench_script("hostile_page_bench.js")});
+}
