@@ -41,6 +41,8 @@ struct CanvasEntry {
     uint32_t hud_cooldown = 0;
     // Deferred batches in a row that drew mostly new pictures.
     uint8_t hud_churn = 0;
+    // The last batch began by setting every pixel: a full clear, or an
+    // opaque fill of the whole canvas.
     bool starts_clear = false;
     bool read_back = false;
     uint8_t layer_age = 0;
