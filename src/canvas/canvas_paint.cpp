@@ -22,12 +22,14 @@ CairoPattern transparent() { return CairoPattern(cairo_pattern_create_rgba(0, 0,
 
 }  // namespace
 
-std::optional<CairoPattern> make_paint(const DrawStyle& style, float global_alpha, const AffineTransform& transform) {
+CairoPattern make_paint(const DrawStyle& style, float global_alpha, const AffineTransform& transform) {
     if (const Color* color = std::get_if<Color>(&style)) return solid_pattern(*color, global_alpha);
     const GradientSpec& spec = std::get<GradientSpec>(style);
-    if (spec.linear && spec.x0 == spec.x1 && spec.y0 == spec.y1) return std::nullopt;
     if (spec.stops.empty() || !invertible(transform)) return transparent();
-    if (!spec.linear && (spec.r0 < 0 || spec.r1 < 0)) return transparent();
+    if (spec.linear ? spec.x0 == spec.x1 && spec.y0 == spec.y1
+                    : spec.r0 < 0 || spec.r1 < 0 || (spec.x0 == spec.x1 && spec.y0 == spec.y1 && spec.r0 == spec.r1)) {
+        return transparent();
+    }
     CairoPattern pattern(spec.linear ? cairo_pattern_create_linear(spec.x0, spec.y0, spec.x1, spec.y1)
                                      : cairo_pattern_create_radial(spec.x0, spec.y0, spec.r0, spec.x1, spec.y1, spec.r1));
     for (const GradientStop& stop : spec.stops) {

@@ -2,8 +2,6 @@
 // Fill and stroke styles as cairo sources: solid colours and gradients with
 // the global alpha in their colours, gradients placed in user space.
 
-#include <optional>
-
 #include "canvas/affine_transform.h"
 #include "canvas/cairo_handles.h"
 #include "canvas/css_color.h"
@@ -18,9 +16,10 @@ float paint_alpha(float global_alpha, float color_alpha);
 CairoPattern solid_pattern(const Color& color, float global_alpha);
 
 // The style as a device-space source for a shape drawn under `transform`.
-// None when the style draws nothing at all: a linear gradient whose start
-// and end are the same point. A gradient cairo cannot make (no stops, a
-// negative radius, a transform it cannot invert) paints transparent black.
-std::optional<CairoPattern> make_paint(const DrawStyle& style, float global_alpha, const AffineTransform& transform);
+// A gradient that cannot paint (no stops, a linear one whose two points
+// coincide, a radial one between two equal circles or with a negative
+// radius, a transform that cannot be inverted) paints transparent black,
+// which clears the shape under `copy`.
+CairoPattern make_paint(const DrawStyle& style, float global_alpha, const AffineTransform& transform);
 
 }  // namespace qz

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qz {
 
@@ -101,23 +102,22 @@ namespace {
 constexpr float two_pi = 6.2831855f;
 constexpr float half_pi = 1.5707964f;
 
-// The sweep the canvas rules give an arc from start to end.
+// The sweep the canvas rules give an arc from start to end, negative when
+// counter-clockwise. In the drawing direction it is at most a whole turn;
+// against it, what the whole turns leave. An end a whole number of turns
+// away (arc(x, y, r, 0, 2π, true), the common way to write a circle) is the
+// whole circle, as browsers draw it; a remainder within the rounding of the
+// single-precision angles counts as whole turns.
 float arc_sweep(float start, float end, bool counterclockwise) {
-    float sweep = end - start;
-    if (counterclockwise) {
-        if (sweep <= -two_pi) return -two_pi;
-        if (sweep > 0) {
-            const float rest = std::fmod(sweep, two_pi);
-            return rest == 0 ? 0.0f : -(two_pi - rest);
-        }
-        return sweep;
-    }
-    if (sweep >= two_pi) return two_pi;
-    if (sweep < 0) {
-        sweep = std::fmod(sweep, two_pi);
-        if (sweep < 0) sweep += two_pi;
-    }
-    return sweep;
+    const float sweep = end - start;
+    const float direction = counterclockwise ? -1.0f : 1.0f;
+    const float along = direction * sweep;  // positive in the drawing direction
+    if (along >= two_pi) return direction * two_pi;
+    if (along >= 0) return sweep;
+    const float rest = std::fmod(-along, two_pi);
+    const float rounding = -along * 4 * std::numeric_limits<float>::epsilon();
+    if (rest <= rounding || two_pi - rest <= rounding) return direction * two_pi;
+    return direction * (two_pi - rest);
 }
 
 }  // namespace

@@ -44,12 +44,6 @@ bool unbounded(cairo_operator_t op) {
 // cairo's default tenth of a pixel makes strokes half again as slow.
 constexpr double flattening_tolerance = 0.25;
 
-CairoContext make_context(cairo_surface_t* surface) {
-    CairoContext context(cairo_create(surface));
-    cairo_set_tolerance(context.get(), flattening_tolerance);
-    return context;
-}
-
 bool fits(const PathBounds& b) {
     return b.left > -coordinate_limit && b.top > -coordinate_limit && b.right < coordinate_limit &&
            b.bottom < coordinate_limit;
@@ -93,6 +87,12 @@ cairo_line_join_t cairo_join(LineJoin join) {
 
 }  // namespace
 
+CairoContext raster_context(cairo_surface_t* surface) {
+    CairoContext context(cairo_create(surface));
+    cairo_set_tolerance(context.get(), flattening_tolerance);
+    return context;
+}
+
 cairo_operator_t cairo_operator_for(CompositeOperation operation) {
     const auto index = static_cast<size_t>(operation);
     return index < cairo_operators.size() ? cairo_operators[index] : CAIRO_OPERATOR_OVER;
@@ -121,7 +121,7 @@ CanvasRaster::CanvasRaster(Pixmap& target, std::span<const PixelRect> limits)
       limits_(limits.begin(), limits.end()),
       limited_(!limits.empty()),
       surface_(pixmap_surface(target)),
-      context_(make_context(surface_.get())) {
+      context_(raster_context(surface_.get())) {
     if (!limited_) limits_.push_back(PixelRect{0, 0, static_cast<int32_t>(target.width), static_cast<int32_t>(target.height)});
 }
 
@@ -156,19 +156,7 @@ void CanvasRaster::use_clip(const DrawState& state) {
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_clip(cr);
     }
-    // Outermost first; cairo intersects each with the clip so far.
-    std::vector<const ClipPath*> chain;
-    for (const ClipPath* clip = state.clip_paths.get(); clip != nullptr; clip = clip->outer.get()) {
-        chain.push_back(clip);
-    }
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        cairo_new_path(cr);
-        append_path(cr, (*it)->path, 2, true);
-        cairo_clip(cr);
-    }
-    cairo_new_path(cr);
+    clip_to_chain(cr, state.clip_paths, keep_box(2));
     applied_clip_ = state.clip_paths;
     clip_applied_ = true;
 }
@@ -181,9 +169,27 @@ void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBoun
     emit(context, clip_path_to_box(path, keep, fill));
 }
 
-void CanvasRaster::append_path(cairo_t* context, const DevicePath& path, double margin, bool fill) const {
+void clip_to_chain(cairo_t* context, const ClipChain& clip, const PathBounds& keep) {
+    // Outermost first; cairo intersects each with the clip so far.
+    std::vector<const ClipPath*> chain;
+    for (const ClipPath* path = clip.get(); path != nullptr; path = path->outer.get()) chain.push_back(path);
+    cairo_set_fill_rule(context, CAIRO_FILL_RULE_WINDING);
+    cairo_set_antialias(context, CAIRO_ANTIALIAS_DEFAULT);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        cairo_new_path(context);
+        append_fitted_path(context, (*it)->path, keep, true);
+        cairo_clip(context);
+    }
+    cairo_new_path(context);
+}
+
+PathBounds CanvasRaster::keep_box(double margin) const {
     const double reach = std::clamp(margin, 0.0, coordinate_limit / 4) + 16;
-    append_fitted_path(context, path, PathBounds{-reach, -reach, target_.width + reach, target_.height + reach}, fill);
+    return PathBounds{-reach, -reach, target_.width + reach, target_.height + reach};
+}
+
+void CanvasRaster::append_path(cairo_t* context, const DevicePath& path, double margin, bool fill) const {
+    append_fitted_path(context, path, keep_box(margin), fill);
 }
 
 void CanvasRaster::fill_shape(cairo_t* context, const DevicePath& path, FillRule rule, bool antialias) const {
@@ -264,14 +270,14 @@ void CanvasRaster::composite_outside_shape(cairo_operator_t op, const PathBounds
                         static_cast<size_t>(w) * 4);
         }
         cairo_surface_mark_dirty(result.get());
-        CairoContext context = make_context(result.get());
+        CairoContext context = raster_context(result.get());
         cairo_translate(context.get(), -x0, -y0);
         cairo_set_operator(context.get(), op);
         source(context.get());
         cairo_paint_with_alpha(context.get(), source_alpha);
     }
     {
-        CairoContext context = make_context(coverage.get());
+        CairoContext context = raster_context(coverage.get());
         cairo_translate(context.get(), -x0, -y0);
         cairo_set_source_rgba(context.get(), 0, 0, 0, 1);
         shape(context.get(), 1);
@@ -286,7 +292,7 @@ void CanvasRaster::composite_outside_shape(cairo_operator_t op, const PathBounds
 
 void CanvasRaster::recover() {
     if (cairo_status(context_.get()) == CAIRO_STATUS_SUCCESS) return;
-    context_ = make_context(surface_.get());
+    context_ = raster_context(surface_.get());
     clip_applied_ = false;
     applied_clip_.reset();
 }

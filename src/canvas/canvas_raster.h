@@ -34,10 +34,18 @@ cairo_operator_t cairo_operator_for(CompositeOperation operation);
 bool invertible(const AffineTransform& transform);
 cairo_matrix_t cairo_matrix_of(const AffineTransform& transform);
 
+// A cairo context on the surface, set up as every canvas drawing is:
+// curves flattened to a quarter pixel.
+CairoContext raster_context(cairo_surface_t* surface);
+
 // A device path as cairo's current path (added to the context's user
 // space). Geometry beyond cairo's coordinate range is first cut to `keep`,
 // the box where the drawing can still show.
 void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBounds& keep, bool fill);
+
+// Narrows the context's clip by every path of the chain (non-zero,
+// anti-aliased), each cut to `keep` as above; leaves no current path.
+void clip_to_chain(cairo_t* context, const ClipChain& clip, const PathBounds& keep);
 
 // How far the drawing of an area reaches beyond the rectangle it is for:
 // cairo's coarse anti-aliasing (used for strokes) loses coverage within a
@@ -105,6 +113,9 @@ public:
     void recover();
 
 private:
+    // The box around the target that paths reaching `margin` beyond it
+    // are cut to.
+    PathBounds keep_box(double margin) const;
     void composite_outside_shape(cairo_operator_t op, const PathBounds& bounds,
                                  const std::function<void(cairo_t*)>& source,
                                  const std::function<void(cairo_t*, double)>& shape, double source_alpha);

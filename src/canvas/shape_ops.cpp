@@ -62,15 +62,14 @@ void fill_with_shadow(DrawContext& context, const DevicePath& path, FillRule rul
         const DevicePath moved = offset_path(path, state.shadow_offset_x, state.shadow_offset_y);
         fill_path_with(context, moved, rule, shadow.get(), true);
     }
-    std::optional<CairoPattern> paint = make_paint(state.fill_style, state.global_alpha, state.transform);
-    if (paint) fill_path_with(context, path, rule, paint->get(), true);
+    const CairoPattern paint = make_paint(state.fill_style, state.global_alpha, state.transform);
+    fill_path_with(context, path, rule, paint.get(), true);
 }
 
 void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const DevicePath& path) {
     const DrawState& state = context.state;
     if (!std::isfinite(state.line_width) || !(state.line_width > 0) || !invertible(state.transform)) return;
-    std::optional<CairoPattern> paint = make_paint(state.stroke_style, state.global_alpha, state.transform);
-    if (!paint) return;
+    const CairoPattern paint = make_paint(state.stroke_style, state.global_alpha, state.transform);
     StrokeSettings stroke;
     const double stretch = max_stretch(state.transform);
     stroke.width = std::min<double>(state.line_width, max_device_line_width / std::max(stretch, 1e-30));
@@ -81,7 +80,7 @@ void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const
     const double reach = stroke.width * stretch * 2 + 2;  // half the width times the miter limit
     bounds = {bounds.left - reach, bounds.top - reach, bounds.right + reach, bounds.bottom + reach};
     CanvasRaster& raster = context.raster;
-    cairo_pattern_t* pattern = paint->get();
+    cairo_pattern_t* pattern = paint.get();
     raster.composite(
         state.composite_operation, bounds, [&](cairo_t* cr) { cairo_set_source(cr, pattern); },
         [&](cairo_t* cr, double) { raster.stroke_shape(cr, path, stroke, state.transform); });
@@ -96,8 +95,8 @@ void fill_rect(DrawContext& context, float x, float y, float w, float h) {
         fill_with_shadow(context, *path, FillRule::nonzero);
         return;
     }
-    std::optional<CairoPattern> paint = make_paint(state.fill_style, state.global_alpha, state.transform);
-    if (paint) fill_path_with(context, *path, FillRule::nonzero, paint->get(), false);
+    const CairoPattern paint = make_paint(state.fill_style, state.global_alpha, state.transform);
+    fill_path_with(context, *path, FillRule::nonzero, paint.get(), false);
 }
 
 void stroke_rect(DrawContext& context, float x, float y, float w, float h) {

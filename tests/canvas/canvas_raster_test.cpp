@@ -75,8 +75,24 @@ const RasterCase raster_cases[] = {
     // Paths.
     {"a full circle", R"j([["fs","lime"],["bp"],["a",20,20,10,0,6.2831855,false],["f","nonzero"]])j",
      {{20, 20, lime}, {20, 12, lime}, {11, 11, clear}, {29, 20, lime, 70}}},
-    {"a counter-clockwise full turn is empty", R"j([["fs","lime"],["bp"],["a",20,20,10,0,6.2831855,true],["f","nonzero"]])j",
-     {{20, 20, clear}}},
+    {"a counter-clockwise full turn is a full circle",
+     R"j([["fs","lime"],["bp"],["a",20,20,10,0,6.2831855,true],["f","nonzero"]])j",
+     {{20, 20, lime}, {20, 12, lime}, {11, 20, lime, 70}, {11, 11, clear}}},
+    {"a clockwise arc to minus a full turn is a full circle",
+     R"j([["fs","lime"],["bp"],["a",20,20,10,0,-6.2831855,false],["f","nonzero"]])j",
+     {{20, 20, lime}, {20, 27, lime}, {11, 11, clear}}},
+    {"a counter-clockwise arc of whole turns is a full circle",
+     R"j([["fs","lime"],["bp"],["a",20,20,10,1,13.566371,true],["f","nonzero"],["fs","red"],["bp"],["a",20,20,4,0,18.849556,true],["f","nonzero"]])j",
+     {{20, 20, red}, {20, 14, lime}, {27, 20, lime}, {11, 11, clear}}},
+    {"a counter-clockwise ellipse of a full turn is whole",
+     R"j([["fs","red"],["e",20,20,15,5,0,0,6.2831855,true],["f","nonzero"]])j", {{32, 20, red}, {8, 20, red}, {20, 28, clear}}},
+    {"a counter-clockwise arc just short of a full turn is a sliver",
+     R"j([["fs","lime"],["bp"],["a",20,20,10,0,6.2,true],["f","nonzero"]])j", {{20, 20, clear}, {20, 12, clear}}},
+    {"a counter-clockwise half turn", R"j([["fs","lime"],["bp"],["a",20,20,10,0,3.1415927,true],["f","nonzero"]])j",
+     {{20, 15, lime}, {20, 25, clear}}},
+    {"an arc without sweep draws nothing either way",
+     R"j([["fs","lime"],["bp"],["a",20,20,10,1,1,true],["f","nonzero"],["bp"],["a",20,20,10,1,1,false],["f","nonzero"]])j",
+     {{20, 20, clear}, {25, 25, clear}}},
     {"a clockwise arc to minus a quarter turn sweeps three quarters",
      R"j([["fs","lime"],["m",20,20],["a",20,20,15,0,-1.5707964,false],["cp"],["f","nonzero"]])j",
      {{15, 25, lime}, {25, 15, clear}, {15, 15, lime}}},
@@ -126,6 +142,21 @@ const RasterCase raster_cases[] = {
     {"a degenerate linear gradient draws nothing",
      R"j([["fs",{"g":"l","x0":5,"y0":5,"x1":5,"y1":5,"stops":[[0,"red"],[1,"blue"]]}],["fr",0,0,40,40]])j",
      {{20, 20, clear, 0}}},
+    {"a degenerate linear gradient paints transparent black",
+     R"j([["fs","lime"],["fr",0,0,40,40],["gc","copy"],["fs",{"g":"l","x0":5,"y0":5,"x1":5,"y1":5,"stops":[[0,"red"],[1,"blue"]]}],["fr",0,0,20,40]])j",
+     {{2, 2, clear, 0}, {19, 30, clear, 0}, {30, 10, lime, 0}}},
+    {"a stroke with a degenerate linear gradient paints transparent black",
+     R"j([["fs","lime"],["fr",0,0,40,40],["gc","copy"],["ss",{"g":"l","x0":5,"y0":5,"x1":5,"y1":5,"stops":[[0,"red"]]}],["lw",4],["sr",10,10,20,20]])j",
+     {{10, 20, clear, 0}, {20, 20, lime, 0}, {2, 2, lime, 0}}},
+    {"a radial gradient between two equal circles paints transparent black",
+     R"j([["fs","lime"],["fr",0,0,40,40],["gc","copy"],["fs",{"g":"r","x0":20,"y0":20,"r0":10,"x1":20,"y1":20,"r1":10,"stops":[[0,"red"],[1,"blue"]]}],["fr",0,0,20,40]])j",
+     {{2, 2, clear, 0}, {15, 20, clear, 0}, {30, 10, lime, 0}}},
+    {"a radial gradient between two points paints transparent black",
+     R"j([["fs","lime"],["fr",0,0,40,40],["gc","copy"],["fs",{"g":"r","x0":20,"y0":20,"r0":0,"x1":20,"y1":20,"r1":0,"stops":[[0,"red"],[1,"blue"]]}],["fr",0,0,20,40]])j",
+     {{2, 2, clear, 0}, {15, 20, clear, 0}, {30, 10, lime, 0}}},
+    {"a radial gradient between equal circles apart paints the cone between them",
+     R"j([["fs",{"g":"r","x0":15,"y0":20,"r0":10,"x1":25,"y1":20,"r1":10,"stops":[[0,"red"],[1,"blue"]]}],["fr",0,0,40,40]])j",
+     {{10, 20, {115, 0, 140, 255}, 3}, {30, 20, blue}, {2, 2, clear}}},
     {"a gradient without stops draws nothing", R"j([["fs",{"g":"l","x0":0,"y0":0,"x1":40,"y1":0,"stops":[]}],["fr",0,0,40,40]])j",
      {{20, 20, clear, 0}}},
     {"a gradient with one stop fills its colour",
@@ -181,7 +212,7 @@ const RasterCase raster_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Ops, CanvasRaster, testing::ValuesIn(raster_cases));
 
-TEST(ClipMask, IsTheProductOfTheClipPathsOverTheBox) {
+TEST(ClipMask, CoversTheIntersectionOfTheClipPathsOverTheBox) {
     NativeState native;
     // Two clips: a rectangle from x 10 and a disc of radius 8 about (20, 20).
     render_canvas(native, 1, 40, 40, R"j([["r",10,0,30,40],["clip"],["bp"],["a",20,20,8,0,6.2831855,false],["clip"]])j");
@@ -197,6 +228,38 @@ TEST(ClipMask, IsTheProductOfTheClipPathsOverTheBox) {
     EXPECT_EQ(at(30, 29), 0);  // outside the disc
     EXPECT_FALSE(build_clip_mask(clip, PixelRect{5, 5, 5, 9}));
     EXPECT_FALSE(build_clip_mask(nullptr, PixelRect{0, 0, 4, 4}));
+}
+
+TEST(ClipMask, IsTheCoverageThatDrawingUnderTheClipGetsOnTheCpu) {
+    const char* clips[] = {
+        R"j(["a",50,50,30,0,6.2832,false],["clip"])j",
+        R"j(["a",40,50,25,0,6.2832,false],["clip"],["bp"],["a",62,45,20,0,6.2832,false],["clip"])j",
+        R"j(["tf",0.9,0.3,-0.3,0.9,30,5],["e",30,40,28,14,0.4,0,6.2832,false],["clip"],["bp"],["r",5.5,20.25,40,30],["clip"])j",
+    };
+    const PixelRect box{13, 17, 90, 81};
+    for (const char* clip : clips) {
+        NativeState native;
+        // An opaque fill over everything: each pixel's alpha is the clip's
+        // coverage there.
+        render_canvas(native, 1, 100, 100,
+                      std::string("[") + clip + R"j(,["tf",1,0,0,1,0,0],["fs","#fff"],["fr",0,0,100,100]])j");
+        const auto mask = build_clip_mask(native.canvas_table.at(1).state.clip_paths, box);
+        ASSERT_TRUE(mask) << clip;
+        int differing = 0;
+        std::string first;
+        for (int32_t y = box.y0; y < box.y1; ++y) {
+            for (int32_t x = box.x0; x < box.x1; ++x) {
+                const int cpu = test::pixel_at(native, 1, static_cast<uint32_t>(x), static_cast<uint32_t>(y))[3];
+                const int masked = (*mask)[static_cast<size_t>((y - box.y0) * (box.x1 - box.x0) + (x - box.x0))];
+                if (cpu == masked) continue;
+                if (differing++ == 0) {
+                    first = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(masked) + " against " +
+                            std::to_string(cpu);
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << clip << ", first at " << first;
+    }
 }
 
 }  // namespace

@@ -257,14 +257,17 @@ TEST(HudRecording, PicturesAreMadeOnceAndReused) {
 TEST(HudRecording, EmptyCutAndClippedOps) {
     NativeState native;
     const std::string batch = clearing_batch(
-        R"x(["fs","rgba(0,0,0,0)"],["fr",10,10,5,5],["fs","red"],["fr",90,-10,20,30],)x"
+        R"x(["fs","rgba(0,0,0,0)"],["fr",10,10,5,5],)x"
+        R"x(["fs",{"g":"l","x0":5,"y0":5,"x1":5,"y1":5,"stops":[[0,"red"]]}],["fr",20,10,5,5],)x"
+        R"x(["fs","red"],["fr",90,-10,20,30],)x"
         R"(["sv"],["bp"],["r",0,0,50,50],["clip"],["di",2,0,0,4,4,40,40,4,4],["rs"],["di",2,0,0,4,4,0,0,4,4],)"
         R"(["sm",false],["di",2,0,0,4,4,60,60,8,8])");
     render_canvas(native, 2, 4, 4, R"([["fr",0,0,4,4]])");
     shown_batch(native, 1, batch);
     shown_batch(native, 1, batch);
     const std::vector<HudOp>& ops = *native.canvas_table.at(1).hud_ops;
-    // The transparent fill makes no op; the fill half outside is cut to
+    // The transparent fills (a colour, a gradient that cannot paint) make
+    // no op; the fill half outside is cut to
     // the canvas and placed at its corner there. A drawImage that copies
     // texels is drawn from its source, one that scales from a picture.
     ASSERT_EQ(ops.size(), 4u);

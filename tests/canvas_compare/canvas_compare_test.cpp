@@ -54,6 +54,7 @@ constexpr CanvasCase canvas_cases[] = {
      "Rectangles without a shadow are filled without anti-aliasing, so edges at fractions of a pixel are hard "
      "where Chromium blends them."},
     {"paths", usual_mean, usual_differing, ""},
+    {"arcs_whole_turns", 2.5, 3.0, "As in strokes, the three circle strokes are anti-aliased by cairo's fast rasterizer."},
     {"strokes", 2.5, 3.0,
      "Strokes are anti-aliased by cairo's fast rasterizer (4 x 4 samples a pixel) for speed, so that a HUD of many "
      "strokes draws in about Chromium's time: edge pixels of curves and round caps differ by a few levels."},
@@ -61,6 +62,7 @@ constexpr CanvasCase canvas_cases[] = {
      "The miter limit is always 4 (miterLimit is not sent): the sharp join is cut to a bevel where Chromium, with "
      "its default limit of 10, draws the long miter."},
     {"gradients", usual_mean, usual_differing, ""},
+    {"gradients_degenerate", usual_mean, usual_differing, ""},
     {"transforms", 4.0, 5.0,
      "As above, the rotated fillRect has hard edges: rectangles without a shadow are filled without "
      "anti-aliasing under any transform."},

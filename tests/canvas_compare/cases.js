@@ -86,6 +86,34 @@
       ctx.fill();
     } },
 
+    // Whole turns written against the drawing direction draw the whole
+    // circle, as the usual arc(x, y, r, 0, 2 * Math.PI, true) does.
+    arcs_whole_turns: { width: 96, height: 64, draw(ctx) {
+      ctx.fillStyle = '#20a060';
+      ctx.beginPath();
+      ctx.arc(16, 16, 12, 0, TAU, true);
+      ctx.fill();
+      ctx.beginPath();
+      ctx.arc(48, 16, 12, 0, -TAU, false);
+      ctx.fill();
+      ctx.fillStyle = '#c03080';
+      ctx.beginPath();
+      ctx.ellipse(80, 16, 14, 8, 0.5, 0, TAU, true);
+      ctx.fill();
+      ctx.strokeStyle = '#3040d0';
+      ctx.lineWidth = 3;
+      ctx.beginPath();
+      ctx.arc(16, 46, 12, 0, TAU, true);
+      ctx.stroke();
+      ctx.beginPath();
+      ctx.arc(48, 46, 12, 0, Math.PI, true);
+      ctx.closePath();
+      ctx.stroke();
+      ctx.beginPath();
+      ctx.arc(80, 46, 12, 1, 1, true);
+      ctx.stroke();
+    } },
+
     strokes: { width: 96, height: 64, draw(ctx) {
       ctx.strokeStyle = '#204080';
       const caps = ['butt', 'round', 'square'];
@@ -155,6 +183,29 @@
       ctx.globalAlpha = 0.5;
       ctx.fillStyle = linear;
       ctx.fillRect(30, 30, 40, 14);
+    } },
+
+    // Gradients that cannot paint paint transparent black: under copy over
+    // the whole canvas they clear it, under source-over they change nothing.
+    gradients_degenerate: { width: 64, height: 32, draw(ctx) {
+      const stops = (gradient) => {
+        gradient.addColorStop(0, '#ff0000');
+        gradient.addColorStop(1, '#0000ff');
+        return gradient;
+      };
+      ctx.fillStyle = '#20a060';
+      ctx.fillRect(0, 0, 64, 32);
+      ctx.globalCompositeOperation = 'copy';
+      ctx.fillStyle = stops(ctx.createLinearGradient(10, 10, 10, 10));
+      ctx.fillRect(0, 0, 64, 32);
+      ctx.globalCompositeOperation = 'source-over';
+      ctx.fillStyle = '#3040d0';
+      ctx.fillRect(4, 4, 24, 24);
+      ctx.fillStyle = stops(ctx.createRadialGradient(40, 16, 6, 40, 16, 6));
+      ctx.fillRect(0, 0, 64, 32);
+      ctx.strokeStyle = stops(ctx.createLinearGradient(50, 16, 50, 16));
+      ctx.lineWidth = 4;
+      ctx.strokeRect(36, 8, 20, 16);
     } },
 
     transforms: { width: 64, height: 64, draw(ctx) {

@@ -113,7 +113,8 @@ TEST_F(ChangedAreas, PartsOfAFrameGoStraightIntoTheWindow) {
 TEST_F(ChangedAreas, EveryFrameOfEveryProgramLooksAsTheWholeFrameDoes) {
     ASSERT_TRUE(display_->ok());
     for (const test::CanvasProgram& program : test::canvas_programs()) {
-        for (uint32_t id : {1u, veil_canvas, test::sprite_canvas, test::sheet_canvas}) renderer_->drop_texture(id);
+        for (uint32_t id : {1u, veil_canvas}) renderer_->drop_texture(id);
+        for (const test::SourceCanvas& source : test::source_canvases) renderer_->drop_texture(source.id);
         NativeState native;
         draw_veil(native);
         const auto w = static_cast<float>(program.width), h = static_cast<float>(program.height);

@@ -56,7 +56,8 @@ TEST_F(GpuHudFrames, EveryFrameOfEveryProgramLooksAsTheCpuRasterDoes) {
         // draw, one always rasterized.
         // Each program starts with fresh tables: the textures of the last
         // one's canvases go.
-        for (uint32_t id : {1u, 2u, test::sprite_canvas, test::sheet_canvas}) renderer_->drop_texture(id);
+        for (uint32_t id : {1u, 2u}) renderer_->drop_texture(id);
+        for (const test::SourceCanvas& source : test::source_canvases) renderer_->drop_texture(source.id);
         NativeState hud;
         NativeState cpu;
         cpu.gpu_hud_allowed = false;

@@ -19,6 +19,14 @@ namespace qz::test {
 // The source canvases a program draws from, with their ids.
 inline constexpr uint32_t sprite_canvas = 50;  // 16 × 16, a yellow disc in a blue ring
 inline constexpr uint32_t sheet_canvas = 51;   // 32 × 16, redrawn now and then
+inline constexpr uint32_t tile_canvas = 52;    // 64 × 64, one colour
+
+struct SourceCanvas {
+    uint32_t id;
+    uint32_t width;
+    uint32_t height;
+};
+inline constexpr SourceCanvas source_canvases[] = {{sprite_canvas, 16, 16}, {sheet_canvas, 32, 16}, {tile_canvas, 64, 64}};
 
 struct CanvasProgram {
     const char* name;
@@ -309,6 +317,19 @@ inline std::vector<CanvasProgram> table() {
                     },
                     sprite_sources, true, true});
 
+    list.push_back({"an image under a round clip", 200, 100,
+                    [](int f) {
+                        return batch({clear(200, 100), op("sv"), op("bp"), op("a", {"50", "50", "30", "0", "6.2832", "false"}),
+                                      op("clip"), draw_image(tile_canvas, 64, 64, 18, 18, 64, 64), op("rs"),
+                                      op("fs", {str("#ffffff")}), fill_rect(150 + f % 5, 40, 6, 6)});
+                    },
+                    [](int f) {
+                        std::vector<std::pair<uint32_t, std::string>> out;
+                        if (f == 0) out.push_back({tile_canvas, batch({op("fs", {str("#fc0")}), fill_rect(0, 0, 64, 64)})});
+                        return out;
+                    },
+                    true, true});
+
     // The commonest game frame: the background filled whole, then a few
     // moving shapes; and the near misses of a fill that sets every pixel.
     const auto over_background = [](const std::vector<std::string>& background, int f) {
@@ -376,7 +397,9 @@ inline std::vector<CanvasProgram> canvas_programs() { return programs::table(); 
 // first, then the screen canvas under the given id.
 inline void render_program_frame(NativeState& native, uint32_t id, const CanvasProgram& program, int frame) {
     for (const auto& [source, batch] : program.sources(frame)) {
-        render_canvas(native, source, source == sprite_canvas ? 16 : 32, 16, batch);
+        for (const SourceCanvas& canvas : source_canvases) {
+            if (canvas.id == source) render_canvas(native, source, canvas.width, canvas.height, batch);
+        }
     }
     render_canvas(native, id, program.width, program.height, program.frame(frame));
 }
