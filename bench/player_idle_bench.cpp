@@ -1,14 +1,20 @@
-// The real player idling on a minimal canvas game (bench/games/canvas_min.js,
-// which draws once and then changes nothing): its CPU time and frame rate
-// over 10 s after the first frame, and its memory 5 s after start-up: the
-// unique resident set (private pages), the proportional one, and where the
-// resident pages lie (the engine's library, the GL driver, other libraries,
-// anonymous memory: the JS heap, malloc's arenas, driver buffers and ours).
+// The real player on two canvas games, each for 10 s after its first
+// frame, in turns: the minimal game (bench/games/canvas_min.js), which draws
+// once and then changes nothing, and the moving one
+// (bench/games/canvas_moving.js), which fills its 800 × 600 canvas and
+// moves a square every frame. For each: its CPU time (all its threads,
+// from /proc) as a share of a core and per frame, and its frame rate; for
+// the minimal game also its memory 5 s after start-up: the unique resident
+// set (private pages), the proportional one, and where the resident pages
+// lie (the engine's library, the GL driver, other libraries, anonymous
+// memory: the JS heap, malloc's arenas, driver buffers and ours).
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -81,37 +87,70 @@ Memory memory_of(int pid) {
     return memory;
 }
 
+// One game run for `seconds` after its first frame, with its memory taken
+// 5 s in when asked.
+struct GameRun {
+    bool ok = false;
+    double cpu_s = 0, wall_s = 0, frames = 0;
+    Memory memory;
+    std::string memory_line;
+};
+
+GameRun run_game(const char* game, double seconds, bool with_memory) {
+    GameRun result;
+    qz::test::PlayerOptions options;
+    options.args = {game};
+    options.env = {{"QZ_SETTINGS", "{\"idle\":" + std::to_string(static_cast<int>(seconds)) + "}"}};
+    if (with_memory) options.env["QZ_MEM"] = "1";
+    qz::test::PlayerProcess player(options);
+    if (!player.started() || !player.wait_for_output("bench: presented", 60)) return result;
+    const auto start = Clock::now();
+    const double cpu_start = cpu_seconds(player.pid());
+    if (with_memory) {
+        // The memory line of the fifth second comes first.
+        player.pump(5.2);
+        result.memory = memory_of(player.pid());
+        player.pump(seconds - 5.2 - 0.1);
+    } else {
+        player.pump(seconds - 0.1);
+    }
+    result.cpu_s = cpu_seconds(player.pid()) - cpu_start;
+    result.wall_s = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!player.wait_for_output("bench: idle", 30)) return result;
+    const qz::test::PlayerRun run = player.finish(30);
+    result.frames = std::atof(run.out.c_str() + run.out.find("bench: idle ") + 12);
+    const size_t line = run.err.find("память 5 с:");
+    if (line != std::string::npos) result.memory_line = run.err.substr(line, run.err.find('\n', line) - line);
+    result.ok = true;
+    return result;
+}
+
+void print_cpu(const char* what, const GameRun& run, double seconds) {
+    // The frames counted by the game over the stretch the CPU was read in.
+    const double frames = run.frames * run.wall_s / seconds;
+    std::printf("%s: %.1f %% of a core, %.2f ms of CPU per frame, %.1f frames/s\n", what,
+                100 * run.cpu_s / run.wall_s, 1000 * run.cpu_s / std::max(frames, 1.0), run.frames / seconds);
+}
+
 }  // namespace
 
 int main() {
-    constexpr double idle_seconds = 10;
-    qz::test::PlayerOptions options;
-    options.args = {"bench/games/canvas_min.js"};
-    options.env = {{"QZ_SETTINGS", "{\"idle\":" + std::to_string(static_cast<int>(idle_seconds)) + "}"},
-                   {"QZ_MEM", "1"}};
-    qz::test::PlayerProcess player(options);
-    if (!player.started() || !player.wait_for_output("bench: presented", 60)) return 1;
-    const auto idle_start = Clock::now();
-    const double cpu_start = cpu_seconds(player.pid());
-    // The memory line of the fifth second comes first.
-    player.pump(5.2);
-    const Memory memory = memory_of(player.pid());
-    player.pump(idle_seconds - 5.2 - 0.1);
-    const double cpu_end = cpu_seconds(player.pid());
-    const double wall = std::chrono::duration<double>(Clock::now() - idle_start).count();
-    if (!player.wait_for_output("bench: idle", 30)) return 1;
-    const qz::test::PlayerRun run = player.finish(30);
-    const size_t at = run.out.find("bench: idle ");
-    const double frames = std::atof(run.out.c_str() + at + 12);
-
-    std::printf("minimal canvas game idling %.0f s: %.0f %% of a core, %.1f frames/s\n", idle_seconds,
-                100 * (cpu_end - cpu_start) / wall, frames / idle_seconds);
-    std::printf("memory after 5 s: unique resident %.0f MiB, proportional %.0f MiB, resident %.0f MiB\n",
-                memory.uss_mib, memory.pss_mib, memory.rss_mib);
-    for (const auto& [group, mib] : memory.private_by_group) std::printf("  private, %s: %.1f MiB\n", group.c_str(), mib);
-    const size_t line = run.err.find("память 5 с:");
-    if (line != std::string::npos) {
-        std::printf("  the player's memory line: %s\n", run.err.substr(line, run.err.find('\n', line) - line).c_str());
+    constexpr double seconds = 10;
+    constexpr int rounds = 3;
+    for (int round = 0; round < rounds; ++round) {
+        const GameRun idle = run_game("bench/games/canvas_min.js", seconds, round == 0);
+        const GameRun moving = run_game("bench/games/canvas_moving.js", seconds, false);
+        if (!idle.ok || !moving.ok) return 1;
+        std::printf("round %d\n", round + 1);
+        print_cpu("  minimal canvas game idling", idle, seconds);
+        print_cpu("  moving square on an 800 × 600 canvas", moving, seconds);
+        if (round != 0) continue;
+        const Memory& memory = idle.memory;
+        std::printf("  minimal game's memory after 5 s: unique resident %.0f MiB, proportional %.0f MiB, resident %.0f MiB\n",
+                    memory.uss_mib, memory.pss_mib, memory.rss_mib);
+        for (const auto& [group, mib] : memory.private_by_group)
+            std::printf("    private, %s: %.1f MiB\n", group.c_str(), mib);
+        if (!idle.memory_line.empty()) std::printf("    the player's memory line: %s\n", idle.memory_line.c_str());
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 # build/deps/libnode by tools/setup.sh (never /usr/include/node: another V8).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+find_package(X11 REQUIRED)
 
 set(QZ_LIBNODE_ROOT "${CMAKE_SOURCE_DIR}/build/deps/libnode" CACHE PATH "Unpacked libnode108 and libnode-dev")
 set(QZ_V8_INCLUDE "${QZ_LIBNODE_ROOT}/usr/include/nodejs/deps/v8/include")

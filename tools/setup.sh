@@ -9,7 +9,7 @@ deps="$root/build/deps"
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libepoxy-dev libegl-dev libasound2-dev
+  libsdl2-dev libepoxy-dev libegl-dev libx11-dev libasound2-dev
   xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
   fonts-liberation fonts-wqy-microhei fonts-noto-color-emoji

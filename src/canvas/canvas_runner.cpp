@@ -235,6 +235,10 @@ void render_canvas(NativeState& native, uint32_t id, uint32_t width, uint32_t he
         execute_commands(native, id, scratch, width, height, end_state, end_stack, commands, dry_run);
     const std::vector<CommandFingerprint>& prints = measured.fingerprints;
     const bool starts_clear = measured.starts_with_full_clear;
+    // Such a batch draws the same pixels whatever the canvas held, as does
+    // one that begins by painting every pixel opaquely: either can be
+    // redrawn in part against the previous one.
+    const bool starts_afresh = starts_clear || measured.starts_with_opaque_fill;
 
     const bool self_drawing = draws_itself(commands, id);
     ++native.c2d_batches;
@@ -276,6 +280,10 @@ void render_canvas(NativeState& native, uint32_t id, uint32_t width, uint32_t he
                 entry->hud_churn = 0;
                 entry->hud_cooldown = hud_cooldown_batches;
             }
+            // Other ops change what the screen shows though neither the
+            // pixels nor their version change: a new stamp tells the
+            // renderer that its last frame is out of date.
+            if (!entry->hud_ops || *entry->hud_ops != recording.ops) next_version_stamp(native);
             entry->hud_ops = std::move(recording.ops);
             entry->replay = ReplayRecord{clone_draw_state(start_state), start_stack, commands};
             entry->dirty.reset();
@@ -309,12 +317,12 @@ void render_canvas(NativeState& native, uint32_t id, uint32_t width, uint32_t he
 
     // The drawing path.
     const bool was_clear = entry->starts_clear;
-    if (native.damage_lines && was_clear && starts_clear && native.timed_batches % 15 == 0) {
+    if (native.damage_lines && was_clear && starts_afresh && native.timed_batches % 15 == 0) {
         std::fputs(damage_lines(id, entry->fingerprints, prints, width, height).c_str(), stderr);
     }
     std::optional<Damage> damage;
     bool partial = false;
-    if (native.partial_allowed && !self_drawing && is_old && was_clear && starts_clear) {
+    if (native.partial_allowed && !self_drawing && is_old && was_clear && starts_afresh) {
         damage = damage_rectangles(entry->fingerprints, prints, width, height);
         // Filtered image samples can come out a level or two apart in a
         // smaller composite: where one is damaged the canvas is redrawn.
@@ -332,13 +340,13 @@ void render_canvas(NativeState& native, uint32_t id, uint32_t width, uint32_t he
         draw_batch_fully(native, id, *entry, start_state, start_stack, commands);
     }
     if (native.dump_lines && native.timed_batches % 20 == 0) {
-        print_drawing_line(id, starts_clear, was_clear, prints, entry->fingerprints, partial, damage);
+        print_drawing_line(id, starts_afresh, was_clear, prints, entry->fingerprints, partial, damage);
     }
 
     entry->state = std::move(end_state);
     entry->saved_states = std::move(end_stack);
     entry->fingerprints = std::move(measured.fingerprints);
-    entry->starts_clear = starts_clear;
+    entry->starts_clear = starts_afresh;
     count_batch(native, id, width, height, batch_start, partial);
     native.canvas_table.insert(std::move(node));
     tend_picture_cache(native);

@@ -41,6 +41,8 @@ struct CanvasEntry {
     uint32_t hud_cooldown = 0;
     // Deferred batches in a row that drew mostly new pictures.
     uint8_t hud_churn = 0;
+    // The last batch began by setting every pixel: a full clear, or an
+    // opaque fill of the whole canvas.
     bool starts_clear = false;
     bool read_back = false;
     uint8_t layer_age = 0;
@@ -58,8 +60,8 @@ CanvasEntry make_canvas_entry(uint32_t width, uint32_t height);
 void add_dirty(CanvasEntry& entry, const PixelRect& rect);
 
 // Rows for a reader that holds `held_version` (none: nothing yet):
-// `dirty`'s rows when it took the last one, else every row. None when there
-// is nothing to copy.
+// `dirty`'s rows (and columns) when it took the last one, else every row.
+// None when there is nothing to copy.
 std::optional<DirtyRows> rows_to_copy(const CanvasEntry& entry, std::optional<uint64_t> held_version);
 
 // The reader has copied the rows: `dirty` is taken.

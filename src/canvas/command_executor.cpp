@@ -220,6 +220,13 @@ bool clears_whole_canvas(const DrawState& state, const CanvasCommand& command, u
     return area && area->x0 <= 0 && area->y0 <= 0 && area->x1 >= width && area->y1 >= height;
 }
 
+// A batch begins with an opaque fill when its first drawing op is a fillRect
+// that sets every pixel of the canvas to one opaque colour.
+bool fills_whole_canvas(const DrawState& state, const CanvasCommand& command, uint32_t width, uint32_t height) {
+    const auto* fill = std::get_if<FillRect>(&command);
+    return fill != nullptr && fill_sets_every_pixel(state, fill->x, fill->y, fill->w, fill->h, width, height);
+}
+
 bool skipped_by_filter(const SkipFilter& filter, uint32_t drawing_index) {
     if (drawing_index >= filter.fingerprints.size()) return false;
     const CommandFingerprint& entry = filter.fingerprints[drawing_index];
@@ -279,7 +286,10 @@ ExecutionResult execute_commands(NativeState& native, uint32_t canvas_id, Pixmap
             if (mode.dry_run && changes_path(command)) path_hash = next_path_hash(run.scratch.input, path_hash, command);
         } else {
             if (mode.dry_run) {
-                if (!seen_drawing_op) result.starts_with_full_clear = clears_whole_canvas(state, command, width, height);
+                if (!seen_drawing_op) {
+                    result.starts_with_full_clear = clears_whole_canvas(state, command, width, height);
+                    result.starts_with_opaque_fill = fills_whole_canvas(state, command, width, height);
+                }
                 const DrawingOpPrint print = fingerprint_drawing_op(
                     FingerprintContext{native, canvas_id, width, height, state, run.path, path_hash, run.scratch},
                     command);

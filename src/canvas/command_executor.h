@@ -38,6 +38,10 @@ struct ExecutionMode {
 struct ExecutionResult {
     std::vector<CommandFingerprint> fingerprints;  // dry run only
     bool starts_with_full_clear = false;           // dry run only
+    // Dry run only: the first drawing op sets every pixel to one opaque
+    // colour, so the batch, like one that starts with a full clear, draws
+    // the same pixels whatever the canvas held.
+    bool starts_with_opaque_fill = false;
     // Dry run only: the boxes of ops that sample an image or a text sprite
     // with filtering, whose pixels depend on what else is drawn in the
     // same composite.

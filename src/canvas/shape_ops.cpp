@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "canvas/canvas_paint.h"
+#include "canvas/canvas_raster.h"
 
 namespace qz {
 namespace {
@@ -117,6 +118,23 @@ std::optional<ClearedArea> cleared_area(const DrawState& state, float x, float y
     const auto nearest = [](double value) { return std::floor(value + 0.5); };
     return ClearedArea{nearest(std::min(ax, bx)), nearest(std::min(ay, by)), nearest(std::max(ax, bx)),
                        nearest(std::max(ay, by))};
+}
+
+bool fill_sets_every_pixel(const DrawState& state, float x, float y, float w, float h, uint32_t width,
+                           uint32_t height) {
+    if (!rect_accepted(x, y, w, h)) return false;
+    const Color* color = std::get_if<Color>(&state.fill_style);
+    const bool opaque = color != nullptr && color->a >= 1 && state.global_alpha >= 1;
+    const bool replaces = state.composite_operation == CompositeOperation::source_over ||
+                          state.composite_operation == CompositeOperation::source;
+    if (!opaque || !replaces || shadow_due(state) || state.clip_paths || state.clip_bounds) return false;
+    const AffineTransform& t = state.transform;
+    if (t.kx != 0 || t.ky != 0 || !invertible(t)) return false;
+    const double ax = double{t.tx} + double{t.sx} * x, bx = double{t.tx} + double{t.sx} * (double{x} + w);
+    const double ay = double{t.ty} + double{t.sy} * y, by = double{t.ty} + double{t.sy} * (double{y} + h);
+    // Every pixel lies wholly inside: no edge is anti-aliased or left out.
+    return std::min(ax, bx) <= 0 && std::min(ay, by) <= 0 && std::max(ax, bx) >= width &&
+           std::max(ay, by) >= height;
 }
 
 void clear_rect(DrawContext& context, float x, float y, float w, float h) {

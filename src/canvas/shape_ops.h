@@ -2,6 +2,7 @@
 // Fills, strokes and clears of paths and rectangles, and the offset shadow
 // of fills.
 
+#include <cstdint>
 #include <optional>
 
 #include "canvas/canvas_path.h"
@@ -25,5 +26,13 @@ struct ClearedArea {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 std::optional<ClearedArea> cleared_area(const DrawState& state, float x, float y, float w, float h);
+
+// Whether a fillRect sets every pixel of a width × height canvas to one
+// opaque colour, whatever was there: an opaque solid fill style at full
+// global alpha, drawn source-over or copy, without a shadow or a clip,
+// under an unskewed transform that maps the rectangle over the whole
+// canvas.
+bool fill_sets_every_pixel(const DrawState& state, float x, float y, float w, float h, uint32_t width,
+                           uint32_t height);
 
 }  // namespace qz

@@ -28,10 +28,13 @@ struct CanvasTexturePixels {
     uint64_t version = 0;  // changes with every change of the pixels
 };
 
-// Rows y0 to y1 (y1 exclusive).
+// Rows y0 to y1 (y1 exclusive), changed only in columns x0 to x1 (x1
+// exclusive).
 struct DirtyRows {
     int32_t y0 = 0;
     int32_t y1 = 0;
+    int32_t x0 = 0;
+    int32_t x1 = 0;
 };
 
 struct LayerCanvasPixels {

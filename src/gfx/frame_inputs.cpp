@@ -14,8 +14,11 @@ void copy_floats(std::vector<float>& kept, std::span<const float> now) { kept.as
 }  // namespace
 
 bool FrameInputs::same_as_kept(const FrameInputView& inputs) const {
-    return kept_ && inputs.tables_stamp && *inputs.tables_stamp == tables_stamp_ &&
-           inputs.renderer_changes == renderer_changes_ &&
+    return kept_ && inputs.tables_stamp && *inputs.tables_stamp == tables_stamp_ && same_but_tables(inputs);
+}
+
+bool FrameInputs::same_but_tables(const FrameInputView& inputs) const {
+    return kept_ && inputs.tables_stamp && inputs.renderer_changes == renderer_changes_ &&
            std::memcmp(&inputs.pixel_ratio, &pixel_ratio_, sizeof pixel_ratio_) == 0 &&
            same_floats(head_, inputs.head) && same_floats(layers_, inputs.layers) &&
            same_floats(lamps_, inputs.lamps) && same_floats(draws_, inputs.draws);

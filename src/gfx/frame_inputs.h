@@ -27,6 +27,9 @@ class FrameInputs {
 public:
     // Whether these are the kept inputs, bit for bit.
     bool same_as_kept(const FrameInputView& inputs) const;
+    // Whether they are, but for the tables' stamp: only canvases or images
+    // may have changed.
+    bool same_but_tables(const FrameInputView& inputs) const;
     // Keeps copies of the inputs of a presented frame.
     void keep(const FrameInputView& inputs);
     // The next frame is drawn whatever its inputs.

@@ -61,6 +61,9 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
         return true;
     }
 
+    // Only canvases or images changed since the last presented frame.
+    const bool only_tables_changed = !screenshot_request && presented_inputs_.same_but_tables(inputs);
+
     // Batches, with the camera position for the transparent order.
     const std::vector<DrawBatch> batches = build_draw_batches(*this, draws, state, camera_of(head));
 
@@ -112,6 +115,26 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     const gpu::TextureView frame_view = frame_texture->view();
     const BloomSettings bloom = bloom_settings(head);
     const bool ssao_on = header_value(head, header_slot::ssao_on) > 0.5f && ssao_ready();
+    // A frame with nothing in its scene is the clear colour under the layers.
+    const bool scene_is_clear_colour =
+        batches.empty() && !(header_value(head, header_slot::has_sky) > 0.5f) && !ssao_on;
+    const bool straight_to_frame = !(bloom.strength > 0.0f) && !low_res_target_;
+
+    // Then when only canvases changed, the frame keeps its pixels but where
+    // their changes show.
+    if (only_tables_changed && scene_is_clear_colour && straight_to_frame) {
+        if (const std::optional<std::vector<gpu::TextureArea>> areas = areas_to_redraw(*frame_texture)) {
+            // No area: nothing on screen changed, and the image is kept.
+            frame_kept = areas->empty();
+            if (!frame_kept) {
+                draw_calls = redraw_areas(head, *areas, layer_ids, frame_view);
+                redrawn_areas = static_cast<uint32_t>(areas->size());
+                present_frame(frame_texture, *areas);
+            }
+            presented_inputs_.keep({head, draws, layers, lamps, pixel_ratio, tables_stamp(state), scene_changes_});
+            return true;
+        }
+    }
     gpu::TextureView main_target = frame_view;
     FrameFinish finish = FrameFinish::none;
     if (bloom.strength > 0.0f && bloom_ready()) {
@@ -130,7 +153,7 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     uint32_t frame_draw_calls = draw_shadow_cascades(batches, cascades, shadows_on);
     // A frame with nothing in its scene only clears (the same pixels as
     // the main pass's resolve, without the multisampled targets).
-    if (batches.empty() && !(header_value(head, header_slot::has_sky) > 0.5f) && !ssao_on) {
+    if (scene_is_clear_colour) {
         clear_main_target(head, main_target);
     } else {
         frame_draw_calls += draw_main_pass(head, batches, main_target, ssao_on);
@@ -158,6 +181,50 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     // Submission, then a pending screenshot: the frame as the window
     // receives it, read back before it is presented (the read waits for the
     // GPU).
+    present_frame(frame_texture, {});
+
+    // The shell reads the frame's draw calls after the call.
+    draw_calls = frame_draw_calls;
+    redrawn_areas = 0;
+    presented_inputs_.keep({head, draws, layers, lamps, pixel_ratio, tables_stamp(state), scene_changes_});
+    return true;
+}
+
+std::optional<std::vector<gpu::TextureArea>> Renderer::areas_to_redraw(const gpu::Texture& frame_texture) const {
+    // A frame of another size than the layers were placed on is drawn whole.
+    if (frame_texture.width() != surface_.config().width || frame_texture.height() != surface_.config().height)
+        return std::nullopt;
+    std::vector<gpu::TextureArea> areas;
+    uint64_t covered = 0;
+    for (const gpu::TextureArea& area : changed_frame_areas_) {
+        if (area.width == 0 || area.height == 0) continue;
+        areas.push_back(area);
+        covered += uint64_t{area.width} * area.height;
+    }
+    // Past a few areas, or half the frame, one whole frame costs less.
+    const uint64_t frame_pixels = uint64_t{frame_texture.width()} * frame_texture.height();
+    if (areas.size() > max_redrawn_areas || 2 * covered >= frame_pixels) return std::nullopt;
+    return areas;
+}
+
+uint32_t Renderer::redraw_areas(std::span<const float> head, std::span<const gpu::TextureArea> areas,
+                                std::span<const uint32_t> layer_ids, const gpu::TextureView& frame_view) {
+    // Each area from scratch: the clear colour, then every layer over it
+    // (areas that overlap give their common pixels twice the same way).
+    uint32_t calls = 0;
+    for (const gpu::TextureArea& area : areas) {
+        gpu::RenderPassDesc desc;
+        desc.label = "ui";
+        desc.color = gpu::ColorAttachment{frame_view, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store,
+                                          encoded_clear_colour(head)};
+        desc.area = area;
+        gpu::RenderPass pass(desc);
+        calls += draw_screen_layers(pass, layer_ids);
+    }
+    return calls;
+}
+
+void Renderer::present_frame(const gpu::Texture* frame_texture, std::span<const gpu::TextureArea> areas) {
     device_->submit();
     device_->poll(false);
     last_frame_texture_ = frame_texture;
@@ -171,12 +238,7 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     if (offscreen_target_)
         device_->poll(true);
     else
-        surface_.present();
-
-    // The shell reads the frame's draw calls after the call.
-    draw_calls = frame_draw_calls;
-    presented_inputs_.keep({head, draws, layers, lamps, pixel_ratio, tables_stamp(state), scene_changes_});
-    return true;
+        surface_.present(areas);
 }
 
 namespace {

@@ -48,6 +48,8 @@ constexpr uint32_t shadow_map_size = 2048;
 constexpr uint32_t shadow_cascades = 3;
 constexpr uint32_t instance_floats = 40;
 constexpr uint32_t instance_bytes = instance_floats * 4;
+// A frame whose layers changed in more areas than this is drawn whole.
+constexpr size_t max_redrawn_areas = 8;
 
 // The scene pipelines' vertex buffers: buffer 0 the `GeometryVertex`
 // records, buffer 1 the 160-byte instances.
@@ -169,6 +171,9 @@ public:
     double acquire_ms = 0.0;
     uint32_t layer_uploads = 0;
     uint32_t draw_calls = 0;
+    // The areas of the frame that the latest drawn frame drew again, when
+    // only canvases had changed; 0 when it drew the whole frame.
+    uint32_t redrawn_areas = 0;
     // The last frame changed nothing and kept the image already on screen
     // (nothing drawn, nothing presented again).
     bool frame_kept = false;
@@ -196,6 +201,19 @@ private:
     // A frame without a scene: the clear colour into `target`, as the main
     // pass would resolve it.
     void clear_main_target(std::span<const float> head, const gpu::TextureView& target);
+    // A frame whose only changes are the layers' of `changed_frame_areas_`,
+    // over a scene of the clear colour: the areas to draw again (none when
+    // nothing shows a change), or none at all when drawing the whole frame
+    // costs less.
+    std::optional<std::vector<gpu::TextureArea>> areas_to_redraw(const gpu::Texture& frame_texture) const;
+    // Those areas drawn again as the whole frame would draw them; answers
+    // the draw calls.
+    uint32_t redraw_areas(std::span<const float> head, std::span<const gpu::TextureArea> areas,
+                          std::span<const uint32_t> layer_ids, const gpu::TextureView& frame_view);
+    // Submits the frame, takes a pending screenshot, and presents it (only
+    // `areas` of it when given and the window can show parts), or off screen
+    // waits for the GPU.
+    void present_frame(const gpu::Texture* frame_texture, std::span<const gpu::TextureArea> areas);
 
     // Screen layers (screen_layers.cpp): refreshes the listed canvases'
     // textures and answers the layer ids in drawing order; then draws them.
@@ -244,6 +262,8 @@ private:
     std::unique_ptr<GpuHud> gpu_hud_;
     bool gpu_hud_failed_ = false;
     std::vector<size_t> layer_hud_slots_;
+    // The frame's areas that the listed layers' changes of this frame reach.
+    std::vector<gpu::TextureArea> changed_frame_areas_;
 
     RenderTexture depth_target_;
     RenderTexture colour_target_;

@@ -50,6 +50,27 @@ std::array<float, 8> layer_uniform(const LayerEntry& layer, float window_width, 
             0};
 }
 
+gpu::TextureArea frame_area_of_change(const LayerEntry& layer, uint32_t canvas_width, uint32_t canvas_height,
+                                      const DirtyRows& changed, float pixel_ratio, uint32_t frame_width,
+                                      uint32_t frame_height) {
+    // One axis: the frame pixels from `first` to `last` (exclusive).
+    const auto span = [&](float start, float length, uint32_t texels, int32_t from, int32_t to, uint32_t limit) {
+        const double per_texel = double{length} * pixel_ratio / texels;
+        const double origin = double{start} * pixel_ratio;
+        const double first = std::floor(origin + per_texel * (from - 1)) - 1;
+        const double last = std::ceil(origin + per_texel * (to + 1)) + 1;
+        const auto cut = [&](double value) {
+            return static_cast<uint32_t>(std::clamp(value, 0.0, static_cast<double>(limit)));
+        };
+        return std::pair<uint32_t, uint32_t>{cut(first), cut(last)};
+    };
+    if (canvas_width == 0 || canvas_height == 0) return {};
+    const auto [x0, x1] = span(layer.left, layer.width, canvas_width, changed.x0, changed.x1, frame_width);
+    const auto [y0, y1] = span(layer.top, layer.height, canvas_height, changed.y0, changed.y1, frame_height);
+    if (x0 >= x1 || y0 >= y1) return {};
+    return gpu::TextureArea{x0, y0, x1 - x0, y1 - y0};
+}
+
 namespace {
 
 // The heads-up display draws a canvas's pictures at whole device pixels;
@@ -69,6 +90,7 @@ std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> laye
     layer_uploads = 0;
     std::vector<uint32_t> ids;
     layer_hud_slots_.clear();
+    changed_frame_areas_.clear();
     TextureSource* source = state.texture_source;
     if (source == nullptr) return ids;
     const std::vector<LayerEntry> list = read_layer_list(layers);
@@ -76,6 +98,11 @@ std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> laye
     const float window_width = static_cast<float>(surface_.config().width) / ratio;
     const float window_height = static_cast<float>(surface_.config().height) / ratio;
     const uint32_t limit = device_->limits().max_texture_dimension_2d;
+    // Where in the frame a change of a layer's canvas shows.
+    const auto note_change = [&](const LayerEntry& layer, uint32_t w, uint32_t h, const DirtyRows& changed) {
+        changed_frame_areas_.push_back(frame_area_of_change(layer, w, h, changed, ratio, surface_.config().width,
+                                                            surface_.config().height));
+    };
 
     source->age_layers();
     // Canvases left to the heads-up display are drawn from their ops when
@@ -112,6 +139,10 @@ std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> laye
         for (size_t k = 0; k < list.size(); ++k) {
             if (hud_of[k] == SIZE_MAX) continue;
             if (drawn[hud_of[k]]) {
+                // Its ops may have changed anywhere.
+                const HudLayer& hud = hud_layers[hud_of[k]];
+                const auto w = static_cast<uint32_t>(hud.canvas_width), h = static_cast<uint32_t>(hud.canvas_height);
+                note_change(list[k], w, h, DirtyRows{0, static_cast<int32_t>(h), 0, static_cast<int32_t>(w)});
                 // Its texture is not kept current meanwhile.
                 if (auto texture = layer_textures_.find(list[k].canvas_id); texture != layer_textures_.end())
                     texture->second.rows_stale = true;
@@ -161,7 +192,15 @@ std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> laye
         LayerTexture& record = found->second;
         // After frames drawn by the heads-up display the whole texture is
         // refreshed: its rows were not kept current meanwhile.
-        if (record.stamp != canvas->version) refresh_layer_texture(record, *canvas, is_new || record.rows_stale);
+        if (record.stamp != canvas->version) {
+            const bool whole = is_new || record.rows_stale;
+            // The rows the refresh copies, with the columns changed in them.
+            const std::optional<DirtyRows> copied =
+                whole ? DirtyRows{0, static_cast<int32_t>(h), 0, static_cast<int32_t>(w)} : canvas->rows;
+            refresh_layer_texture(record, *canvas, whole);
+            // A refused upload keeps the old stamp, and the old pixels.
+            if (record.stamp == canvas->version && copied) note_change(layer, w, h, *copied);
+        }
         const std::array<float, 8> uniform = layer_uniform(layer, window_width, window_height);
         record.uniform.write(0, std::span<const float>(uniform));
         ids.push_back(layer.canvas_id);
@@ -179,14 +218,17 @@ std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> laye
 void Renderer::refresh_layer_texture(LayerTexture& record, const LayerCanvasPixels& canvas, bool is_new) {
     const auto start = std::chrono::steady_clock::now();
     const uint32_t w = record.width, h = record.height;
-    int32_t y0 = 0, y1 = static_cast<int32_t>(h);
+    // The changed rows, and in them only the changed columns.
+    int32_t y0 = 0, y1 = static_cast<int32_t>(h), x0 = 0, x1 = static_cast<int32_t>(w);
     if (!is_new) {
         y0 = canvas.rows ? std::clamp(canvas.rows->y0, 0, y1) : 0;
         y1 = canvas.rows ? std::clamp(canvas.rows->y1, 0, y1) : 0;
+        x0 = canvas.rows ? std::clamp(canvas.rows->x0, 0, x1) : 0;
+        x1 = canvas.rows ? std::clamp(canvas.rows->x1, 0, x1) : 0;
     }
-    if (y0 < y1 && canvas.pixels.bytes.size() >= size_t{w} * h * 4) {
-        const auto rows = static_cast<uint32_t>(y1 - y0);
-        const uint32_t pitch = (w * 4 + row_pitch_alignment - 1) / row_pitch_alignment * row_pitch_alignment;
+    if (y0 < y1 && x0 < x1 && canvas.pixels.bytes.size() >= size_t{w} * h * 4) {
+        const auto rows = static_cast<uint32_t>(y1 - y0), columns = static_cast<uint32_t>(x1 - x0);
+        const uint32_t pitch = (columns * 4 + row_pitch_alignment - 1) / row_pitch_alignment * row_pitch_alignment;
         std::optional<gpu::StagingRange> range = staging_->allocate(uint64_t{rows} * pitch, row_pitch_alignment);
         if (!range) {
             // The texture keeps its stamp, so the next frame tries again.
@@ -194,12 +236,14 @@ void Renderer::refresh_layer_texture(LayerTexture& record, const LayerCanvasPixe
             return;
         }
         const size_t row_bytes = size_t{w} * 4;
+        const uint8_t* first = canvas.pixels.bytes.data() + size_t{static_cast<uint32_t>(y0)} * row_bytes +
+                               size_t{static_cast<uint32_t>(x0)} * 4;
         for (uint32_t r = 0; r < rows; ++r) {
-            std::memcpy(range->bytes.data() + size_t{r} * pitch,
-                        canvas.pixels.bytes.data() + (size_t{static_cast<uint32_t>(y0)} + r) * row_bytes, row_bytes);
+            std::memcpy(range->bytes.data() + size_t{r} * pitch, first + size_t{r} * row_bytes, size_t{columns} * 4);
         }
-        staging_->copy_to_texture(*range, pitch, record.texture, 0, static_cast<uint32_t>(y0), w, rows);
-        uploaded_texels += uint64_t{rows} * w;
+        staging_->copy_to_texture(*range, pitch, record.texture, static_cast<uint32_t>(x0), static_cast<uint32_t>(y0),
+                                  columns, rows);
+        uploaded_texels += uint64_t{rows} * columns;
         layer_rows_copied_ = true;
     }
     record.stamp = canvas.version;

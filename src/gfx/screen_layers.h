@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "canvas/texture_source.h"
 #include "gpu/bind_group.h"
 #include "gpu/buffer.h"
 #include "gpu/texture.h"
@@ -39,5 +40,15 @@ std::vector<LayerEntry> read_layer_list(std::span<const float> layers);
 // The `Layer` uniform: the rect in normalised device coordinates (y up) for
 // a window of `window_width` × `window_height` CSS pixels, and the opacity.
 std::array<float, 8> layer_uniform(const LayerEntry& layer, float window_width, float window_height);
+
+// The frame's device pixels that a change of the canvas pixels `changed`
+// can reach when the canvas, `canvas_width` × `canvas_height`, is drawn as
+// `layer` at `pixel_ratio` on a frame of `frame_width` × `frame_height`:
+// the image of those pixels grown by one canvas pixel on every side (linear
+// filtering mixes neighbours) and one frame pixel more, cut to the frame.
+// Zero width or height when it misses the frame.
+gpu::TextureArea frame_area_of_change(const LayerEntry& layer, uint32_t canvas_width, uint32_t canvas_height,
+                                      const DirtyRows& changed, float pixel_ratio, uint32_t frame_width,
+                                      uint32_t frame_height);
 
 }  // namespace qz

@@ -46,7 +46,15 @@ RenderPass::RenderPass(const RenderPassDesc& desc) : desc_(desc) {
     const TextureView* sized = color != nullptr ? color : depth;
     if (sized != nullptr)
         glViewport(0, 0, static_cast<GLsizei>(sized->width), static_cast<GLsizei>(sized->height));
-    glDisable(GL_SCISSOR_TEST);
+    // Window coordinates count rows from row 0 of the attachment, which is
+    // the top row here (the clip control puts the origin at the top).
+    if (desc_.area) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(desc_.area->x), static_cast<GLint>(desc_.area->y),
+                  static_cast<GLsizei>(desc_.area->width), static_cast<GLsizei>(desc_.area->height));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     if (color != nullptr && desc_.color->load == LoadOp::clear) {
         const auto& c = desc_.color->clear_value;
         GLfloat value[4] = {static_cast<GLfloat>(c[0]), static_cast<GLfloat>(c[1]), static_cast<GLfloat>(c[2]),
@@ -139,7 +147,15 @@ void RenderPass::end() {
     GLsizei count = 0;
     if (desc_.color && desc_.color->store == StoreOp::discard) discarded[count++] = GL_COLOR_ATTACHMENT0;
     if (desc_.depth && desc_.depth->store == StoreOp::discard) discarded[count++] = GL_DEPTH_ATTACHMENT;
-    if (count > 0) glInvalidateNamedFramebufferData(fbo, count, discarded);
+    if (count > 0 && desc_.area) {
+        glInvalidateNamedFramebufferSubData(fbo, count, discarded, static_cast<GLint>(desc_.area->x),
+                                            static_cast<GLint>(desc_.area->y), static_cast<GLsizei>(desc_.area->width),
+                                            static_cast<GLsizei>(desc_.area->height));
+    } else if (count > 0) {
+        glInvalidateNamedFramebufferData(fbo, count, discarded);
+    }
+    // Blits and clears outside passes are never limited.
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     framebuffer_ = GlObject();
 }

@@ -39,6 +39,9 @@ struct RenderPassDesc {
     const char* label = nullptr;
     std::optional<ColorAttachment> color;
     std::optional<DepthAttachment> depth;
+    // When set, the pass changes only the texels of this area of its
+    // attachments: its clears, draws and resolve alike.
+    std::optional<TextureArea> area;
 };
 
 class RenderPass {

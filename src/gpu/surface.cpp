@@ -62,11 +62,20 @@ const Texture* Surface::current_texture() {
     return texture_ ? &texture_ : nullptr;
 }
 
-void Surface::present() {
+void Surface::present(std::span<const TextureArea> changed) {
     if (!texture_) return;
     uint32_t width = 0;
     uint32_t height = 0;
     drawable_size(window_, width, height);
+    const bool same_size = config_.width == width && config_.height == height;
+    if (!changed.empty() && same_size && !vsync_active_) {
+        if (!window_image_asked_) window_image_ = WindowImage::for_window(window_);
+        window_image_asked_ = true;
+        if (window_image_) {
+            window_image_->put(texture_, changed);
+            return;
+        }
+    }
     // Row 0 of the texture is the top; the window's row 0 is its bottom.
     glBlitNamedFramebuffer(read_framebuffer_.name(), 0, 0, 0, static_cast<GLint>(config_.width), static_cast<GLint>(config_.height), 0,
                            static_cast<GLint>(height), static_cast<GLint>(width), 0, GL_COLOR_BUFFER_BIT,

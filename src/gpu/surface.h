@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "base/result.h"
 #include "gpu/format.h"
 #include "gpu/gl_name.h"
 #include "gpu/texture.h"
+#include "gpu/window_image.h"
 
 struct SDL_Window;
 
@@ -43,7 +45,11 @@ public:
 
     // The frame texture, or none while the window is hidden or minimised.
     const Texture* current_texture();
-    void present();
+    // Shows the frame texture in the window. Given the areas that changed
+    // since the last present, only those are put into the window when it
+    // can take parts of a frame (`WindowImage`) and nothing waits for
+    // vertical sync; otherwise the whole frame is swapped in.
+    void present(std::span<const TextureArea> changed = {});
 
     // The window's drawable size in physical pixels.
     static void drawable_size(SDL_Window* window, uint32_t& width, uint32_t& height);
@@ -57,6 +63,9 @@ private:
     // the texture.
     GlObject read_framebuffer_;
     bool vsync_active_ = false;
+    // Where parts of a frame go, asked for at the first partial present.
+    std::optional<WindowImage> window_image_;
+    bool window_image_asked_ = false;
 };
 
 }  // namespace qz::gpu

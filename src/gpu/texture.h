@@ -35,6 +35,16 @@ struct TextureDesc {
     const char* label = nullptr;
 };
 
+// A rectangle of a texture's texels; row 0 is the top row, as in every
+// texture and target of the layer.
+struct TextureArea {
+    uint32_t x = 0;
+    uint32_t y = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool operator==(const TextureArea&) const = default;
+};
+
 struct TextureView {
     GlName texture = 0;
     uint32_t base_layer = 0;

@@ -96,22 +96,50 @@ TEST(CommandExecutor, ResetReturnsToTheDefaultsAndEmptiesTheStack) {
     EXPECT_TRUE(canvas.saved.empty());
 }
 
+// A batch begins with a full clear, or with a fill that sets every pixel to
+// one opaque colour whatever was there; each near miss leaves the flags
+// false.
 TEST(CommandExecutor, DryRunTellsWhetherTheBatchStartsWithAFullClear) {
     struct Case {
         const char* batch;
         bool full_clear;
+        bool opaque_fill;
     };
     const Case cases[] = {
-        {R"([["cr",0,0,100,50],["fr",1,1,2,2]])", true},
-        {R"([["sv"],["fs","red"],["cr",0,0,100,50]])", true},
-        {R"([["fr",0,0,1,1],["cr",0,0,100,50]])", false},
-        {R"([["cr",0,0,98,50]])", false},  // two columns are left as they were
-        {R"([["cr",-0.4,0,100.4,50]])", true},  // whole pixels cover the canvas
-        {R"([["sv"],["r",0,0,100,50],["clip"],["cr",0,0,100,50]])", false},  // clipped
-        {R"([["tf",1,0.5,0,1,0,0],["cr",-100,-100,300,300]])", false},  // skewed
-        {R"([["tf",0.5,0,0,0.5,0,0],["cr",0,0,100,50]])", false},
-        {R"([["cr",0,0,-100,50]])", false},
-        {R"([])", false},
+        {R"([["cr",0,0,100,50],["fr",1,1,2,2]])", true, false},
+        {R"([["sv"],["fs","red"],["cr",0,0,100,50]])", true, false},
+        {R"([["fr",0,0,1,1],["cr",0,0,100,50]])", false, false},
+        {R"([["cr",0,0,98,50]])", false, false},  // two columns are left as they were
+        {R"([["cr",-0.4,0,100.4,50]])", true, false},  // whole pixels cover the canvas
+        {R"([["sv"],["r",0,0,100,50],["clip"],["cr",0,0,100,50]])", false, false},  // clipped
+        {R"([["tf",1,0.5,0,1,0,0],["cr",-100,-100,300,300]])", false, false},  // skewed
+        {R"([["tf",0.5,0,0,0.5,0,0],["cr",0,0,100,50]])", false, false},
+        {R"([["cr",0,0,-100,50]])", false, false},
+        {R"([])", false, false},
+        {R"([["fs","#000"],["fr",0,0,100,50],["fs","#f80"],["fr",10,10,5,5]])", false, true},
+        {R"([["rst"],["sv"],["fs","red"],["fr",-3,-3,200,200]])", false, true},  // reaching beyond the canvas
+        {R"([["gc","copy"],["fs","red"],["fr",0,0,100,50]])", false, true},
+        {R"([["tf",2,0,0,2,0,0],["fs","red"],["fr",0,0,50,25]])", false, true},  // scaled, still covering
+        {R"([["tf",-1,0,0,1,100,0],["fs","red"],["fr",0,0,100,50]])", false, true},  // mirrored
+        {R"x([["sc","rgba(0,0,0,0.5)"],["fs","red"],["fr",0,0,100,50]])x", false, true},  // a shadow colour, but no shadow drawn
+        {R"x([["fs","rgba(255,0,0,0.5)"],["fr",0,0,100,50]])x", false, false},  // translucent colour
+        {R"([["ga",0.99],["fs","red"],["fr",0,0,100,50]])", false, false},  // translucent global alpha
+        {R"([["fs","red"],["fr",0,0,99,50]])", false, false},  // one column short
+        {R"([["fs","red"],["fr",0.5,0,100,50]])", false, false},  // half a column short
+        {R"([["fs","red"],["fr",0,0,100,49.5]])", false, false},
+        {R"([["fs",{"g":"l","x0":0,"y0":0,"x1":100,"y1":0,"stops":[[0,"#f00"],[1,"#00f"]]}],["fr",0,0,100,50]])", false, false},
+        {R"([["sc","#000"],["sb",4],["fs","red"],["fr",0,0,100,50]])", false, false},  // a blurred shadow
+        {R"([["sc","#000"],["sx",2],["fs","red"],["fr",0,0,100,50]])", false, false},  // an offset shadow
+        {R"([["gc","lighter"],["fs","red"],["fr",0,0,100,50]])", false, false},
+        {R"([["gc","destination-over"],["fs","red"],["fr",0,0,100,50]])", false, false},
+        {R"([["tf",0.5,0,0,0.5,0,0],["fs","red"],["fr",0,0,100,50]])", false, false},  // scaled short of the canvas
+        {R"([["tf",1,0.01,0,1,0,0],["fs","red"],["fr",-50,-50,200,200]])", false, false},  // skewed
+        {R"([["tf",0,0,0,0,0,0],["fs","red"],["fr",-50,-50,200,200]])", false, false},  // not invertible
+        {R"([["sv"],["r",0,0,100,50],["clip"],["fs","red"],["fr",0,0,100,50]])", false, false},  // clipped
+        {R"([["fs","red"],["fr",0,0,-100,50]])", false, false},
+        {R"([["fs","red"],["fr",1,1,2,2],["fr",0,0,100,50]])", false, false},  // not the first drawing op
+        {R"([["cr",0,0,100,50],["fs","red"],["fr",0,0,100,50]])", true, false},  // a clear first
+        {R"([["fs","red"],["bp"],["r",0,0,100,50],["f","nonzero"]])", false, false},  // a path, not fillRect
     };
     for (const Case& c : cases) {
         Canvas canvas;
@@ -119,6 +147,7 @@ TEST(CommandExecutor, DryRunTellsWhetherTheBatchStartsWithAFullClear) {
         dry.dry_run = true;
         const ExecutionResult result = canvas.run(c.batch, dry);
         EXPECT_EQ(result.starts_with_full_clear, c.full_clear) << c.batch;
+        EXPECT_EQ(result.starts_with_opaque_fill, c.opaque_fill) << c.batch;
         EXPECT_EQ(result.drawing_ops_run, 0u) << c.batch;
     }
 }

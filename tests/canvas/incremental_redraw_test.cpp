@@ -1,6 +1,6 @@
 // The incremental redraw against the full redraw it replaces: a table of
 // animated canvas programs run frame by frame both ways must give the same
-// pixels in every frame.
+// pixels in every frame, to the bit.
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,14 @@ namespace {
 constexpr uint32_t screen_canvas = 1;
 constexpr int frames = 24;
 
-// The first pixel further apart than ±1 in a channel, as text; empty when
-// the canvases agree.
+// The first pixel that differs, as text; empty when the canvases agree
+// exactly.
 std::string first_difference(const NativeState& a, const NativeState& b, uint32_t id) {
     const Pixmap& pa = a.canvas_table.at(id).pixels;
     for (uint32_t y = 0; y < pa.height; ++y) {
         for (uint32_t x = 0; x < pa.width; ++x) {
             const test::Rgba p = test::pixel_at(a, id, x, y), q = test::pixel_at(b, id, x, y);
-            if (!test::near(p, q, 1)) {
+            if (p != q) {
                 return std::string("(") + std::to_string(x) + ", " + std::to_string(y) + "): " + test::text_of(p) + " against " +
                        test::text_of(q);
             }

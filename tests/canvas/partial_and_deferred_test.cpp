@@ -75,6 +75,68 @@ TEST(PartialRedraw, SelfDrawingNewCanvasesAndTheSwitchDrawFully) {
     }
 }
 
+// A batch that begins by filling the whole canvas opaquely draws the same
+// pixels whatever the canvas held, as a clearing one does: after another
+// such batch only the damage is redrawn. Near misses are drawn whole. Either
+// way the pixels are those of a full redraw.
+TEST(PartialRedraw, ABatchBeginningWithAnOpaqueFillOfTheCanvasIsRedrawnInPart) {
+    const auto moving = [](const std::string& background, int x) {
+        return background + R"(,["fs","#f80"],["fr",)" + std::to_string(x) + ",40,20,20]]";
+    };
+    const std::string black = R"([["fs","#000"],["fr",0,0,100,100])";
+    struct Case {
+        const char* what;
+        std::string first;
+        std::string second;
+        bool partial;
+    };
+    const Case cases[] = {
+        {"black fill, square moved", moving(black, 10), moving(black, 14), true},
+        {"fill under a scale that covers the canvas", moving(R"([["tf",2,0,0,2,0,0],["fs","#000"],["fr",0,0,50,50],["tf",1,0,0,1,0,0])", 10),
+         moving(R"([["tf",2,0,0,2,0,0],["fs","#000"],["fr",0,0,50,50],["tf",1,0,0,1,0,0])", 14), true},
+        {"copy of an opaque colour", moving(R"([["gc","copy"],["fs","#000"],["fr",0,0,100,100],["gc","source-over"])", 10),
+         moving(R"([["gc","copy"],["fs","#000"],["fr",0,0,100,100],["gc","source-over"])", 14), true},
+        {"a clear before, a fill now", clearing_batch(R"(["fs","#f80"],["fr",10,40,20,20])"), moving(black, 14), false},
+        {"a fill before, a clear now", moving(black, 10), clearing_batch(R"(["fs","#f80"],["fr",14,40,20,20])"), false},
+        {"another paint", moving(black, 10), moving(R"([["fs","#010101"],["fr",0,0,100,100])", 14), false},
+        {"translucent fill", moving(R"x([["fs","rgba(0,0,0,0.5)"],["fr",0,0,100,100])x", 10),
+         moving(R"x([["fs","rgba(0,0,0,0.5)"],["fr",0,0,100,100])x", 14), false},
+        {"translucent global alpha", moving(R"([["ga",0.5],["fs","#000"],["fr",0,0,100,100],["ga",1])", 10),
+         moving(R"([["ga",0.5],["fs","#000"],["fr",0,0,100,100],["ga",1])", 14), false},
+        {"fill a column short", moving(R"([["fs","#000"],["fr",0,0,99,100])", 10), moving(R"([["fs","#000"],["fr",0,0,99,100])", 14),
+         false},
+        {"fill under a blurred shadow", moving(R"x([["sc","#00f"],["sb",3],["fs","#000"],["fr",0,0,100,100],["sc","rgba(0,0,0,0)"])x", 10),
+         moving(R"x([["sc","#00f"],["sb",3],["fs","#000"],["fr",0,0,100,100],["sc","rgba(0,0,0,0)"])x", 14), false},
+        {"fill under a scale short of the canvas", moving(R"([["tf",0.5,0,0,0.5,0,0],["fs","#000"],["fr",0,0,100,100],["tf",1,0,0,1,0,0])", 10),
+         moving(R"([["tf",0.5,0,0,0.5,0,0],["fs","#000"],["fr",0,0,100,100],["tf",1,0,0,1,0,0])", 14), false},
+        {"additive fill", moving(R"([["gc","lighter"],["fs","#000"],["fr",0,0,100,100],["gc","source-over"])", 10),
+         moving(R"([["gc","lighter"],["fs","#000"],["fr",0,0,100,100],["gc","source-over"])", 14), false},
+    };
+    for (const Case& c : cases) {
+        NativeState incremental;
+        NativeState full;
+        full.partial_allowed = false;
+        // Something earlier on the canvas, which a translucent fill shows.
+        const std::string earlier = clearing_batch(R"(["fs","#0f0"],["fr",0,0,60,60])");
+        // The partial redraws of the second batch.
+        const auto run = [&](NativeState& native) {
+            render_canvas(native, 1, 100, 100, earlier);
+            render_canvas(native, 1, 100, 100, c.first);
+            take_dirty(native.canvas_table.at(1));
+            const uint64_t before = stats_of(native, 1, 100, 100).partial;
+            render_canvas(native, 1, 100, 100, c.second);
+            return stats_of(native, 1, 100, 100).partial - before;
+        };
+        EXPECT_EQ(run(incremental), c.partial ? 1u : 0u) << c.what;
+        EXPECT_EQ(run(full), 0u) << c.what;
+        EXPECT_EQ(incremental.canvas_table.at(1).pixels.pixels, full.canvas_table.at(1).pixels.pixels) << c.what;
+        if (c.partial) {
+            // Only the squares' boxes, grown by two.
+            EXPECT_EQ(incremental.canvas_table.at(1).dirty, (PixelRect{6, 36, 38, 64})) << c.what;
+        }
+    }
+}
+
 // A screen canvas: the renderer marks it as shown before each batch.
 void shown_batch(NativeState& native, uint32_t id, const std::string& batch, uint32_t w = 100, uint32_t h = 100) {
     if (auto found = native.canvas_table.find(id); found != native.canvas_table.end()) found->second.layer_age = 3;

@@ -146,6 +146,28 @@ TEST_F(GpuHudFrames, AfterHeadsUpFramesTheTextureIsRefreshedWhole) {
     EXPECT_EQ(renderer_->uploaded_texels - before, 40u * 40);
 }
 
+// A steady screen (same layer list, nothing else changing) keeps its image
+// only while the deferred canvas draws the same ops.
+TEST_F(GpuHudFrames, AMovedPictureReachesTheScreenInTheNextFrame) {
+    NativeState native;
+    const auto square_at = [](int x) {
+        return R"([["cr",0,0,40,40],["fs","red"],["fr",)" + std::to_string(x) + ",0,10,10]]";
+    };
+    render_canvas(native, 1, 40, 40, square_at(0));
+    frame(native, layer_list({{1, 0, 0, 40, 40, 1}}));
+    for (int x : {0, 20, 0, 20}) {
+        render_canvas(native, 1, 40, 40, square_at(x));
+        ASSERT_TRUE(native.canvas_table.at(1).hud_ops) << x;
+        const FramePixels shot = frame(native, layer_list({{1, 0, 0, 40, 40, 1}}));
+        EXPECT_EQ(rgb_at(shot, x + 5, 5)[0], 255) << x;
+        EXPECT_EQ(rgb_at(shot, 25 - x, 5)[0], 0) << x;
+    }
+    // The same ops again: the frame keeps its image.
+    render_canvas(native, 1, 40, 40, square_at(20));
+    frame(native, layer_list({{1, 0, 0, 40, 40, 1}}));
+    EXPECT_TRUE(renderer_->frame_kept);
+}
+
 class GpuHudSources : public GpuHudFrames {};
 
 TEST_F(GpuHudSources, FollowTheirCanvasAndGoWhenUnusedOrDropped) {

@@ -1,6 +1,6 @@
 // Screen layers under Xvfb: the layer list, the layer rectangle, canvases
 // of the canvas table drawn over the frame with their opacity, and uploads
-// of only the rows that changed.
+// of only the part that changed.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,26 @@ TEST(LayerList, CountsAreCappedAndLayersWithoutAreaLeftOut) {
 TEST(LayerList, AWindowSizedLayerCoversClipSpace) {
     const LayerEntry layer{1, 0, 0, 800, 600, 0.5f};
     EXPECT_EQ(layer_uniform(layer, 800, 600), (std::array<float, 8>{-1, 1, 1, -1, 0.5f, 0, 0, 0}));
+}
+
+TEST(LayerList, AChangeReachesItsImageGrownByACanvasPixelAndAFramePixel) {
+    struct Case {
+        const char* what;
+        LayerEntry layer;
+        float ratio;
+        DirtyRows changed;  // y0, y1, x0, x1 of the 100 × 50 canvas
+        gpu::TextureArea area;  // in a 400 × 60 frame
+    };
+    const Case cases[] = {
+        {"pixel for pixel", {1, 0, 0, 100, 50, 1}, 1, {20, 30, 10, 40}, {8, 18, 34, 14}},
+        {"at twice the pixel ratio, moved", {1, 10, 5, 100, 50, 1}, 2, {10, 20, 10, 40}, {37, 27, 66, 26}},
+        {"stretched twice, at half a pixel", {1, 0.5f, 0, 200, 100, 1}, 1, {10, 20, 10, 40}, {17, 17, 67, 26}},
+        {"the whole canvas, cut to the frame", {1, 0, 20, 100, 50, 1}, 1, {0, 50, 0, 100}, {0, 18, 102, 42}},
+        {"beyond the frame", {1, 500, 0, 100, 50, 1}, 1, {0, 50, 0, 100}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(frame_area_of_change(c.layer, 100, 50, c.changed, c.ratio, 400, 60), c.area) << c.what;
+    }
 }
 
 class ScreenLayers : public test::RendererTest {
@@ -97,6 +117,20 @@ TEST_F(ScreenLayers, OnlyTheDirtyRowsAreCopiedAndAReaderThatMissedATakeCopiesAll
     native_.canvas_table.at(1).dirty = PixelRect{0, 0, 16, 1};
     frame(list);
     EXPECT_EQ(texel(1, 0, 12), (std::array<int, 4>{0, 255, 0, 255}));
+}
+
+TEST_F(ScreenLayers, OfTheDirtyRowsOnlyTheDirtyColumnsAreCopied) {
+    render_canvas(native_, 1, 16, 16, R"([["fs","red"],["fr",0,0,16,16]])");
+    const std::vector<float> list = layer_list({{1, 0, 0, 16, 16, 1}});
+    frame(list);
+    render_canvas(native_, 1, 16, 16, R"([["fs","blue"],["fr",0,0,16,16]])");
+    native_.canvas_table.at(1).dirty = PixelRect{4, 2, 8, 6};
+    const uint64_t texels_before = renderer_->uploaded_texels;
+    frame(list);
+    EXPECT_EQ(renderer_->uploaded_texels - texels_before, 4u * 4);
+    EXPECT_EQ(texel(1, 5, 3), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(texel(1, 3, 3), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(texel(1, 8, 5), (std::array<int, 4>{255, 0, 0, 255}));
 }
 
 TEST_F(ScreenLayers, ACanvasListedTwiceIsRefreshedOnceAndDrawnTwice) {

@@ -205,17 +205,28 @@ std::shared_ptr<const Program> link_program(std::string_view vertex_text, std::s
     return program ? program.value() : nullptr;
 }
 
+// The whole target as a pass's colour, cleared to `colour` and kept.
+ColorAttachment cleared_to(const Texture& target, std::array<double, 4> colour) {
+    return ColorAttachment{target.view(), std::nullopt, LoadOp::clear, StoreOp::store, colour};
+}
+
+// A pipeline of the program onto 8-bit RGBA targets.
+RenderPipeline pipeline_of(std::shared_ptr<const Program> program, CullMode cull = CullMode::none) {
+    RenderPipelineDesc desc;
+    desc.program = std::move(program);
+    desc.color_format = TextureFormat::Rgba8Unorm;
+    desc.cull = cull;
+    return RenderPipeline(desc);
+}
+
 TEST_F(GlLayer, ClipSpaceUpIsRowZeroAndCounterClockwiseFacesTheViewer) {
     auto program = link_program(triangle_vertex, facing_fragment);
     ASSERT_TRUE(program);
-    RenderPipelineDesc pipeline_desc;
-    pipeline_desc.program = program;
-    pipeline_desc.color_format = TextureFormat::Rgba8Unorm;
-    RenderPipeline pipeline(pipeline_desc);
+    RenderPipeline pipeline = pipeline_of(program);
     Texture target = colour_texture(16, 16);
     {
         RenderPassDesc desc;
-        desc.color = ColorAttachment{target.view(), std::nullopt, LoadOp::clear, StoreOp::store, {0, 0, 0, 1}};
+        desc.color = cleared_to(target, {0, 0, 0, 1});
         RenderPass pass(desc);
         pass.set_pipeline(pipeline);
         pass.draw(3);
@@ -224,6 +235,48 @@ TEST_F(GlLayer, ClipSpaceUpIsRowZeroAndCounterClockwiseFacesTheViewer) {
     std::vector<std::byte> bytes = read_texture(target);
     EXPECT_EQ(pixel(bytes, 16, 8, 5), (Rgba{255, 0, 0, 255}));  // upper half, front face
     EXPECT_EQ(pixel(bytes, 16, 8, 12), (Rgba{0, 0, 0, 255}));   // lower half untouched
+    EXPECT_TRUE(errors_.empty());
+}
+
+// An area counts from the top-left texel, like the rows of every target, and
+// limits the clear, the draws and what follows the pass not at all.
+TEST_F(GlLayer, APassLimitedToAnAreaChangesOnlyItsTexels) {
+    auto program = link_program(triangle_vertex, facing_fragment);
+    ASSERT_TRUE(program);
+    RenderPipeline pipeline = pipeline_of(program);
+    Texture target = colour_texture(16, 16);
+    RenderPassDesc blue;
+    blue.color = cleared_to(target, {0, 0, 1, 1});
+    RenderPass(blue).end();
+    {
+        // Columns 2 to 5 of rows 1 to 10: the upper rows get the triangle
+        // over the clear, the lower ones only the clear.
+        RenderPassDesc desc;
+        desc.color = cleared_to(target, {1, 1, 1, 1});
+        desc.area = TextureArea{2, 1, 4, 10};
+        RenderPass pass(desc);
+        pass.set_pipeline(pipeline);
+        pass.draw(3);
+    }
+    const std::vector<std::byte> bytes = read_texture(target);
+    const Rgba blue_texel{0, 0, 255, 255}, white{255, 255, 255, 255};
+    for (uint32_t y = 0; y < 16; ++y) {
+        for (uint32_t x = 0; x < 16; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 1 && y < 11;
+            // The triangle covers parts of rows 0 to 7.
+            if (!inside) ASSERT_EQ(pixel(bytes, 16, x, y), blue_texel) << x << ", " << y;
+            if (inside && y >= 8) ASSERT_EQ(pixel(bytes, 16, x, y), white) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(pixel(bytes, 16, 4, 7), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(bytes, 16, 2, 1), white);
+    // A pass after it is not limited.
+    {
+        RenderPassDesc desc;
+        desc.color = cleared_to(target, {0, 1, 0, 1});
+        RenderPass pass(desc);
+    }
+    EXPECT_EQ(pixel(read_texture(target), 16, 15, 15), (Rgba{0, 255, 0, 255}));
     EXPECT_TRUE(errors_.empty());
 }
 
@@ -238,14 +291,10 @@ void main() {
     ASSERT_TRUE(program);
     Texture target = colour_texture(16, 16);
     for (CullMode cull : {CullMode::none, CullMode::back}) {
-        RenderPipelineDesc pipeline_desc;
-        pipeline_desc.program = program;
-        pipeline_desc.color_format = TextureFormat::Rgba8Unorm;
-        pipeline_desc.cull = cull;
-        RenderPipeline pipeline(pipeline_desc);
+        RenderPipeline pipeline = pipeline_of(program, cull);
         {
             RenderPassDesc desc;
-            desc.color = ColorAttachment{target.view(), std::nullopt, LoadOp::clear, StoreOp::store, {0, 0, 0, 1}};
+            desc.color = cleared_to(target, {0, 0, 0, 1});
             RenderPass pass(desc);
             pass.set_pipeline(pipeline);
             pass.draw(3);

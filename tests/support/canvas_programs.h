@@ -330,6 +330,48 @@ inline std::vector<CanvasProgram> table() {
                     },
                     true, true});
 
+    // The commonest game frame: the background filled whole, then a few
+    // moving shapes; and the near misses of a fill that sets every pixel.
+    const auto over_background = [](const std::vector<std::string>& background, int f) {
+        std::vector<std::string> c = background;
+        c.push_back(op("fs", {str("#f80")}));
+        c.push_back(fill_rect((f * 4) % 170, 50, 25, 25));
+        c.push_back(op("fs", {str("#08f")}));
+        c.push_back(fill_rect(20, 100 + (f % 3), 10, 10));
+        return batch(c);
+    };
+    const std::string black = str("#000");
+    list.push_back({"a background fill and moving squares", 200, 150,
+                    [=](int f) { return over_background({op("fs", {black}), fill_rect(0, 0, 200, 150)}, f); },
+                    no_sources, true, false});
+    list.push_back({"a background fill under a scale that covers the canvas", 200, 150,
+                    [=](int f) {
+                        return over_background({op("tf", {"4", "0", "0", "4", "0", "0"}), op("fs", {black}),
+                                                fill_rect(0, 0, 50, 37.5), op("tf", {"1", "0", "0", "1", "0", "0"})},
+                                               f);
+                    },
+                    no_sources, true, false});
+    list.push_back({"a translucent background fill leaving trails", 200, 150,
+                    [=](int f) {
+                        return over_background({op("fs", {str("rgba(0,0,0,0.25)")}), fill_rect(0, 0, 200, 150)}, f);
+                    },
+                    no_sources, false, false});
+    list.push_back({"a background fill a column short", 200, 150,
+                    [=](int f) { return over_background({op("fs", {black}), fill_rect(1, 0, 199, 150)}, f); },
+                    no_sources, false, false});
+    list.push_back({"a background paint changing every frame", 200, 150,
+                    [=](int f) {
+                        return over_background({op("fs", {str(f % 2 ? "#000" : "#102030")}), fill_rect(0, 0, 200, 150)}, f);
+                    },
+                    no_sources, false, false});
+    list.push_back({"a background fill with a shadow", 200, 150,
+                    [=](int f) {
+                        return over_background({op("sc", {str("#00f")}), op("sb", {"4"}), op("fs", {black}),
+                                                fill_rect(0, 0, 200, 150), op("sc", {str("rgba(0,0,0,0)")})},
+                                               f);
+                    },
+                    no_sources, false, false});
+
     list.push_back({"a canvas source redrawn between frames", 200, 120,
                     [](int) {
                         return batch({clear(200, 120), draw_image(sheet_canvas, 32, 16, 10, 10, 32, 16),
