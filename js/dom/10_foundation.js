@@ -45,15 +45,25 @@ function dummy() {
 // Changes are recorded for nodes in the page only (a tree built apart
 // arrives as one insertion). A change that names no node (an image that
 // loaded, a resize, a write of __domDirty) asks for the whole page.
+//
+// Recording a change costs the same at any depth, so that building a deep
+// tree stays linear: nodes in the page carry `_inPage`, and nodes inside a
+// subtree put into the page since the last record was taken carry that
+// record's number (`_insertedIn`). Changes below such a node are not
+// recorded one by one: the insertion lays out and paints the subtree anew.
 
 let domDirty = true;
+let pageChangesNumber = 1;
 let pageChanges = newPageChanges(true);
 
 // `restyled`: nodes whose declarations may have changed; `inserted`: roots
 // of subtrees put into the page; `removed`: nodes taken out of it;
 // `changed`: nodes whose own text, attributes or children changed.
 function newPageChanges(whole) {
-  return { whole, restyled: new Set(), inserted: new Set(), removed: new Set(), changed: new Set() };
+  return {
+    whole, number: pageChangesNumber++,
+    restyled: new Set(), inserted: new Set(), removed: new Set(), changed: new Set(),
+  };
 }
 
 // The changes since the last call; recording goes on into a new record.
@@ -81,25 +91,50 @@ function markDirty() {
 // The page may have changed, through changes recorded one by one.
 function touchPage() { domDirty = true; }
 
+// Whether the node is the body or lies below it.
 function inPage(node) {
-  const body = doc && doc.body;
-  for (let up = node; up; up = up.parentNode) if (up === body) return true;
-  return false;
+  return !!node && node._inPage === true;
+}
+
+// Brings `_inPage` of a subtree that was linked or unlinked up to date: a
+// subtree that came into the page is marked, with its nodes, as part of
+// this record's insertions. A move within the page, or apart from it,
+// walks nothing. The body stays in the page wherever it is.
+function setInPage(root, flag) {
+  if (root._inPage === flag || root === doc.body) return;
+  const number = pageChanges.number;
+  const stack = [root];
+  while (stack.length) {
+    const node = stack.pop();
+    node._inPage = flag;
+    if (flag) node._insertedIn = number;
+    for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k]);
+  }
+}
+
+// Whether a change of the node is to be recorded: it is in the page and
+// not inside a subtree inserted since the last record was taken.
+function recordsChangesOf(node) {
+  return inPage(node) && node._insertedIn !== pageChanges.number;
 }
 
 function noteRestyle(node) {
   domDirty = true;
-  if (inPage(node)) pageChanges.restyled.add(node);
+  if (recordsChangesOf(node)) pageChanges.restyled.add(node);
 }
 
 function noteChange(node) {
   domDirty = true;
-  if (inPage(node)) pageChanges.changed.add(node);
+  if (recordsChangesOf(node)) pageChanges.changed.add(node);
 }
 
+// After the node was linked below its parent.
 function noteInsert(node) {
   domDirty = true;
-  if (inPage(node)) pageChanges.inserted.add(node);
+  const parent = node.parentNode;
+  if (!inPage(parent)) return;
+  if (recordsChangesOf(parent)) pageChanges.inserted.add(node);
+  node._insertedIn = pageChanges.number;
 }
 
 // Before the node leaves `parent`.
@@ -107,7 +142,7 @@ function noteRemove(node, parent) {
   domDirty = true;
   if (inPage(parent)) {
     pageChanges.removed.add(node);
-    pageChanges.changed.add(parent);
+    if (recordsChangesOf(parent)) pageChanges.changed.add(parent);
   }
 }
 

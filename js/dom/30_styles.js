@@ -182,7 +182,6 @@ function candidateRules(index, node) {
 function applyRules(root) {
   if (!RULES.length || !root) return;
   const index = indexedRules();
-  const recorded = inPage(root);
   const stack = [root];
   while (stack.length) {
     const node = stack.pop();
@@ -201,10 +200,7 @@ function applyRules(root) {
       node._rs = before;
     } else {
       node._rs = record;
-      if (recorded) {
-        domDirty = true;
-        pageChanges.restyled.add(node);
-      }
+      noteRestyle(node);
     }
   }
 }

@@ -21,6 +21,7 @@ function clearChildren(element) {
     noteRemove(child, element);
     child.parentNode = null;
     child.parentElement = null;
+    setInPage(child, false);
   }
   element.childNodes.length = 0;
 }
@@ -45,6 +46,7 @@ function checkInsert(parent, node) {
 }
 
 function afterInsert(node) {
+  setInPage(node, inPage(node.parentNode));
   noteInsert(node);
   noteChange(node.parentNode);
   if (node.tagName === 'STYLE') cssAdd(node.textContent);
@@ -76,6 +78,8 @@ class El extends Target {
     this.value = '';
     this.id = '';
     this.classList = new ClassList(this);
+    this._inPage = false;
+    this._insertedIn = 0;
   }
 
   // Tree reading.
@@ -216,7 +220,10 @@ class El extends Target {
   }
   removeChild(node) {
     touchPage();
-    if (node && node.parentNode === this) detach(node);
+    if (node && node.parentNode === this) {
+      detach(node);
+      setInPage(node, false);
+    }
     return node;
   }
   remove() {

@@ -83,5 +83,6 @@ const doc = new Doc();
   doc.documentElement = html;
   doc.head = head;
   doc.body = body;
+  body._inPage = true;
   doc.activeElement = body;
 }

@@ -113,6 +113,16 @@ function tooDeep(node) {
   return !!(node._c && node._c.beyondDepth);
 }
 
+// Leaves a node `depth` levels below the body out when it is an element
+// beyond the bound, with the warning line; answers whether it did.
+function cutBeyondDepth(node, c, depth) {
+  if (depth <= MAX_DEPTH || node.tagName === '#TEXT') return false;
+  c.display = 'none';
+  c.beyondDepth = true;
+  console.warn(TOO_DEEP);
+  return true;
+}
+
 // Computes `_c` and `_has3d` for the node and everything below it, in
 // document order without recursion, so deep trees cannot exhaust the
 // stack. An inline element child of a flex or grid container is laid out
@@ -120,7 +130,6 @@ function tooDeep(node) {
 function computeAll(root) {
   const stack = [root, null, 0];
   const holders3d = [];
-  let cut = false;
   while (stack.length) {
     const depth = stack.pop();
     const parent = stack.pop();
@@ -131,12 +140,7 @@ function computeAll(root) {
     }
     node._c = c;
     node._has3d = false;
-    if (depth > MAX_DEPTH && node.tagName !== '#TEXT') {
-      c.display = 'none';
-      c.beyondDepth = true;
-      cut = true;
-      continue;
-    }
+    if (cutBeyondDepth(node, c, depth)) continue;
     if (node._is3d) holders3d.push(node);
     for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k], c, depth + 1);
   }
@@ -144,5 +148,4 @@ function computeAll(root) {
     for (let up = canvas; up && !up._has3d; up = up === root ? null : up.parentNode) up._has3d = true;
   }
   root._c.display = 'block';
-  if (cut) console.warn(TOO_DEEP);
 }

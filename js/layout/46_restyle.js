@@ -5,7 +5,7 @@
 // computed style come out the same keeps its old records, so that layout
 // and painting can tell changed nodes by their records.
 
-const COMPUTED_KEYS = INHERIT.concat(['display']);
+const COMPUTED_KEYS = INHERIT.concat(['display', 'beyondDepth']);
 
 function sameComputed(a, b) {
   for (const key of COMPUTED_KEYS) if (a[key] !== b[key]) return false;
@@ -23,16 +23,18 @@ function sameDeclarations(a, b) {
   return true;
 }
 
-// The style of one node computed again from its parent's, as computeAll
-// computes it. Answers 0 when nothing changed, 1 when only its
+// The style of one node `depth` levels below the body computed again from
+// its parent's, as computeAll computes it (a parent left out as too deep
+// may have none). Answers 0 when nothing changed, 1 when only its
 // declarations did, 2 when its computed style did.
-function restyleOne(node, body) {
+function restyleOne(node, body, depth) {
   const oldC = node._c;
   const oldSt = node._st;
-  const parentStyle = node === body ? null : node.parentNode._c;
+  const parentStyle = node === body ? null : node.parentNode._c || null;
   const c = comp(node, parentStyle);
   if (node === body) c.display = 'block';
-  else if (node.tagName !== '#TEXT' && c.display === 'inline' && FLEX_OR_GRID.test(parentStyle.display)) c.display = 'block';
+  else if (node.tagName !== '#TEXT' && c.display === 'inline' && parentStyle && FLEX_OR_GRID.test(parentStyle.display)) c.display = 'block';
+  cutBeyondDepth(node, c, depth);
   let answer = 0;
   if (oldSt && sameDeclarations(oldSt, node._st)) node._st = oldSt;
   else answer = 1;
@@ -45,11 +47,33 @@ function restyleOne(node, body) {
   return answer;
 }
 
+// Depths below the body by node, kept while the UI layer's update of the
+// page changes runs (the tree does not change meanwhile), so that the
+// ancestors that many changed nodes share are walked once. Null otherwise.
+let knownDepths = null;
+
 // The node's depth below the body, or -1 when it is not in the page.
 function depthInPage(node, body) {
-  let depth = 0;
-  for (let up = node; up; up = up.parentNode, depth++) if (up === body) return depth;
-  return -1;
+  const known = knownDepths || new Map();
+  const path = [];
+  let depth = -1;
+  for (let up = node; up; up = up.parentNode) {
+    if (up === body) {
+      depth = 0;
+      break;
+    }
+    const kept = known.get(up);
+    if (kept !== undefined) {
+      depth = kept;
+      break;
+    }
+    path.push(up);
+  }
+  for (let i = path.length - 1; i >= 0; i--) {
+    if (depth >= 0) depth++;
+    known.set(path[i], depth);
+  }
+  return depth;
 }
 
 // Restyles the recorded changes of one pass. Answers the nodes whose style
@@ -65,45 +89,54 @@ function restyleChanges(body, changes) {
     if (depth >= 0) roots.push({ node, depth });
   }
   roots.sort((a, b) => a.depth - b.depth);
-  for (const { node } of roots) {
+  for (const { node, depth } of roots) {
     if (node._sp === layoutPass) continue;
-    if (!restyleSubtree(node, body)) return null;
+    if (!restyleSubtree(node, body, depth)) return null;
     inserted.push(node);
   }
   for (const node of changes.restyled) {
-    if (node._sp !== layoutPass && depthInPage(node, body) >= 0) restyleDown(node, body, restyled);
+    if (node._sp === layoutPass) continue;
+    const depth = depthInPage(node, body);
+    if (depth >= 0) restyleDown(node, body, restyled, depth);
   }
   return { restyled, inserted };
 }
 
-// A subtree new to the page: every node computed, marked changed and not
-// painted yet.
-function restyleSubtree(root, body) {
+// A subtree new to the page, its root `depth` levels below the body: every
+// node computed, marked changed and not painted yet, down to the elements
+// left out as too deep.
+function restyleSubtree(root, body, depth) {
   markChanged(root);
-  const stack = [root];
+  const stack = [root, depth];
   while (stack.length) {
+    const level = stack.pop();
     const node = stack.pop();
     if (node._is3d) return false;
-    restyleOne(node, body);
+    restyleOne(node, body, level);
     node._sp = layoutPass;
     node._cp = layoutPass;
     node._has3d = false;
     node._pp = 0;
-    for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k]);
+    if (tooDeep(node)) continue;
+    for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k], level + 1);
   }
   return true;
 }
 
-// A node whose declarations may have changed, and its descendants while
-// their parent's computed style changed.
-function restyleDown(start, body, restyled) {
-  const stack = [start];
+// A node `depth` levels below the body whose declarations may have
+// changed, and its descendants while their parent's computed style
+// changed, down to the elements left out as too deep.
+function restyleDown(start, body, restyled, depth) {
+  const stack = [start, depth];
   while (stack.length) {
+    const level = stack.pop();
     const node = stack.pop();
-    const answer = restyleOne(node, body);
+    const answer = restyleOne(node, body, level);
     if (answer === 0) continue;
     markChanged(node);
     restyled.push(node);
-    if (answer === 2) for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k]);
+    if (answer === 2 && !tooDeep(node)) {
+      for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k], level + 1);
+    }
   }
 }

@@ -20,12 +20,24 @@ class LayoutBox {
     this.readH = false;
     this.readDefinite = false;
   }
+  // Reading the height marks read every box it is taken through. The
+  // chain of sources is as long as the nesting is deep: it is walked
+  // without recursion.
   get h() {
-    this.readH = true;
-    return this._src ? this._src.h : this._h;
+    let box = this;
+    box.readH = true;
+    while (box._src) {
+      box = box._src;
+      box.readH = true;
+    }
+    return box._h;
   }
   // The height without marking the box read.
-  peekH() { return this._src ? this._src.peekH() : this._h; }
+  peekH() {
+    let box = this;
+    while (box._src) box = box._src;
+    return box._h;
+  }
   // Whether the height is set (by the element's own height or a forced one).
   get definite() {
     this.readDefinite = true;
@@ -205,7 +217,10 @@ function place(el, x, y, avail, cb, forcedW, forcedH) {
     : new LayoutBox(left + bl + pl, top + bt + pt, Math.max(0, w - hpb), 0, false, cb);
 
   el._box = { x: left, y: top, w, h: 0 };
-  const ch = layoutChildren(el, content);
+  // Called here rather than through a helper: every frame of this
+  // recursion counts against the depth a page can nest to.
+  let ch = reusedLayout(el, content);
+  if (ch === null) ch = layoutKids(el, content);
 
   let h = borderH !== null ? borderH : ch + vpb;
   const vAdjust = borderBox ? 0 : vpb;
@@ -234,9 +249,9 @@ function place(el, x, y, avail, cb, forcedW, forcedH) {
   return h + mt + mb;
 }
 
-// Lays out the children into the content box, or reuses the element's
-// last layout when it is known to give the same result. Answers the
-// content height.
+// The content height of the element's last layout, moved to or kept for
+// the content box, when it is known to give the same result; else null
+// (the children are laid out anew).
 //
 // Within a pass the children of the last layout are moved to the new box.
 // A layout of an earlier pass is reused only for a subtree that has not
@@ -248,7 +263,7 @@ function place(el, x, y, avail, cb, forcedW, forcedH) {
 // translated box is not kept across passes: translations come last in a
 // pass, and a laid-out-again subtree would take its own after its
 // ancestors'.
-function layoutChildren(el, content) {
+function reusedLayout(el, content) {
   const memo = el._memo;
   if (reuseLayouts && memo && memo.w === content.w &&
       (!memo.readH || memo.h === content.peekH()) &&
@@ -258,7 +273,7 @@ function layoutChildren(el, content) {
       return deferContent(el, memo, content);
     }
   }
-  return layoutFresh(el, content);
+  return null;
 }
 
 // The reused layout read what the new box holds: mark it read too.
@@ -290,25 +305,16 @@ function deferContent(el, memo, content) {
   return memo.ch;
 }
 
-function layoutFresh(el, content) {
+// Lays out the children inside the content box anew and keeps the layout
+// for reuse (`_memo`); answers the content height. Absolutely positioned
+// children leave the flow and wait in `_abs` for their parent's box. One
+// function, as every frame of the recursion through `place` counts
+// against the depth a page can nest to.
+function layoutKids(el, content) {
+  placementCount++;
   el._dfr = null;
   el._mv = [];
   const translations = translatedCount;
-  const ch = layoutKids(el, content);
-  el._memo = {
-    pass: layoutPass, x: content.x, y: content.y, x0: content.x, y0: content.y, w: content.w,
-    readH: content.readH, h: content.peekH(),
-    readDefinite: content.readDefinite, definite: content._definite,
-    ch, plain: translatedCount === translations,
-  };
-  return ch;
-}
-
-// Lays out the children inside the content box; answers the content
-// height. Absolutely positioned children leave the flow and wait in
-// `_abs` for their parent's box.
-function layoutKids(el, content) {
-  placementCount++;
   el._abs = [];
   el._lines = null;
   el._anons = [];
@@ -317,11 +323,19 @@ function layoutKids(el, content) {
     if (isAbsolute(kid)) el._abs.push(kid);
     else flow.push(kid);
   }
-  if (NO_CHILDREN.has(el.tagName)) return replacedHeight(el, content);
   const display = el._c.display;
-  if (isFlex(display)) return flexLayout(el, flow, content);
-  if (isGrid(display)) return gridLayout(el, flow, content);
-  return flowLayout(el, flow, content);
+  let ch;
+  if (NO_CHILDREN.has(el.tagName)) ch = replacedHeight(el, content);
+  else if (isFlex(display)) ch = flexLayout(el, flow, content);
+  else if (isGrid(display)) ch = gridLayout(el, flow, content);
+  else ch = flowLayout(el, flow, content);
+  el._memo = {
+    pass: layoutPass, x: content.x, y: content.y, x0: content.x, y0: content.y, w: content.w,
+    readH: content.readH, h: content.peekH(),
+    readDefinite: content.readDefinite, definite: content._definite,
+    ch, plain: translatedCount === translations,
+  };
+  return ch;
 }
 
 // The content height of an element that lays out no children.

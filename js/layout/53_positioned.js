@@ -127,7 +127,7 @@ function settleDeferred() {
     if (sameMoves(el._mv, kept.moves)) continue;
     const moves = el._mv;
     if (moveExactly(el, kept.moves, moves)) continue;
-    layoutFresh(el, kept.box);
+    layoutKids(el, kept.box);
     for (let k = 0; k < moves.length; k += 3) moveContent(el, moves[k], moves[k + 1], moves[k + 2]);
   }
   deferred = [];

@@ -106,10 +106,12 @@ function flexLayout(el, kids, content) {
   }
   if (line.length) lines.push(line);
   let cross = 0;
-  lines.forEach((row, index) => {
-    cross += flexRow(el, row, content, { wraps, single: lines.length === 1, alignItems, justify, columnGap, top: cross });
+  // A loop rather than forEach: fewer frames for each level of nested
+  // containers.
+  for (let index = 0; index < lines.length; index++) {
+    cross += flexRow(el, lines[index], content, { wraps, single: lines.length === 1, alignItems, justify, columnGap, top: cross });
     if (index < lines.length - 1) cross += rowGap;
-  });
+  }
   return cross;
 }
 

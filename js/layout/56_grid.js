@@ -134,12 +134,15 @@ function gridLayout(el, kids, content) {
   for (let first = 0; first < items.length; first += n) {
     const row = items.slice(first, first + n);
     let rowHeight = 0;
-    row.forEach((item, k) => {
+    // A loop rather than forEach: fewer frames for each level of nested
+    // containers.
+    for (let k = 0; k < row.length; k++) {
+      const item = row[k];
       let forcedW;
       if (justifyItems === 'center' || justifyItems === 'end' || GRID_START.has(justifyItems)) item._shrink = layoutPass;
       else if (justifyItems === 'stretch' && !isSet(item._st.width)) forcedW = Math.max(0, widths[k] - mx(item, content.w));
       rowHeight = Math.max(rowHeight, place(item, 0, 0, widths[k], content, forcedW));
-    });
+    }
     let x = content.x;
     row.forEach((item, k) => {
       const box = item._box;

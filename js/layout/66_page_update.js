@@ -52,7 +52,15 @@ function pageUpdate(ctx, body, width, height, ratio, changes, canvases, canvas3d
   const partial = !changes.whole && !G.__pageFull && last && last.ctx === ctx && last.pass === layoutPass &&
     last.width === state.width && last.height === state.height && last.ratio === ratio &&
     last.inset === state.inset && sameNodes(last.holders, state.holders);
-  let hits = partial ? changedUpdate(ctx, body, ratio, changes, canvases) : null;
+  let hits = null;
+  if (partial) {
+    knownDepths = new Map();
+    try {
+      hits = changedUpdate(ctx, body, ratio, changes, canvases);
+    } finally {
+      knownDepths = null;
+    }
+  }
   if (!hits) hits = wholeUpdate(ctx, body, state.width, state.height, ratio);
   dumpBoxes(body);
   state.pass = layoutPass;
@@ -82,7 +90,12 @@ function changedUpdate(ctx, body, ratio, changes, canvases) {
   }
   const styled = restyleChanges(body, changes);
   if (!styled) return null;
-  for (const node of changes.changed) if (depthInPage(node, body) >= 0) markChanged(node);
+  const changedInPage = [];
+  for (const node of changes.changed) {
+    if (depthInPage(node, body) < 0) continue;
+    markChanged(node);
+    changedInPage.push(node);
+  }
   const pictures = changedPictures(body);
   const tops = layoutTops(body);
   const damaged = damagedElements(body, changes, styled, pictures, canvases);
@@ -91,8 +104,12 @@ function changedUpdate(ctx, body, ratio, changes, canvases) {
     if (el._pp === paintNumber && el._pe) touched.push(el._pe);
     el._pp = 0;
     el._pd = paintToken;
-    for (let up = el.parentNode; up && up !== body && up._pa !== paintToken; up = up.parentNode) up._pa = paintToken;
+    walkAgain(el.parentNode, body);
   }
+  // A node whose text, attributes or children changed is walked too, so
+  // that its paint record (its extent and hit lists) no longer holds a
+  // child that left it, even where nothing else moved.
+  for (const node of changedInPage) walkAgain(node, body);
   const list = dryPaint(ratio, tops);
   for (const el of damaged) if (el._pp === paintNumber && el._pe) touched.push(el._pe);
 
@@ -116,14 +133,24 @@ function changedUpdate(ctx, body, ratio, changes, canvases) {
   return list;
 }
 
+// Marks the node and its ancestors below the body to be walked by the dry
+// walk (`_pa`).
+function walkAgain(node, body) {
+  for (let up = node; up && up !== body && up._pa !== paintToken; up = up.parentNode) up._pa = paintToken;
+}
+
 // The context of the dry walk: it records nothing.
 let dryContext = null;
 
-// A subtree that left the page is no longer on the canvas.
+// A subtree that left the page is no longer on the canvas. A subtree
+// forgotten already in this pass is not walked again, so that a chain
+// whose root was moved on every level is forgotten in linear time.
 function forgetPaint(root) {
   const stack = [root];
   while (stack.length) {
     const node = stack.pop();
+    if (node._forgotten === layoutPass) continue;
+    node._forgotten = layoutPass;
     node._pp = 0;
     for (const kid of node.childNodes) stack.push(kid);
   }

@@ -1,8 +1,9 @@
 // Trees built with appendChild far deeper than markup nests. Building a
 // chain reads a bounded number of parent and child links per append,
 // downwards (each new element appended to the deepest) and upwards (the
-// chain appended to a new element); reading a deep tree back does not
-// exhaust the script stack.
+// chain appended to a new element), apart from the page and in it, and so
+// does the UI layer's paint of what was built in the page; reading a deep
+// tree back does not exhaust the script stack.
 (function () {
   let reads = 0;
   // Counts every read of the node's parent link and child list.
@@ -41,6 +42,42 @@
   });
   check('links read per level, building downwards, at most 20', downwards <= 20 * levels);
   check('links read per level, building upwards, at most 20', upwards <= 20 * levels);
+
+  // In the page: the chain grows below a painted holder, downwards, and
+  // upwards by moving the chain into a new element that the holder takes
+  // (two insertions a level). The paint after each lays out and paints
+  // the chain down to the depth bound.
+  const paintedReads = () => {
+    reads = 0;
+    __flushCanvases();
+    __layers();
+    return reads;
+  };
+  const below = document.createElement('div');
+  document.body.appendChild(below);
+  paintedReads();
+  let lowest = below;
+  const downwardsInPage = linksRead((node) => {
+    lowest.appendChild(node);
+    lowest = node;
+  });
+  const paintDownwards = paintedReads();
+  const above = document.createElement('div');
+  let chainTop = labelled();
+  above.appendChild(chainTop);
+  document.body.appendChild(above);
+  paintedReads();
+  const upwardsInPage = linksRead((node) => {
+    above.appendChild(node);
+    node.appendChild(chainTop);
+    chainTop = node;
+  });
+  const paintUpwards = paintedReads();
+  check('links read per level, building downwards in the page, at most 40', downwardsInPage <= 40 * levels);
+  check('links read per level, building upwards in the page, at most 40', upwardsInPage <= 40 * levels);
+  check('links read per level by the paints after them, at most 20', [paintDownwards <= 20 * levels, paintUpwards <= 20 * levels]);
+  below.remove();
+  above.remove();
   let refused = '';
   try {
     deepest = root;

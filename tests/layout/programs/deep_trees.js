@@ -3,7 +3,8 @@
 // 600 flex, grid, inline-block and absolutely positioned boxes, and an SVG
 // icon of 20,000 nested groups, beside a small panel. Layout and painting stop at the bound: the elements down to
 // it are laid out and painted, deeper ones are not, one line says so, and
-// the panel and everything else of the page is laid out and painted.
+// the panel and everything else of the page is laid out and painted, by
+// a whole layout and by the UI layer's layout of what changed.
 (function () {
   const BOUND = 512;
   const warned = [];
@@ -85,5 +86,25 @@
   check('squares of the icon painted: those down to the bound', canvas._cmds.filter((c) => c[0] === 'rr').length);
   paint();
   check('the line about the bound, once over two layouts', warned.map((line) => line.replace(/^.*?warn: /, '')));
+
+  // The UI layer paints the page whole, then lays out and paints only what
+  // changed after every deep tree was put into the page again, and the
+  // panel after them (on top) in another colour: the bound holds there too.
+  const errors = __qzTest.errors.length;
+  __flushCanvases();
+  __layers();
+  for (const nodes of Object.values(chains)) document.body.appendChild(nodes[0].parentNode);
+  document.body.appendChild(icon);
+  document.body.appendChild(panel);
+  panel.style.background = 'blue';
+  __flushCanvases();
+  __layers();
+  const leftOut = Object.values(chains).every((nodes) => nodes.slice(lastShown + 1).every((node) => !node._box));
+  check('through the UI layer, after the trees were put in again', {
+    errors: __qzTest.errors.slice(errors),
+    'the panel on top under the pointer': __domHit(15, 25) === panel,
+    'every chain laid out down to the bound': Object.values(chains).every((nodes) => nodes[lastShown]._box !== undefined),
+    'and left out below it': leftOut,
+  });
   done();
 })();

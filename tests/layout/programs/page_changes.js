@@ -244,6 +244,7 @@
         }],
         ['the top-level element removed', 'rects', () => { document.getElementById('extra9').remove(); }],
         ['an id that a rule names', 'rects', (r) => { q(r, '#inside').setAttribute('id', 'named9'); }],
+        ['the fixed box taken out of its panel', 'rects', (r) => { q(r, '.pin9').remove(); }],
         ['a resize', 'layout', () => { __resize(700, 500, 1); }],
         ['text after the resize', 'rects', (r) => { q(r, '#t9').textContent = 'text again'; }],
         ['back to the first size', 'layout', () => { __resize(800, 600, 1); }],
@@ -302,6 +303,40 @@
       steps: [
         ['the image loads, with a text change elsewhere', 'rects', (r) => { __tick(++ticks); q(r, '#txt').textContent = 'loaded'; }],
         ['the background canvas draws, with a text change elsewhere', 'rects', (r) => { draw(r._source, '#08c', 5); q(r, '#txt').textContent = 'drawn'; }],
+      ],
+    },
+    {
+      // A chain of 700 nested squares built by script, each 1 pixel right
+      // of its parent, beside a panel: the chain's element k lies k + 3 levels
+      // below the body, so those below the depth bound (512) are neither
+      // laid out nor painted nor hit, on either path.
+      name: 'a tree deeper than the depth bound',
+      css: '.side14 { position: absolute; left: 600px; top: 20px; padding: 6px; background: #222; color: #eee; font: 13px/16px sans-serif }',
+      html: '<div id="deep"></div><div class="side14" id="side">beside</div>',
+      setup: (r) => {
+        r._chain = [];
+        let up = q(r, '#deep');
+        for (let k = 0; k < 700; k++) {
+          const square = document.createElement('div');
+          square.setAttribute('style', 'position:absolute;left:1px;top:0;width:20px;height:16px;background:' + (k % 2 ? '#468' : '#8a4'));
+          up = up.appendChild(square);
+          r._chain.push(square);
+        }
+      },
+      steps: [
+        ['text beside the deep tree', 'rects', (r) => { q(r, '#side').textContent = 'beside it'; }],
+        ['a colour on the chain above the bound', 'rects', (r) => { r._chain[100].style.background = '#f80'; }],
+        ['a colour on the chain below the bound', 'none', (r) => { r._chain[650].style.background = '#f00'; }],
+        ['part of the chain moved up, above the bound', 'rects', (r) => { q(r, '#deep').appendChild(r._chain[300]); }],
+        ['it moves back down, below the bound again', 'rects', (r) => { r._chain[299].appendChild(r._chain[300]); }],
+        ['the tree put 20 levels deeper', 'rects', (r) => {
+          const deep = q(r, '#deep');
+          let wrapper = deep;
+          for (let k = 0; k < 20; k++) wrapper = wrapper.appendChild(document.createElement('div'));
+          wrapper.appendChild(r._chain[0]);
+        }],
+        ['text in an element below the bound', 'none', (r) => { r._chain[690].textContent = 'deep'; }],
+        ['text beside it again', 'rects', (r) => { q(r, '#side').textContent = 'beside'; }],
       ],
     },
     {
