@@ -11,6 +11,7 @@
 #include <iostream>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "base/json_read.h"
 #include "base/text.h"
@@ -21,6 +22,10 @@ namespace {
 std::mutex store_mutex;
 std::optional<std::string> store_file;
 std::set<std::string> kept_aside;  // stores already copied aside in this run
+// Stores that exist but could be neither read nor copied aside: a save of
+// this run would replace progress the game never saw, so none is made.
+std::set<std::string> left_unread;
+bool told_unread = false;  // the refusal is said once: localStorage retries every second
 
 std::string temporary_path(const std::string& path) {
     return std::filesystem::path(path).replace_extension("part").string();
@@ -55,16 +60,24 @@ bool copy_open_file(int fd, const std::string& target) {
     }
 }
 
+void leave_unread(const std::string& path) {
+    std::lock_guard lock(store_mutex);
+    left_unread.insert(path);
+}
+
 // Reports a store that cannot be used and, when `fd` is an open regular
 // file, copies it next to it under the first free ".bad" name, so that the
 // next save does not lose it. Each store is reported and copied once per run.
-void keep_aside(const std::string& path, int fd, const std::string& reason) {
+// With `unread`, the file could not be opened or examined although it is
+// there, so the saves of this run leave it alone.
+void keep_aside(const std::string& path, int fd, const std::string& reason, bool unread = false) {
     {
         std::lock_guard lock(store_mutex);
         if (!kept_aside.insert(path).second) return;
     }
     if (fd < 0) {
         std::cerr << "хранилище: файл " << path << " не читается (" << reason << ")" << std::endl;
+        if (unread) leave_unread(path);
         return;
     }
     std::string target = path + ".bad";
@@ -78,6 +91,7 @@ void keep_aside(const std::string& path, int fd, const std::string& reason) {
         const int failure = errno;
         std::cerr << "хранилище: файл " << path << " не читается (" << reason << "), копия не удалась: "
                   << system_error_text(failure) << std::endl;
+        leave_unread(path);
     }
 }
 
@@ -98,6 +112,8 @@ void init_store_path(const std::string& game_path) {
     const std::filesystem::path path(game_path);
     const std::string stem = path.stem().string();
     std::lock_guard lock(store_mutex);
+    left_unread.clear();
+    told_unread = false;
     if (stem.empty() || !path.has_filename()) {
         store_file.reset();
         return;
@@ -117,12 +133,12 @@ std::string load_store() {
     // start; only a regular file is read, and never past the size limit.
     FileDescriptor file(::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.fd < 0) {
-        if (errno != ENOENT) keep_aside(*path, -1, system_error_text(errno));
+        if (errno != ENOENT) keep_aside(*path, -1, system_error_text(errno), true);
         return {};
     }
     struct stat status {};
     if (::fstat(file.fd, &status) != 0) {
-        keep_aside(*path, -1, system_error_text(errno));
+        keep_aside(*path, -1, system_error_text(errno), true);
         return {};
     }
     if (!S_ISREG(status.st_mode)) {
@@ -164,6 +180,13 @@ std::string load_store() {
 bool save_store(const std::string& text) {
     std::lock_guard lock(store_mutex);
     if (!store_file) return false;
+    if (left_unread.contains(*store_file)) {
+        if (!std::exchange(told_unread, true)) {
+            std::cerr << "хранилище: файл " << *store_file << " не прочитан, сохранения этого запуска его не заменят"
+                      << std::endl;
+        }
+        return false;
+    }
     if (text.size() > store_size_limit) {
         std::cerr << "хранилище: " << text.size() << " байт больше предела " << store_size_limit
                   << ", старый файл оставлен" << std::endl;

@@ -16,7 +16,9 @@ inline constexpr size_t store_size_limit = 1'000'000;
 
 // The stored text, or the empty text when there is none. A file that exists
 // but cannot be read as UTF-8 text is first copied aside, with a line on
-// standard error, so that the next save does not lose it.
+// standard error, so that the next save does not lose it; one that can be
+// neither read nor copied (no descriptor left, an I/O error) is not replaced
+// by any save until the path is set again.
 std::string load_store();
 
 // Writes the text through the temporary file, flushed to disk, then renamed

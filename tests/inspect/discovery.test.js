@@ -100,6 +100,10 @@ test('running out of descriptors is reported and serving goes on', { timeout: 90
   const player = startPlayer('ticker.js', { fdLimit: 64 });
   t.after(() => player.stop());
   const port = await player.inspectorPort();
+  // The inspector listens before the game's scripts have run; the flood
+  // waits for the first frame, so that it cannot take the descriptors that
+  // start-up still needs (the store file, the code cache).
+  await player.waitFor('[игра] first frame');
   const sockets = [];
   t.after(() => sockets.forEach((s) => s.destroy()));
   for (let i = 0; i < 100; ++i) {

@@ -1,10 +1,13 @@
 // The store file: what loading makes of files that are not a store the
 // player wrote, and what a failed save leaves behind.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,40 @@ TEST_F(StoreTest, JsonObjectsArraysAndAnEmptyFileAreLoadedWithoutALine) {
         EXPECT_EQ(err, "") << content;
     }
     EXPECT_EQ(bad_copies(dir.path()), 0u);
+}
+
+TEST_F(StoreTest, AStoreThatCouldNotBeOpenedIsNotReplacedByThatRunsSaves) {
+    const std::string kept = "{\"best\":\"12\"}";
+    std::ofstream(store) << kept;
+    // Every descriptor taken while the store is loaded.
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit low = limit;
+    low.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    testing::internal::CaptureStderr();
+    std::vector<int> taken;
+    for (int fd; (fd = ::dup(2)) >= 0;) taken.push_back(fd);
+    const std::string text = load_store();
+    for (const int fd : taken) ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(err, "хранилище: файл " + store + " не читается (Too many open files)\n");
+
+    for (int i = 0; i < 3; ++i) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(save_store("{}"));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  i == 0 ? "хранилище: файл " + store + " не прочитан, сохранения этого запуска его не заменят\n" : "");
+    }
+    EXPECT_EQ(file_text(store), kept);
+
+    // The next run reads it and saves again.
+    init_store_path(dir.path() + "/game.js");
+    EXPECT_EQ(load().first, kept);
+    EXPECT_TRUE(save_store("{}"));
+    EXPECT_EQ(file_text(store), "{}");
 }
 
 TEST_F(StoreTest, AFailedRenameRemovesTheTemporaryFile) {
