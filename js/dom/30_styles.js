@@ -196,7 +196,7 @@ function applyRules(root) {
       const rule = RULES[at];
       if (G.__matches(node, rule.selector)) record = Object.assign(record || {}, rule.st);
     }
-    if (sameRecord(before, record)) {
+    if (sameDeclarations(before, record)) {
       node._rs = before;
     } else {
       node._rs = record;
@@ -206,7 +206,7 @@ function applyRules(root) {
 }
 
 // Whether two declaration records (or nulls) hold the same values.
-function sameRecord(a, b) {
+function sameDeclarations(a, b) {
   if (a === b) return true;
   if (!a || !b) return false;
   const keys = Object.keys(a);

@@ -3,6 +3,7 @@
 
 G.__dummy = dummy;
 G.__cssAdd = cssAdd;
+G.__sameDeclarations = sameDeclarations;
 G.document = doc;
 for (const name of ['Event', 'CustomEvent', 'KeyboardEvent', 'MouseEvent', 'PointerEvent', 'WheelEvent', 'TouchEvent']) {
   G[name] = Ev;

@@ -12,16 +12,8 @@ function sameComputed(a, b) {
   return true;
 }
 
-function sameDeclarations(a, b) {
-  if (a === b) return true;
-  if (!a || !b) return false;
-  const keys = Object.keys(a);
-  if (keys.length !== Object.keys(b).length) return false;
-  for (const key of keys) {
-    if (a[key] !== b[key] || !Object.prototype.hasOwnProperty.call(b, key)) return false;
-  }
-  return true;
-}
+// The DOM script's comparison of declaration records.
+const sameDeclarations = G.__sameDeclarations;
 
 // The style of one node `depth` levels below the body computed again from
 // its parent's, as computeAll computes it (a parent left out as too deep
