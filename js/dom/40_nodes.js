@@ -265,6 +265,23 @@ class El extends Target {
     return element;
   }
   cloneNode(deep) {
+    const copy = this._copyAlone();
+    if (!deep) return copy;
+    // Level by level from a list, so that a tree of any depth is copied.
+    const pending = [this, copy];
+    while (pending.length) {
+      const into = pending.pop();
+      const from = pending.pop();
+      for (const child of from.childNodes) {
+        const childCopy = child._copyAlone();
+        into.appendChild(childCopy);
+        pending.push(child, childCopy);
+      }
+    }
+    return copy;
+  }
+  // A copy of this node without its children.
+  _copyAlone() {
     let copy;
     if (this.tagName === '#TEXT') copy = doc.createTextNode(this._text);
     else if (this._frag) copy = doc.createDocumentFragment();
@@ -275,7 +292,6 @@ class El extends Target {
     copy.id = this.id;
     copy._text = this._text;
     for (const name of Object.keys(this.style)) copy.style[name] = this.style[name];
-    if (deep) for (const child of this.childNodes) copy.appendChild(child.cloneNode(true));
     return copy;
   }
   hasChildNodes() { return this.childNodes.length > 0; }

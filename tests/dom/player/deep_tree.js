@@ -3,7 +3,8 @@
 // downwards (each new element appended to the deepest) and upwards (the
 // chain appended to a new element), apart from the page and in it, and so
 // does the UI layer's paint of what was built in the page; reading a deep
-// tree back does not exhaust the script stack.
+// tree back, copying it, or finding the canvas at its bottom for a
+// pointer event does not exhaust the script stack.
 (function () {
   let reads = 0;
   // Counts every read of the node's parent link and child list.
@@ -98,5 +99,18 @@
   check('textContent of a 20,000-deep tree', top.textContent);
   check('getElementById in it', document.getElementById('bottom') === bottom);
   check('contains across it', top.contains(bottom));
+  const copy = top.cloneNode(true);
+  let copyDepth = 0;
+  for (let node = copy; node.lastChild && node.lastChild.nodeType === 1; node = node.lastChild) copyDepth++;
+  check('a deep copy of it', [copy.textContent, copyDepth, copy !== top]);
+  // The top canvas, which takes the pointer events that no box of the
+  // page takes, is found at any depth.
+  const canvas = bottom.appendChild(document.createElement('canvas'));
+  top.style.pointerEvents = 'none';
+  __layers();
+  let pressed = 0;
+  canvas.addEventListener('pointerdown', () => pressed++);
+  __input('pointerdown', '', '', 5, 5, 0, 1);
+  check('a pointer press on a canvas at the bottom of it', pressed);
   done();
 })();
