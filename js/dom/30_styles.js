@@ -142,21 +142,25 @@ function parseCss(text) {
 // were added.
 let ruleIndex = null;
 
-function indexedRules() {
-  if (ruleIndex && ruleIndex.count === RULES.length) return ruleIndex;
+// The index of the rules from place `from` on.
+function rulesIndex(from) {
   const byKey = new Map();
   const any = [];
-  RULES.forEach((rule, at) => {
-    const key = typeof G.__selectorKey === 'function' ? G.__selectorKey(rule.selector) : null;
+  for (let at = from; at < RULES.length; at++) {
+    const key = typeof G.__selectorKey === 'function' ? G.__selectorKey(RULES[at].selector) : null;
     if (key === null) {
       any.push(at);
-      return;
+      continue;
     }
     const list = byKey.get(key);
     if (list) list.push(at);
     else byKey.set(key, [at]);
-  });
-  ruleIndex = { count: RULES.length, byKey, any };
+  }
+  return { count: RULES.length, byKey, any };
+}
+
+function indexedRules() {
+  if (!ruleIndex || ruleIndex.count !== RULES.length) ruleIndex = rulesIndex(0);
   return ruleIndex;
 }
 
@@ -178,10 +182,12 @@ function candidateRules(index, node) {
 // element is matched against the rules that it can match (no selector
 // matches a text node), and their records merge in rule order. A node
 // whose record came out the same keeps its old one; the others are
-// recorded as restyled.
-function applyRules(root) {
-  if (!RULES.length || !root) return;
-  const index = indexedRules();
+// recorded as restyled. With `from`, only the rules from that place on are
+// matched, over the records of the rules before it: rules added last merge
+// last, so that gives the record of matching them all.
+function applyRules(root, from = 0) {
+  if (RULES.length <= from || !root) return;
+  const index = from ? rulesIndex(from) : indexedRules();
   const stack = [root];
   while (stack.length) {
     const node = stack.pop();
@@ -194,8 +200,11 @@ function applyRules(root) {
     let record = null;
     for (const at of candidateRules(index, node)) {
       const rule = RULES[at];
-      if (G.__matches(node, rule.selector)) record = Object.assign(record || {}, rule.st);
+      if (!G.__matches(node, rule.selector)) continue;
+      if (!record) record = from && before ? Object.assign({}, before) : {};
+      Object.assign(record, rule.st);
     }
+    if (from && !record) record = before;
     if (sameDeclarations(before, record)) {
       node._rs = before;
     } else {
@@ -220,8 +229,9 @@ function sameDeclarations(a, b) {
 function cssAdd(text) {
   const rules = parseCss(text === null || text === undefined ? '' : text);
   if (!rules.length) return;
+  const from = RULES.length;
   for (const rule of rules) RULES.push(rule);
-  if (doc && doc.body) applyRules(doc.body);
+  if (doc && doc.body) applyRules(doc.body, from);
   touchPage();
 }
 

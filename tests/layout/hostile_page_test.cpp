@@ -36,7 +36,7 @@ TEST_P(HostilePages, GiveTheExpectedResults) {
     EXPECT_EQ(ours.size(), expected.size()) << ours.dump(2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, HostilePages, testing::Values("hostile_values", "deep_trees"),
+INSTANTIATE_TEST_SUITE_P(Programs, HostilePages, testing::Values("hostile_values", "deep_trees", "style_sheets"),
                          [](const testing::TestParamInfo<const char*>& program) { return std::string(program.param); });
 
 }  // namespace
