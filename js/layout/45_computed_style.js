@@ -61,8 +61,25 @@ function declarationsOf(node) {
   if (node.tagName === '#TEXT') return NO_DECLARATIONS;
   const record = node._rs ? Object.assign({}, node._rs) : {};
   const inline = node.style === node._sp ? node._sr : node.style;
-  for (const key of Object.keys(inline)) record[key] = inline[key];
+  for (const key of Object.keys(inline)) {
+    const value = inline[key];
+    if (typeof value === 'string' || typeof value === 'number' || readsAsText(value)) record[key] = value;
+  }
   return record;
+}
+
+// Inline values are stored as a game assigned them; one that cannot become
+// a text (a symbol, an object whose conversion throws) counts as unset, so
+// that it cannot stop the layout of the page.
+function readsAsText(value) {
+  if (typeof value === 'symbol') return false;
+  if (value === null || (typeof value !== 'object' && typeof value !== 'function')) return true;
+  try {
+    String(value);
+    return true;
+  } catch (e) {
+    return false;
+  }
 }
 
 // One node's computed style from its parent's (none for the body).

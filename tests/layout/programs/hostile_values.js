@@ -3,7 +3,8 @@
 // comments. Each is read in one pass; the patterns that read them before
 // tried every split of the digits (or every unclosed opening), which would
 // take hours at this size. The results are what the same values give in
-// short form.
+// short form. Inline values that cannot become a text at all leave the
+// rest of the page to be laid out.
 (function () {
   const N = 1000000;
   const zeros = '0'.repeat(N);
@@ -79,5 +80,20 @@
   const styled = document.createElement('i');
   styled.className = 'sheet-ok';
   check('a rule before a million unclosed comments', styled.style.color);
+
+  // Inline values are stored as assigned; those that cannot become a text
+  // count as unset, and the page around them is laid out.
+  const panel = document.createElement('div');
+  panel.setAttribute('style', 'position:absolute;left:10px;top:20px;width:30px;height:40px');
+  const symbolic = document.createElement('span');
+  symbolic.textContent = 'x';
+  symbolic.style.fontFamily = Symbol('oops');
+  const throwing = document.createElement('div');
+  throwing.style.display = { toString() { throw new Error('boom'); } };
+  throwing.style.width = '7px';
+  document.body.replaceChildren(panel, symbolic, throwing);
+  __layoutPaint(ctx, document.body, 800, 600);
+  check('values that cannot become a text', [[panel._box.x, panel._box.y, panel._box.w, panel._box.h],
+    throwing._c.display, throwing._box.w]);
   done();
 })();
