@@ -271,13 +271,26 @@ class ShapeBounds {
 const PATH_NUMBER = /[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?/y;
 const PATH_ARGS = { M: 2, L: 2, H: 1, V: 1, C: 6, S: 4, Q: 4, T: 2, A: 7, Z: 0 };
 
+// The commands and numbers of path data. The two flags of an arc's
+// arguments are one digit each, so that minified data such as
+// "a8 8 0 1116 0" (flags 1 and 1, then 16) reads as the grammar says.
 function pathTokens(d) {
   const tokens = [];
+  let arc = false;  // reading an arc command's arguments
+  let count = 0;    // numbers read since the command letter
   let i = 0;
   while (i < d.length) {
     const ch = d[i];
     if (/[a-zA-Z]/.test(ch)) {
       tokens.push(ch);
+      arc = ch === 'A' || ch === 'a';
+      count = 0;
+      i++;
+      continue;
+    }
+    if (arc && (ch === '0' || ch === '1') && (count % 7 === 3 || count % 7 === 4)) {
+      tokens.push(ch === '1' ? 1 : 0);
+      count++;
       i++;
       continue;
     }
@@ -286,6 +299,7 @@ function pathTokens(d) {
       const m = PATH_NUMBER.exec(d);
       if (m) {
         tokens.push(parseFloat(m[0]));
+        count++;
         i = PATH_NUMBER.lastIndex;
         continue;
       }

@@ -74,6 +74,17 @@
     '<defs><linearGradient id="g" x2="0" y2="1"><stop offset="0" stop-color="red"/><stop offset="100%" stop-color="blue"/></linearGradient></defs>' +
     '<g stroke="none" fill="red" opacity="0.5"><rect x="1" y="1" width="4" height="4" rx="1"/></g></svg>');
   check('an SVG icon', ops(p.cmds, ['x', 'ss', 'lw', 'm', 'l', 'cp', 'a', 'rr', 's', 'f', 'fs', 'ga']).map((c) => JSON.stringify(c)).join(' '));
+  // Arc flags are one digit each, with or without separators: each pair
+  // of path data draws the same.
+  const pathCommands = (d) => {
+    const cmds = paintPage(`<svg style="width:24px;height:24px" viewBox="0 0 24 24"><path d="${d}" fill="red"/></svg>`).cmds;
+    return JSON.stringify(cmds);
+  };
+  check('arc flags without separators', [
+    ['M4 12a8 8 0 1116 0z', 'M4 12a8 8 0 1 1 16 0z'],
+    ['M4,12A8,8,0,1,1,20,12z', 'M4 12A8 8 0 1120 12z'],
+    ['M4 12a8 8 0 1116 0 8 8 0 01-16 0z', 'M4 12a8 8 0 1 1 16 0 8 8 0 0 1 -16 0z'],
+  ].map(([a, b]) => pathCommands(a) === pathCommands(b)));
 
   p = paintPage('<div style="width:100px;white-space:nowrap;overflow:hidden;text-overflow:ellipsis">abcdefghijklmnopqrstuvwxyz0123</div>' +
     '<div style="width:40px;white-space:nowrap;text-overflow:ellipsis">\ud83d\ude00\ud83d\ude00\ud83d\ude00\ud83d\ude00\ud83d\ude00\ud83d\ude00\ud83d\ude00</div>');
