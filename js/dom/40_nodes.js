@@ -5,11 +5,36 @@ function textOf(value) {
   return value === null || value === undefined ? '' : String(value);
 }
 
+// The node's place in a child list, or -1. The place where it was last
+// found (`_at`) and its neighbours, then the list's ends, are tried before
+// a search, so that walking a list by siblings, or emptying it from either
+// end, costs a few steps per node instead of a search each.
+function placeIn(list, node) {
+  const hint = node._at;
+  if (hint !== undefined) {
+    if (list[hint] === node) return hint;
+    if (list[hint - 1] === node) return (node._at = hint - 1);
+    if (list[hint + 1] === node) return (node._at = hint + 1);
+  }
+  const last = list.length - 1;
+  if (list[last] === node) return (node._at = last);
+  if (list[0] === node) return (node._at = 0);
+  return (node._at = list.indexOf(node));
+}
+
+// The node at a place of a child list, given that place as its hint.
+function nodeAt(list, at) {
+  const node = list[at];
+  if (!node) return null;
+  node._at = at;
+  return node;
+}
+
 function detach(node) {
   const parent = node.parentNode;
   if (parent) {
     noteRemove(node, parent);
-    const at = parent.childNodes.indexOf(node);
+    const at = placeIn(parent.childNodes, node);
     if (at >= 0) parent.childNodes.splice(at, 1);
   }
   node.parentNode = null;
@@ -53,6 +78,12 @@ function afterInsert(node) {
   else applyRules(node);
 }
 
+// The first element of a child list from a place on, going by `step`.
+function elementFrom(list, at, step) {
+  for (; at >= 0 && at < list.length; at += step) if (list[at].tagName !== '#TEXT') return nodeAt(list, at);
+  return null;
+}
+
 function asNode(item) {
   return item !== null && typeof item === 'object' ? item : doc.createTextNode(String(item));
 }
@@ -84,24 +115,32 @@ class El extends Target {
 
   // Tree reading.
   get children() { return this.childNodes.filter((n) => n.tagName !== '#TEXT'); }
-  get childElementCount() { return this.children.length; }
-  get firstElementChild() { return this.children[0] || null; }
-  get lastElementChild() { const c = this.children; return c[c.length - 1] || null; }
+  get childElementCount() {
+    let count = 0;
+    for (const n of this.childNodes) if (n.tagName !== '#TEXT') count++;
+    return count;
+  }
+  get firstElementChild() { return elementFrom(this.childNodes, 0, 1); }
+  get lastElementChild() { return elementFrom(this.childNodes, this.childNodes.length - 1, -1); }
   get firstChild() { return this.childNodes[0] || null; }
   get lastChild() { return this.childNodes[this.childNodes.length - 1] || null; }
   get nextSibling() {
     const p = this.parentNode;
-    return p ? p.childNodes[p.childNodes.indexOf(this) + 1] || null : null;
+    if (!p) return null;
+    const at = placeIn(p.childNodes, this);
+    return at < 0 ? null : nodeAt(p.childNodes, at + 1);
   }
   get previousSibling() {
     const p = this.parentNode;
-    return p ? p.childNodes[p.childNodes.indexOf(this) - 1] || null : null;
+    if (!p) return null;
+    const at = placeIn(p.childNodes, this);
+    return at < 0 ? null : nodeAt(p.childNodes, at - 1);
   }
   get nextElementSibling() {
     const p = this.parentNode;
     if (!p) return null;
-    const c = p.children;
-    return c[c.indexOf(this) + 1] || null;
+    const at = placeIn(p.childNodes, this);
+    return at < 0 ? null : elementFrom(p.childNodes, at + 1, 1);
   }
   get nodeType() { return this.tagName === '#TEXT' ? 3 : 1; }
 
@@ -210,7 +249,7 @@ class El extends Target {
     touchPage();
     if (node === reference) return node;
     detach(node);
-    const at = reference ? this.childNodes.indexOf(reference) : -1;
+    const at = reference && reference.parentNode === this ? placeIn(this.childNodes, reference) : -1;
     if (at < 0) this.childNodes.push(node);
     else this.childNodes.splice(at, 0, node);
     node.parentNode = this;

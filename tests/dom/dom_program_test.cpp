@@ -69,7 +69,7 @@ TEST_P(PlayerPrograms, GiveTheExpectedResults) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, PlayerPrograms,
                          testing::Values("canvas_element", "canvas_dump", "placeholder", "dom_core", "computed_style",
-                                         "deep_tree"),
+                                         "deep_tree", "sibling_walks"),
                          [](const testing::TestParamInfo<const char*>& program) { return std::string(program.param); });
 
 TEST(CanvasSizeWrite, ResetsTheDrawingStateOnTheNativeSideToo) {
