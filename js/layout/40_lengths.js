@@ -57,9 +57,14 @@ function callInside(text, name) {
 
 // A length in CSS pixels: `ref` is what percentages refer to (none:
 // percentages give null), `fs` the font size for em (16 when none).
+// Lengths saturate at 2^25 px, as Chromium's layout units do, so that the
+// sums and differences of huge lengths stay finite.
+const LENGTH_LIMIT = 2 ** 25;
+
 function px(value, ref, fs) {
-  return lengthAt(value, typeof ref === 'number' && Number.isFinite(ref) ? ref : null,
+  const n = lengthAt(value, typeof ref === 'number' && Number.isFinite(ref) ? ref : null,
     typeof fs === 'number' && Number.isFinite(fs) ? fs : 16, 0);
+  return n === null ? null : Math.max(-LENGTH_LIMIT, Math.min(LENGTH_LIMIT, n));
 }
 
 // A number alone or in px: the common case, read at once.

@@ -95,5 +95,20 @@
   __layoutPaint(ctx, document.body, 800, 600);
   check('values that cannot become a text', [[panel._box.x, panel._box.y, panel._box.w, panel._box.h],
     throwing._c.display, throwing._box.w]);
+
+  // Huge lengths saturate: a flex item padded by 1e308 px has a finite box,
+  // and the box after its row is laid out below it.
+  const row = document.createElement('div');
+  row.style.display = 'flex';
+  row.innerHTML = '<span style="padding:1e308px">x</span><span style="margin:1e308px">y</span>';
+  const after = document.createElement('div');
+  after.textContent = 'after';
+  const holder = document.createElement('div');
+  holder.append(row, after);
+  document.body.replaceChildren(holder);
+  __layoutPaint(ctx, document.body, 800, 600);
+  const boxes = [row, row.firstChild, row.lastChild, after].map((el) => [el._box.x, el._box.y, el._box.w, el._box.h]);
+  check('huge lengths in a flex row', [boxes.every((b) => b.every(Number.isFinite)), after._box.y >= row._box.y + row._box.h,
+    row.firstChild._box.w]);
   done();
 })();
