@@ -94,15 +94,6 @@ function fontReadable(font) {
   return verdict;
 }
 
-function bytesToBase64(bytes) {
-  let binary = '';
-  for (let i = 0; i < bytes.length; i += 0x8000) {
-    const chunk = bytes.subarray ? bytes.subarray(i, i + 0x8000) : bytes.slice(i, i + 0x8000);
-    binary += String.fromCharCode.apply(null, chunk);
-  }
-  return G.btoa(binary);
-}
-
 class Ctx2D {
   constructor(canvas) {
     this.canvas = canvas;
@@ -311,22 +302,3 @@ function OffscreenCanvas(width, height) {
   return canvas;
 }
 
-const BASE64 = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
-function btoa(text) {
-  text = String(text);
-  let out = '';
-  for (let i = 0; i < text.length; i += 3) {
-    const a = text.charCodeAt(i);
-    const b = i + 1 < text.length ? text.charCodeAt(i + 1) : 0;
-    const c = i + 2 < text.length ? text.charCodeAt(i + 2) : 0;
-    if (a > 255 || b > 255 || c > 255) {
-      throw new DOMExceptionClass('The string contains characters outside of the Latin1 range.',
-        'InvalidCharacterError');
-    }
-    const bits = (a << 16) | (b << 8) | c;
-    out += BASE64[bits >> 18] + BASE64[(bits >> 12) & 63] +
-      (i + 1 < text.length ? BASE64[(bits >> 6) & 63] : '=') +
-      (i + 2 < text.length ? BASE64[bits & 63] : '=');
-  }
-  return out;
-}

@@ -1,6 +1,53 @@
 // ---------------------------------------------------------------------
 // Base64 and UTF-8 text codecs.
 
+const BASE64 = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
+const BASE64_CODES = Uint8Array.from(BASE64, (ch) => ch.charCodeAt(0));
+const PAD_CODE = 61;  // '='
+
+// Base64 of byte values (an array or typed array of 0 to 255). The
+// characters are written as codes into one array and made text in chunks,
+// so that a picture's bytes take one pass.
+function bytesToBase64(bytes) {
+  const n = bytes.length;
+  const out = new Uint8Array(Math.ceil(n / 3) * 4);
+  let o = 0;
+  let i = 0;
+  for (; i + 2 < n; i += 3) {
+    const bits = ((bytes[i] & 255) << 16) | ((bytes[i + 1] & 255) << 8) | (bytes[i + 2] & 255);
+    out[o++] = BASE64_CODES[bits >> 18];
+    out[o++] = BASE64_CODES[(bits >> 12) & 63];
+    out[o++] = BASE64_CODES[(bits >> 6) & 63];
+    out[o++] = BASE64_CODES[bits & 63];
+  }
+  if (i < n) {
+    const two = i + 1 < n;
+    const bits = ((bytes[i] & 255) << 16) | (two ? (bytes[i + 1] & 255) << 8 : 0);
+    out[o++] = BASE64_CODES[bits >> 18];
+    out[o++] = BASE64_CODES[(bits >> 12) & 63];
+    out[o++] = two ? BASE64_CODES[(bits >> 6) & 63] : PAD_CODE;
+    out[o++] = PAD_CODE;
+  }
+  // Chunks of 4096 codes: far larger argument lists make the call slower.
+  let text = '';
+  for (let k = 0; k < out.length; k += 0x1000) text += String.fromCharCode.apply(null, out.subarray(k, k + 0x1000));
+  return text;
+}
+
+function btoa(text) {
+  text = String(text);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) {
+    const code = text.charCodeAt(i);
+    if (code > 255) {
+      throw new DOMExceptionClass('The string contains characters outside of the Latin1 range.',
+        'InvalidCharacterError');
+    }
+    bytes[i] = code;
+  }
+  return bytesToBase64(bytes);
+}
+
 const BASE64_VALUES = (() => {
   const values = new Int16Array(128).fill(-1);
   for (let i = 0; i < BASE64.length; i++) values[BASE64.charCodeAt(i)] = i;

@@ -23,6 +23,13 @@ TEST(Base64, DecodesLeniently) {
                                {"atob('')", R"("")"},
                                {"[...atob('/wCA')].map((c) => c.charCodeAt(0))", "[255,0,128]"},
                                {"btoa('hello')", R"("aGVsbG8=")"},
+                               {"btoa('')", R"("")"},
+                               {"btoa('a')", R"("YQ==")"},
+                               {"btoa('ab')", R"("YWI=")"},
+                               {"btoa('abc')", R"("YWJj")"},
+                               {"btoa('\\xff\\xfe\\x00\\x80')", R"("//4AgA==")"},
+                               {"(() => { try { btoa('\\u0100'); } catch (e) { return e.name; } })()",
+                                R"("InvalidCharacterError")"},
                            });
     // Long texts go through in chunks and come back whole.
     EXPECT_EQ(session.value("(() => { let s = ''; for (let i = 0; i < 100000; i++) s += String.fromCharCode(i % 256);"
