@@ -38,6 +38,13 @@ bool handle_next_inspector_message(InspectorState& state, std::chrono::milliseco
     return !std::holds_alternative<InspectorChannel::Disconnected>(received);
 }
 
+// The current connection's session goes; the script runs on.
+void release_session(InspectorState& state) {
+    state.session.reset();
+    state.session_channel.reset();
+    state.paused = false;
+}
+
 }  // namespace
 
 // A session's answers go to the connection that the session belongs to;
@@ -68,11 +75,16 @@ public:
     explicit InspectorClient(InspectorState& state) : state_(state) {}
 
     // The script stays stopped here while the front end looks around; the
-    // pause ends with its resume, when its connection goes, or when no
-    // connection can come any more.
+    // pause ends with its resume, when its connection goes, when no
+    // connection can come any more, or when the run is to end (the session
+    // is then let go).
     void runMessageLoopOnPause(int) override {
         state_.paused = true;
         while (state_.paused && state_.session) {
+            if (state_.stop_requested && state_.stop_requested()) {
+                release_session(state_);
+                break;
+            }
             if (!handle_next_inspector_message(state_, pause_poll)) break;
         }
         state_.paused = false;
@@ -163,9 +175,7 @@ void handle_inspector_message(InspectorState& state, InspectorMessage message) {
         channel.reset();
     } else if (auto* disconnected = std::get_if<InspectorDisconnected>(&message)) {
         if (disconnected->id != state.current_connection) return;
-        state.session.reset();
-        state.session_channel.reset();
-        state.paused = false;
+        release_session(state);
     } else if (auto* text = std::get_if<InspectorText>(&message)) {
         if (text->id != state.current_connection) return;
         if (state.session) state.session->dispatchProtocolMessage(string_view_of(utf16_from_utf8(text->text)));

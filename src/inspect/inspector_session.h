@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <v8-inspector.h>
@@ -37,6 +38,10 @@ struct InspectorState {
     uint64_t current_connection = 0;
     bool paused = false;
     bool waiting = false;
+    // Asked while the debugger holds the script paused: once the run is to
+    // end, the session is let go, so that the script runs on and the frame
+    // can end.
+    std::function<bool()> stop_requested;
     std::shared_ptr<InspectorChannel> receiver;
 
     v8::Isolate* isolate = nullptr;

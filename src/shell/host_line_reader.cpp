@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <system_error>
@@ -40,6 +41,11 @@ std::vector<std::string> HostLineQueue::take_all() {
     }
     room_.notify_all();
     return taken;
+}
+
+bool HostLineQueue::holds(std::string_view line) {
+    std::lock_guard lock(mutex_);
+    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
 }
 
 void HostLineQueue::close() {

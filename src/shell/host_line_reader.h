@@ -27,6 +27,8 @@ public:
     bool push(std::string line);
     // Every line waiting now, in arrival order, without waiting.
     std::vector<std::string> take_all();
+    // Whether this very line is waiting.
+    bool holds(std::string_view line);
     // The receiving end is gone: pushes fail from now on.
     void close();
 

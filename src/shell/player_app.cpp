@@ -12,6 +12,7 @@
 #include "gfx/renderer.h"
 #include "gfx/scene_arrays.h"
 #include "gpu/device.h"
+#include "inspect/inspector_session.h"
 #include "bridge/bridge_value.h"
 #include "script/canvas_stats.h"
 #include "script/native_state.h"
@@ -192,6 +193,13 @@ void PlayerApp::resumed() {
         std::exit(2);
     }
     runtime_ = std::move(runtime).value();
+    // A stop signal, or the host's QZEXIT (also sent when its input ends),
+    // ends a pause in the debugger, so that the run can end.
+    if (InspectorState* inspector = runtime_->inspector()) {
+        inspector->stop_requested = [lines = settings_.host_lines] {
+            return stop_signal_received() || (lines && lines->holds("QZEXIT"));
+        };
+    }
 
     // The host learns that the game has loaded.
     if (settings_.bridge) std::cout << "QZLOADED" << std::endl;

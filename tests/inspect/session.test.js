@@ -110,3 +110,27 @@ test('disconnecting while paused lets the game go on', { timeout: 90000 }, async
   const exit = await player.stop();
   assert.deepEqual(exit, { code: 0, signal: null });
 });
+
+test('a stop signal or the host\'s QZEXIT ends a run held paused', { timeout: 120000 }, async (t) => {
+  const cases = [
+    { name: 'SIGTERM', options: {}, stop: (player) => player.child.kill('SIGTERM') },
+    { name: 'QZEXIT', options: { args: ['--inspect=0', '--bridge'], input: true },
+      stop: (player) => player.child.stdin.write('QZEXIT\n') },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async (tt) => {
+      const player = startPlayer('ticker.js', c.options);
+      tt.after(() => player.stop());
+      const port = await player.inspectorPort();
+      const client = await attach(port);
+      tt.after(() => client.close().catch(() => {}));
+      const paused = new Promise((resolve) => client.Debugger.paused(resolve));
+      await client.Debugger.enable();
+      await client.Debugger.pause();
+      await paused;
+      c.stop(player);
+      // The client stays attached; the run ends as after closing the window.
+      assert.deepEqual(await player.exited, { code: 0, signal: null });
+    });
+  }
+});

@@ -14,7 +14,7 @@ function gamePath(name) {
 }
 
 class Player {
-  constructor(args, env, fdLimit) {
+  constructor(args, env, fdLimit, input) {
     this.out = '';
     this.err = '';
     this.waiters = [];
@@ -26,7 +26,7 @@ class Player {
     // A descriptor limit goes through the shell's ulimit, which then runs the player itself.
     const [program, programArgs] = fdLimit === undefined ? [playerPath, args]
       : ['/bin/sh', ['-c', 'ulimit -n "$0" && exec "$@"', String(fdLimit), playerPath, ...args]];
-    this.child = spawn(program, programArgs, { cwd: root, env: childEnv, stdio: ['ignore', 'pipe', 'pipe'] });
+    this.child = spawn(program, programArgs, { cwd: root, env: childEnv, stdio: [input ? 'pipe' : 'ignore', 'pipe', 'pipe'] });
     this.exited = new Promise((resolve) => this.child.on('exit', (code, signal) => resolve({ code, signal })));
     this.child.stdout.on('data', (chunk) => { this.out += chunk; this.check(); });
     this.child.stderr.on('data', (chunk) => { this.err += chunk; this.check(); });
@@ -71,8 +71,9 @@ class Player {
   }
 }
 
-function startPlayer(game, { args = ['--inspect=0'], env = {}, fdLimit } = {}) {
-  return new Player([gamePath(game), `--lib=${path.join(root, 'lib')}`, ...args], env, fdLimit);
+// With `input`, the player's standard input is a pipe (child.stdin).
+function startPlayer(game, { args = ['--inspect=0'], env = {}, fdLimit, input = false } = {}) {
+  return new Player([gamePath(game), `--lib=${path.join(root, 'lib')}`, ...args], env, fdLimit, input);
 }
 
 // Holds listening sockets on 127.0.0.1 at the given ports.
