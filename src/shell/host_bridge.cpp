@@ -52,9 +52,27 @@ void place_window(const HostWindow& target, const std::array<double, 4>& rect) {
     SDL_SetWindowSize(target.window, width, height);
 }
 
+void skip_superseded_rects(std::vector<HostLine>& lines) {
+    bool rect_follows = false;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (line->kind == HostLine::Kind::rect) {
+            if (rect_follows) line->kind = HostLine::Kind::ignored;
+            rect_follows = true;
+        } else if (line->kind != HostLine::Kind::ignored) {
+            rect_follows = false;
+        }
+    }
+}
+
 bool handle_host_lines(HostLineQueue& queue, const HostWindow& target, ScriptRuntime& runtime) {
-    for (std::string& line : queue.take_all()) {
-        const HostLine parsed = parse_host_line(line);
+    std::vector<std::string> lines = queue.take_all();
+    std::vector<HostLine> parsed_lines;
+    parsed_lines.reserve(lines.size());
+    for (const std::string& line : lines) parsed_lines.push_back(parse_host_line(line));
+    skip_superseded_rects(parsed_lines);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string& line = lines[i];
+        const HostLine& parsed = parsed_lines[i];
         switch (parsed.kind) {
             case HostLine::Kind::exit:
                 return false;

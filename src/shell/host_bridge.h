@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "shell/host_line_reader.h"
 
@@ -26,6 +27,12 @@ struct HostLine {
 // What one line asks for. Prefixes are case-sensitive and include their
 // blank; a QZRECT without exactly four finite numbers is ignored.
 HostLine parse_host_line(std::string_view line);
+
+// A QZRECT followed by another with only ignored lines between is
+// superseded: the window would be moved on at once. Such lines become
+// ignored, so that a run of them, as a host sends while its own window is
+// dragged, moves the window once, to where the last one puts it.
+void skip_superseded_rects(std::vector<HostLine>& lines);
 
 // What the host's lines act on.
 struct HostWindow {

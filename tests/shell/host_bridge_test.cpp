@@ -65,6 +65,36 @@ TEST(HostLines, WhatEachLineAsksFor) {
     }
 }
 
+TEST(HostLines, ARunOfRectanglesMovesTheWindowOnceToTheLast) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<Kind> kinds;
+    };
+    const Case cases[] = {
+        {{"QZRECT 0,0,10,10", "QZRECT 1,1,20,20", "QZRECT 2,2,30,30"}, {Kind::ignored, Kind::ignored, Kind::rect}},
+        // Ignored lines do not end a run; a message, visibility or level does.
+        {{"QZRECT 0,0,10,10", "QZFS 1", "QZRECT 1,1", "QZRECT 2,2,30,30"},
+         {Kind::ignored, Kind::ignored, Kind::ignored, Kind::rect}},
+        {{"QZRECT 0,0,10,10", "{\"a\":1}", "QZRECT 2,2,30,30"}, {Kind::rect, Kind::message, Kind::rect}},
+        {{"QZRECT 0,0,10,10", "QZHIDE 1", "QZRECT 1,1,20,20", "QZTOP 1", "QZRECT 2,2,30,30", "QZEXIT"},
+         {Kind::rect, Kind::hide, Kind::rect, Kind::top, Kind::rect, Kind::exit}},
+        {{"QZRECT 0,0,10,10"}, {Kind::rect}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<HostLine> parsed;
+        for (const std::string& line : c.lines) parsed.push_back(parse_host_line(line));
+        skip_superseded_rects(parsed);
+        std::vector<Kind> kinds;
+        for (const HostLine& line : parsed) kinds.push_back(line.kind);
+        EXPECT_EQ(kinds, c.kinds) << testing::PrintToString(c.lines);
+    }
+    // The one kept is the last one's rectangle.
+    std::vector<HostLine> run = {parse_host_line("QZRECT 0,0,10,10"), parse_host_line("QZRECT 5,6,70,80")};
+    skip_superseded_rects(run);
+    EXPECT_EQ(run[1].rect, (std::array<double, 4>{5, 6, 70, 80}));
+}
+
 TEST(HostLines, OnlyADockedWindowStaysOnTopWithoutThePin) {
     struct Case {
         bool docked, focused, pinned, on_top;
