@@ -42,9 +42,10 @@ struct InspectorDisconnected {
 
 using InspectorMessage = std::variant<InspectorConnected, InspectorText, InspectorDisconnected>;
 
-// An unbounded many-to-one channel. It is disconnected once it is empty and
-// no sender is attached, so a receiver that waits for messages that can
-// never come stops waiting.
+// A many-to-one channel. It is disconnected once it is empty and no sender
+// is attached, so a receiver that waits for messages that can never come
+// stops waiting. It counts the bytes of the protocol texts waiting in it,
+// so that connections can stop reading while too many wait.
 class InspectorChannel {
 public:
     void attach_sender();
@@ -55,6 +56,10 @@ public:
 
     // The next waiting message, without blocking.
     std::optional<InspectorMessage> try_receive();
+
+    // How many messages, and how many bytes of protocol texts, wait now.
+    size_t waiting_count();
+    size_t waiting_text_bytes();
 
     struct Timeout {};
     struct Disconnected {};
@@ -68,7 +73,11 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable arrived_;
+    // Takes the first waiting message; the mutex is held.
+    InspectorMessage take_first();
+
     std::deque<InspectorMessage> queue_;
+    size_t text_bytes_ = 0;
     int senders_ = 0;
     bool closed_ = false;
 };

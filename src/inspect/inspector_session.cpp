@@ -184,7 +184,13 @@ void handle_inspector_message(InspectorState& state, InspectorMessage message) {
 }
 
 void apply_waiting_inspector_messages(InspectorState& state) {
-    while (auto message = state.receiver->try_receive()) handle_inspector_message(state, std::move(*message));
+    // Only those that wait now: connections read on while these are
+    // applied, and a client that keeps sending must not keep the frame.
+    for (size_t count = state.receiver->waiting_count(); count > 0; --count) {
+        auto message = state.receiver->try_receive();
+        if (!message) break;
+        handle_inspector_message(state, std::move(*message));
+    }
 }
 
 }  // namespace qz

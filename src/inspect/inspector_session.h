@@ -67,7 +67,7 @@ void wait_for_debugger(InspectorState& state, std::chrono::milliseconds limit);
 // Applies one message of a connection.
 void handle_inspector_message(InspectorState& state, InspectorMessage message);
 
-// Applies every message already waiting, without blocking.
+// Applies the messages waiting when it is called, without blocking.
 void apply_waiting_inspector_messages(InspectorState& state);
 
 }  // namespace qz

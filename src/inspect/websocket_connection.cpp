@@ -7,6 +7,7 @@
 #include <variant>
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/bind_handler.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -26,6 +27,12 @@ namespace websocket = beast::websocket;
 constexpr size_t outgoing_limit_bytes = 16u << 20;
 constexpr auto outgoing_wait = std::chrono::seconds(5);
 constexpr auto handshake_timeout = std::chrono::seconds(30);
+// Protocol texts of every connection waiting for the main thread. Past
+// this, a connection reads no more until the main thread has caught up, so
+// a client that sends faster than the game applies its messages is held
+// back by TCP instead of queued without bound.
+constexpr size_t incoming_limit_bytes = 16u << 20;
+constexpr auto incoming_poll = std::chrono::milliseconds(10);
 
 struct OutgoingBudget {
     std::mutex mutex;
@@ -61,7 +68,8 @@ public:
         : socket_(std::move(stream)),
           request_(std::move(request)),
           context_(std::move(context)),
-          budget_(std::make_shared<OutgoingBudget>()) {}
+          budget_(std::make_shared<OutgoingBudget>()),
+          room_timer_(socket_.get_executor()) {}
 
     ~WebSocketConnection() { budget_->close(); }
 
@@ -122,7 +130,20 @@ private:
         } else {
             incoming_.consume(incoming_.size());
         }
-        read_next();
+        read_when_room();
+    }
+
+    void read_when_room() {
+        if (context_->channel->waiting_text_bytes() <= incoming_limit_bytes) {
+            read_next();
+            return;
+        }
+        room_timer_.expires_after(incoming_poll);
+        room_timer_.async_wait(beast::bind_front_handler(&WebSocketConnection::on_room_wait, shared_from_this()));
+    }
+
+    void on_room_wait(beast::error_code ec) {
+        if (!ec) read_when_room();
     }
 
     void write_next() {
@@ -158,6 +179,7 @@ private:
     http::request<http::string_body> request_;
     std::shared_ptr<ServerContext> context_;
     std::shared_ptr<OutgoingBudget> budget_;
+    asio::steady_timer room_timer_;
     beast::flat_buffer incoming_;
     std::deque<std::string> queue_;
     uint64_t id_ = 0;

@@ -2,9 +2,10 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const net = require('node:net');
 const { startPlayer } = require('./support/player.js');
-const { RawClient } = require('./support/protocol.js');
+const { RawClient, sleep } = require('./support/protocol.js');
 
 // The status line that answers a hand-written upgrade request.
 function upgradeStatus(port, headers) {
@@ -214,7 +215,7 @@ test('a client that stops reading is dropped and the game goes on', { timeout: 9
   const port = await player.inspectorPort();
   const deaf = await openDeafClient(port);
   const closed = new Promise((resolve) => deaf.on('close', resolve));
-  for (let id = 1; id <= 48; ++id) {
+  for (let id = 1; id <= 64; ++id) {
     deaf.write(textFrame(JSON.stringify({ id, method: 'Runtime.evaluate', params: { expression: "'x'.repeat(1 << 20)" } })));
   }
   // The game goes on; reading again shows that the rest of the answers was
@@ -229,5 +230,34 @@ test('a client that stops reading is dropped and the game goes on', { timeout: 9
   const client = await RawClient.open(port);
   client.send(1, 'Runtime.evaluate', evaluate('1+2'));
   assert.equal((await client.answer(1)).result.result.value, 3);
+  await client.close();
+});
+
+// The player's resident memory in MiB.
+function residentMiB(pid) {
+  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+  return Number(/VmRSS:\s+(\d+)/.exec(status)[1]) / 1024;
+}
+
+test('a client that sends faster than the game applies its messages is held back', { timeout: 180000 }, async (t) => {
+  const player = startPlayer('ticker.js');
+  t.after(() => player.stop());
+  const port = await player.inspectorPort();
+  await player.waitFor('[игра] frame 30');
+  const before = residentMiB(player.child.pid);
+  const client = await RawClient.open(port);
+  // 64 requests of 8 MiB each, sent as fast as the connection takes them.
+  const junk = 'j'.repeat(8 << 20);
+  let peak = before;
+  for (let id = 1; id <= 64; ++id) {
+    client.send(id, 'Runtime.evaluate', { expression: String(id), junk });
+    while (client.socket.bufferedAmount > 8 << 20) await sleep(5);
+    peak = Math.max(peak, residentMiB(player.child.pid));
+  }
+  // The last is answered; the player never held much more than the limit
+  // of texts waiting (16 MiB) and the one being applied, where before what
+  // the game had not yet applied piled up (about 350 MiB here).
+  assert.equal((await client.answer(64, 120000)).result.result.value, 64);
+  assert.ok(peak - before < 200, `resident memory grew by ${Math.round(peak - before)} MiB`);
   await client.close();
 });
