@@ -35,6 +35,18 @@ bool rect_accepted(float x, float y, float w, float h) {
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h) && w >= 0 && h >= 0;
 }
 
+// A rectangle in device space under an unskewed transform, its edges
+// ordered, not rounded.
+struct DeviceBox {
+    double x0, y0, x1, y1;
+};
+
+DeviceBox device_box(const AffineTransform& t, float x, float y, float w, float h) {
+    const double ax = double{t.tx} + double{t.sx} * x, bx = double{t.tx} + double{t.sx} * (double{x} + w);
+    const double ay = double{t.ty} + double{t.sy} * y, by = double{t.ty} + double{t.sy} * (double{y} + h);
+    return {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+}
+
 // The dash list a stroke uses: an odd count doubled; empty (solid) when
 // there are fewer than two values, a value is negative or not finite, they
 // sum to 0, or the path would need too many segments.
@@ -111,13 +123,11 @@ std::optional<ClearedArea> cleared_area(const DrawState& state, float x, float y
     if (!rect_accepted(x, y, w, h)) return std::nullopt;
     const AffineTransform& t = state.transform;
     if (!(std::fabs(t.kx) < 1e-6f && std::fabs(t.ky) < 1e-6f) || state.clip_paths) return std::nullopt;
-    const double ax = double{t.tx} + double{t.sx} * x, bx = double{t.tx} + double{t.sx} * (double{x} + w);
-    const double ay = double{t.ty} + double{t.sy} * y, by = double{t.ty} + double{t.sy} * (double{y} + h);
+    const DeviceBox box = device_box(t, x, y, w, h);
     // Halves round up, the same on either side of 0, so that a tile
     // offset by whole pixels clears the same pixels.
     const auto nearest = [](double value) { return std::floor(value + 0.5); };
-    return ClearedArea{nearest(std::min(ax, bx)), nearest(std::min(ay, by)), nearest(std::max(ax, bx)),
-                       nearest(std::max(ay, by))};
+    return ClearedArea{nearest(box.x0), nearest(box.y0), nearest(box.x1), nearest(box.y1)};
 }
 
 bool fill_sets_every_pixel(const DrawState& state, float x, float y, float w, float h, uint32_t width,
@@ -130,11 +140,9 @@ bool fill_sets_every_pixel(const DrawState& state, float x, float y, float w, fl
     if (!opaque || !replaces || shadow_due(state) || state.clip_paths || state.clip_bounds) return false;
     const AffineTransform& t = state.transform;
     if (t.kx != 0 || t.ky != 0 || !invertible(t)) return false;
-    const double ax = double{t.tx} + double{t.sx} * x, bx = double{t.tx} + double{t.sx} * (double{x} + w);
-    const double ay = double{t.ty} + double{t.sy} * y, by = double{t.ty} + double{t.sy} * (double{y} + h);
+    const DeviceBox box = device_box(t, x, y, w, h);
     // Every pixel lies wholly inside: no edge is anti-aliased or left out.
-    return std::min(ax, bx) <= 0 && std::min(ay, by) <= 0 && std::max(ax, bx) >= width &&
-           std::max(ay, by) >= height;
+    return box.x0 <= 0 && box.y0 <= 0 && box.x1 >= width && box.y1 >= height;
 }
 
 void clear_rect(DrawContext& context, float x, float y, float w, float h) {
