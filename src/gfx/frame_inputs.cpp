@@ -14,7 +14,7 @@ void copy_floats(std::vector<float>& kept, std::span<const float> now) { kept.as
 }  // namespace
 
 bool FrameInputs::same_as_kept(const FrameInputView& inputs) const {
-    return kept_ && inputs.tables_stamp && *inputs.tables_stamp == tables_stamp_ && same_but_tables(inputs);
+    return same_but_tables(inputs) && *inputs.tables_stamp == tables_stamp_;
 }
 
 bool FrameInputs::same_but_tables(const FrameInputView& inputs) const {
