@@ -22,9 +22,9 @@ namespace {
 std::mutex store_mutex;
 std::optional<std::string> store_file;
 std::set<std::string> kept_aside;  // stores already copied aside in this run
-// Stores that exist but could be neither read nor copied aside: a save of
+// The store exists but could be neither read nor copied aside: a save of
 // this run would replace progress the game never saw, so none is made.
-std::set<std::string> left_unread;
+bool left_unread = false;
 bool told_unread = false;  // the refusal is said once: localStorage retries every second
 
 std::string temporary_path(const std::string& path) {
@@ -60,9 +60,9 @@ bool copy_open_file(int fd, const std::string& target) {
     }
 }
 
-void leave_unread(const std::string& path) {
+void leave_unread() {
     std::lock_guard lock(store_mutex);
-    left_unread.insert(path);
+    left_unread = true;
 }
 
 // Reports a store that cannot be used and, when `fd` is an open regular
@@ -77,7 +77,7 @@ void keep_aside(const std::string& path, int fd, const std::string& reason, bool
     }
     if (fd < 0) {
         std::cerr << "хранилище: файл " << path << " не читается (" << reason << ")" << std::endl;
-        if (unread) leave_unread(path);
+        if (unread) leave_unread();
         return;
     }
     std::string target = path + ".bad";
@@ -91,7 +91,7 @@ void keep_aside(const std::string& path, int fd, const std::string& reason, bool
         const int failure = errno;
         std::cerr << "хранилище: файл " << path << " не читается (" << reason << "), копия не удалась: "
                   << system_error_text(failure) << std::endl;
-        leave_unread(path);
+        leave_unread();
     }
 }
 
@@ -112,7 +112,7 @@ void init_store_path(const std::string& game_path) {
     const std::filesystem::path path(game_path);
     const std::string stem = path.stem().string();
     std::lock_guard lock(store_mutex);
-    left_unread.clear();
+    left_unread = false;
     told_unread = false;
     if (stem.empty() || !path.has_filename()) {
         store_file.reset();
@@ -180,7 +180,7 @@ std::string load_store() {
 bool save_store(const std::string& text) {
     std::lock_guard lock(store_mutex);
     if (!store_file) return false;
-    if (left_unread.contains(*store_file)) {
+    if (left_unread) {
         if (!std::exchange(told_unread, true)) {
             std::cerr << "хранилище: файл " << *store_file << " не прочитан, сохранения этого запуска его не заменят"
                       << std::endl;
