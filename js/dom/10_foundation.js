@@ -96,6 +96,20 @@ function inPage(node) {
   return !!node && node._inPage === true;
 }
 
+// Visits the root and every node below it in document order, without
+// recursion, so that a tree of any depth is walked; stops at the first node
+// for which `visit` answers true and answers it, else null.
+function findInTree(root, visit) {
+  const stack = [root];
+  while (stack.length) {
+    const node = stack.pop();
+    if (visit(node)) return node;
+    const kids = node.childNodes;
+    for (let k = kids.length - 1; k >= 0; k--) stack.push(kids[k]);
+  }
+  return null;
+}
+
 // Brings `_inPage` of a subtree that was linked or unlinked up to date: a
 // subtree that came into the page is marked, with its nodes, as part of
 // this record's insertions. A move within the page, or apart from it,
@@ -103,13 +117,10 @@ function inPage(node) {
 function setInPage(root, flag) {
   if (root._inPage === flag || root === doc.body) return;
   const number = pageChanges.number;
-  const stack = [root];
-  while (stack.length) {
-    const node = stack.pop();
+  findInTree(root, (node) => {
     node._inPage = flag;
     if (flag) node._insertedIn = number;
-    for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k]);
-  }
+  });
 }
 
 // Whether a change of the node is to be recorded: it is in the page and

@@ -177,8 +177,8 @@ function candidateRules(index, node) {
   return places === index.any || places.length < 2 ? places : places.slice().sort((a, b) => a - b);
 }
 
-// The merged rule record of every node of the subtree. The subtree is
-// collected without recursion (deep trees cannot exhaust the stack); each
+// The merged rule record of every node of the subtree, walked without
+// recursion (deep trees cannot exhaust the stack); each
 // element is matched against the rules that it can match (no selector
 // matches a text node), and their records merge in rule order. A node
 // whose record came out the same keeps its old one; the others are
@@ -188,13 +188,10 @@ function candidateRules(index, node) {
 function applyRules(root, from = 0) {
   if (RULES.length <= from || !root) return;
   const index = from ? rulesIndex(from) : indexedRules();
-  const stack = [root];
-  while (stack.length) {
-    const node = stack.pop();
-    for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k]);
+  findInTree(root, (node) => {
     if (node.tagName === '#TEXT') {
       node._rs = null;
-      continue;
+      return;
     }
     const before = node._rs;
     let record = null;
@@ -211,7 +208,7 @@ function applyRules(root, from = 0) {
       node._rs = record;
       noteRestyle(node);
     }
-  }
+  });
 }
 
 // Whether two declaration records (or nulls) hold the same values.

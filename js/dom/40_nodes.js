@@ -175,12 +175,9 @@ class El extends Target {
   get textContent() {
     if (this.tagName === '#TEXT') return this._text;
     let text = '';
-    const stack = [this];
-    while (stack.length) {
-      const node = stack.pop();
+    findInTree(this, (node) => {
       text += node._text;
-      for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k]);
-    }
+    });
     return text;
   }
   set textContent(value) {

@@ -42,13 +42,8 @@ class Doc extends Target {
   // recursion, so that a deep tree does not exhaust the stack.
   getElementById(id) {
     const wanted = String(id);
-    const stack = this.documentElement.childNodes.slice().reverse();
-    while (stack.length) {
-      const node = stack.pop();
-      if (node.tagName !== '#TEXT' && node.id === wanted) return node;
-      for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k]);
-    }
-    return null;
+    const root = this.documentElement;
+    return findInTree(root, (node) => node !== root && node.tagName !== '#TEXT' && node.id === wanted);
   }
   querySelector(selector) {
     selector = String(selector);

@@ -55,16 +55,11 @@ function keyInput(type, code, key, modifiers) {
 
 // The last canvas in document order below the body that is not hidden by
 // its own display; a hidden ancestor does not count.
-// The walk keeps its own list, so that a tree of any depth is walked.
 function topCanvas() {
   let top = null;
-  const pending = [doc.body];
-  while (pending.length) {
-    const node = pending.pop();
+  findInTree(doc.body, (node) => {
     if (node !== doc.body && node.tagName === 'CANVAS' && node.style.display !== 'none') top = node;
-    const kids = node.childNodes;
-    for (let i = kids.length - 1; i >= 0; i--) pending.push(kids[i]);
-  }
+  });
   return top;
 }
 
