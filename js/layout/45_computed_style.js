@@ -140,10 +140,22 @@ function cutBeyondDepth(node, c, depth) {
   return true;
 }
 
-// Computes `_c` and `_has3d` for the node and everything below it, in
+// One node's computed style from its parent's (none for the body, or below
+// an element left out), `depth` levels below the body, as layout uses it:
+// the body is a block whatever it declares, also for its children; an
+// inline element child of a flex or grid container is laid out as a block;
+// an element beyond the depth bound is left out.
+function layoutStyle(node, parent, depth, isBody) {
+  const c = comp(node, parent);
+  if (isBody) c.display = 'block';
+  else if (parent && node.tagName !== '#TEXT' && c.display === 'inline' && FLEX_OR_GRID.test(parent.display)) c.display = 'block';
+  cutBeyondDepth(node, c, depth);
+  return c;
+}
+
+// Computes `_c` and `_has3d` for the body and everything below it, in
 // document order without recursion, so deep trees cannot exhaust the
-// stack. An inline element child of a flex or grid container is laid out
-// as a block. The root is the body, whose display is block.
+// stack.
 function computeAll(root) {
   const stack = [root, null, 0];
   const holders3d = [];
@@ -151,18 +163,14 @@ function computeAll(root) {
     const depth = stack.pop();
     const parent = stack.pop();
     const node = stack.pop();
-    const c = comp(node, parent);
-    if (parent && node.tagName !== '#TEXT' && c.display === 'inline' && FLEX_OR_GRID.test(parent.display)) {
-      c.display = 'block';
-    }
+    const c = layoutStyle(node, parent, depth, node === root);
     node._c = c;
     node._has3d = false;
-    if (cutBeyondDepth(node, c, depth)) continue;
+    if (c.beyondDepth) continue;
     if (node._is3d) holders3d.push(node);
     for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k], c, depth + 1);
   }
   for (const canvas of holders3d) {
     for (let up = canvas; up && !up._has3d; up = up === root ? null : up.parentNode) up._has3d = true;
   }
-  root._c.display = 'block';
 }

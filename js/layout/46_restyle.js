@@ -23,10 +23,7 @@ function restyleOne(node, body, depth) {
   const oldC = node._c;
   const oldSt = node._st;
   const parentStyle = node === body ? null : node.parentNode._c || null;
-  const c = comp(node, parentStyle);
-  if (node === body) c.display = 'block';
-  else if (node.tagName !== '#TEXT' && c.display === 'inline' && parentStyle && FLEX_OR_GRID.test(parentStyle.display)) c.display = 'block';
-  cutBeyondDepth(node, c, depth);
+  const c = layoutStyle(node, parentStyle, depth, node === body);
   let answer = 0;
   if (oldSt && sameDeclarations(oldSt, node._st)) node._st = oldSt;
   else answer = 1;

@@ -245,6 +245,21 @@
         ['the top-level element removed', 'rects', () => { document.getElementById('extra9').remove(); }],
         ['an id that a rule names', 'rects', (r) => { q(r, '#inside').setAttribute('id', 'named9'); }],
         ['the fixed box taken out of its panel', 'rects', (r) => { q(r, '.pin9').remove(); }],
+        // The body is laid out as a block whatever it declares, also for
+        // the display of its children.
+        ['the body declares a flex container', 'none', () => { document.body.style.display = 'flex'; }],
+        ['a top-level span under it', 'rects', () => {
+          const span = document.createElement('span');
+          span.id = 'span9';
+          span.setAttribute('style', 'background:#a33;color:#fff;font:14px/18px sans-serif');
+          span.textContent = 'a span at the top';
+          document.body.appendChild(span);
+        }],
+        ['the span restyled', 'rects', () => { document.getElementById('span9').style.color = '#ff0'; }],
+        ['the span removed and the body a block again', 'rects', () => {
+          document.getElementById('span9').remove();
+          document.body.style.display = '';
+        }],
         ['a resize', 'layout', () => { __resize(700, 500, 1); }],
         ['text after the resize', 'rects', (r) => { q(r, '#t9').textContent = 'text again'; }],
         ['back to the first size', 'layout', () => { __resize(800, 600, 1); }],
