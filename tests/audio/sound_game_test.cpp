@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -64,15 +71,102 @@ std::vector<double> levels_per_second(const std::vector<float>& samples) {
     return levels;
 }
 
+// A named pipe as the disk driver's file. Once the pipe is full the audio
+// thread waits in its write, so audio time runs only as far as the test
+// has read, plus what the pipe and the driver hold.
+class CapturePipe {
+public:
+    explicit CapturePipe(const std::string& path) {
+        // Opened for reading first, without waiting, so that the driver's
+        // open for writing does not wait either.
+        if (mkfifo(path.c_str(), 0600) == 0) fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    }
+    ~CapturePipe() {
+        if (fd_ >= 0) close(fd_);
+    }
+    CapturePipe(const CapturePipe&) = delete;
+    CapturePipe& operator=(const CapturePipe&) = delete;
+
+    bool opened() const { return fd_ >= 0; }
+
+    // Seconds of 48 kHz stereo float sound the audio thread may have
+    // rendered past what was read: the pipe's capacity, and 0.1 s for the
+    // file's stdio buffer, the device buffer being written and the quantum
+    // rendered ahead.
+    double unread_seconds() const { return fcntl(fd_, F_GETPIPE_SZ) / 8.0 / 48000 + 0.1; }
+
+    // Reads what the pipe holds, up to `frames` stereo frames read in all;
+    // false once the writer has closed it and everything was read.
+    bool read_up_to(size_t frames) {
+        while (bytes_.size() < frames * 8) {
+            char buffer[65536];
+            const ssize_t count = read(fd_, buffer, std::min(sizeof buffer, frames * 8 - bytes_.size()));
+            if (count > 0) {
+                bytes_.insert(bytes_.end(), buffer, buffer + count);
+                written_ = true;
+            } else {
+                // Before the driver opens the pipe it reads as ended too.
+                return !(count == 0 && written_);
+            }
+        }
+        return true;
+    }
+
+    // Waits up to `ms` for more to read.
+    void wait(int ms) const {
+        pollfd ready{fd_, POLLIN, 0};
+        poll(&ready, 1, ms);
+    }
+
+    std::vector<float> samples() const {
+        std::vector<float> samples(bytes_.size() / sizeof(float));
+        std::memcpy(samples.data(), bytes_.data(), samples.size() * sizeof(float));
+        return samples;
+    }
+
+private:
+    int fd_ = -1;
+    bool written_ = false;
+    std::vector<char> bytes_;
+};
+
+// The latest "sent" time among the whole lines of `out` from `scanned` on.
+double latest_sent(const std::string& out, size_t& scanned, double sent) {
+    const std::string prefix = "[игра] sent ";
+    for (size_t end = out.find('\n', scanned); end != std::string::npos; end = out.find('\n', scanned)) {
+        if (out.compare(scanned, prefix.size(), prefix) == 0) sent = std::stod(out.substr(scanned + prefix.size()));
+        scanned = end + 1;
+    }
+    return sent;
+}
+
 TEST(SoundGame, ADozenBlipsPerFrameKeepTheirLevelAndAHeldMasterSoundsAfterAPause) {
     const test::TempDir dir;
     const std::string capture = dir.path() + "/blips.f32";
+    CapturePipe pipe(capture);
+    ASSERT_TRUE(pipe.opened()) << capture;
     test::PlayerOptions options = sine_game({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture},
                                              {"SDL_DISKAUDIODELAY", "4"}});  // audio time runs about 4x fast
     options.args[0] = test::source_dir() + "/tests/audio_fixtures/blips_game.js";
     options.args.push_back("--rect=0,0,64,64");
-    options.time_limit_seconds = 90;
-    const test::PlayerRun run = test::run_player(options);
+    test::PlayerProcess player(options);
+    ASSERT_TRUE(player.started());
+    player.close_input();
+    // Audio time never passes what the game has sent, however slow its
+    // frames or quick the driver: every blip reaches the audio thread
+    // before it is due, as in a game whose frames keep up.
+    const double unread = pipe.unread_seconds();
+    double sent = 0;
+    size_t scanned = 0;
+    const auto started = std::chrono::steady_clock::now();
+    const auto hung = [&] { return std::chrono::steady_clock::now() - started > std::chrono::minutes(5); };
+    while (player.pump(0.005) && !hung()) {
+        sent = latest_sent(player.out(), scanned, sent);
+        const double readable = std::max(0.0, sent - unread) * 48000;
+        pipe.read_up_to(std::isinf(readable) ? SIZE_MAX / 8 : static_cast<size_t>(readable));
+    }
+    while (!hung() && pipe.read_up_to(SIZE_MAX / 8)) pipe.wait(10);
+    const test::PlayerRun run = player.finish(1);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     ASSERT_NE(run.out.find("[игра] rate 48000"), std::string::npos) << run.out;
     const std::string begin_line = "[игра] begin ";
@@ -80,11 +174,7 @@ TEST(SoundGame, ADozenBlipsPerFrameKeepTheirLevelAndAHeldMasterSoundsAfterAPause
     ASSERT_NE(logged, std::string::npos) << run.out;
     const size_t begin = std::stoul(run.out.substr(logged + begin_line.size()));
 
-    std::ifstream in(capture, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-    const std::vector<double> levels = levels_per_second(samples);
+    const std::vector<double> levels = levels_per_second(pipe.samples());
     ASSERT_GE(levels.size(), begin + 25);
     // 12 blips of 20 ms every 1/60 s: 14.4 sound at once, at 0.01 each.
     for (size_t second = begin; second < begin + 20; ++second) {

@@ -5,6 +5,9 @@
 // counts the blips that sound. The blips begin on a whole second of audio
 // time once the first frames are past, logged as "begin" with that second;
 // the game quits a second after the last blip.
+// Each frame first logs "sent" with the audio time before which every blip
+// has gone to the audio thread (at the end of the frame before): the test
+// lets audio time run only that far, however slow the frames are.
 var context = null;
 var master = null;
 var sound = null;
@@ -12,6 +15,7 @@ var frames = 0;
 var begin = -1;
 var slot = 0;  // the next 1/60 s slot of audio time to schedule
 var lastBlip = false;
+var sentUntil = -1;
 
 function blip(at) {
   var source = context.createBufferSource();
@@ -25,6 +29,7 @@ function blip(at) {
 
 function frame() {
   frames++;
+  if (sentUntil >= 0) QZN.log('sent ' + sentUntil);
   if (context === null) {
     context = new AudioContext();
     master = context.createGain();
@@ -47,6 +52,11 @@ function frame() {
   if (!lastBlip && now > begin + 23) {
     lastBlip = true;
     blip(begin + 24);
+  }
+  if (slot < 20 * 60) {
+    sentUntil = begin + slot / 60;
+  } else {
+    sentUntil = lastBlip ? Infinity : begin + 24;
   }
   if (now > begin + 25) QZN.quit();
 }
