@@ -6,12 +6,15 @@
 namespace qz {
 namespace {
 
+// QZN.clock in milliseconds, standing still until a script moves it.
+constexpr const char* still_clock = "var clock = 100; QZN.clock = function () { return clock; };";
+
 // The prelude, then a game script; frames are run at chosen times.
 class Prelude : public testing::Test {
 protected:
-    std::unique_ptr<ScriptRuntime> start(const std::string& game, const char* extra_first = nullptr) {
+    std::unique_ptr<ScriptRuntime> start(const std::string& game, const std::string& extra_first = "") {
         ScriptList list;
-        if (extra_first) list.push_back({"flags.js", extra_first});
+        if (!extra_first.empty()) list.push_back({"flags.js", extra_first});
         list.push_back({"prelude.js", std::string(scripts::prelude_js)});
         list.push_back({"game.js", game});
         return test::start_runtime(list);
@@ -97,22 +100,28 @@ TEST_F(Prelude, AnimationFramesGetUniqueIdsAndCanBeCancelled) {
 }
 
 TEST_F(Prelude, AnimationFrameTimesAdvanceWithTheFrames) {
-    auto runtime = start("var last = null; function loop(ts) { if (last !== null) QZN.log(ts - last); last = ts;"
+    // The times carry the clock's reading at start-up, so their differences
+    // carry its rounding: compared to a nanosecond.
+    auto runtime = start("var last = null; function loop(ts) {"
+                         " if (last !== null) QZN.log((ts - last).toFixed(6)); last = ts;"
                          " requestAnimationFrame(loop); } requestAnimationFrame(loop);");
     ASSERT_TRUE(runtime);
-    EXPECT_EQ(frames(*runtime, {0.5, 1.0, 1.25}), "[игра] 500\n[игра] 250\n");
+    EXPECT_EQ(frames(*runtime, {0.5, 1.0, 1.25}), "[игра] 500.000000\n[игра] 250.000000\n");
 }
 
 TEST_F(Prelude, PerformanceNowAdvancesFromStartupIntoTheFirstFrames) {
     // Start-up reads the clock, then the first frames come at small game
     // times: the clock must not stand still until game time catches up.
+    // Start-up takes 30 ms of the clock and the first frame 3 ms, whatever
+    // the machine's load.
     auto runtime = start(
-        "var atStart = performance.now(); var spin = Date.now(); while (Date.now() - spin < 30) {}"
+        "var atStart = performance.now(); clock += 30;"
         "var seen = [];"
-        "function frame() { var a = performance.now(); var s = QZN.clock(); while (QZN.clock() - s < 3) {}"
+        "function frame() { var a = performance.now(); clock += 3;"
         "  var b = performance.now(); seen.push([a, b]);"
         "  if (seen.length === 2) QZN.log(seen[0][0] > atStart, seen[0][1] - seen[0][0] >= 2.5,"
-        "    seen[1][0] > seen[0][1]); }");
+        "    seen[1][0] > seen[0][1]); }",
+        still_clock);
     ASSERT_TRUE(runtime);
     EXPECT_EQ(frames(*runtime, {0.001, 0.05}), "[игра] true true true\n");
 }
@@ -145,13 +154,23 @@ TEST_F(Prelude, AGameWithoutFrameStillGetsTimersAndFlushes) {
 }
 
 TEST_F(Prelude, ProfilingLogsEverySixtyFrames) {
-    auto runtime = start("function frame() {}", "globalThis.__QZ_PROF = 1;");
+    // A clock that advances only as the frames say: 2 ms in each of the
+    // first 60 game frames and 0.5 ms in their flushes, then 1 ms and none.
+    auto runtime = start("var n = 0;"
+                         "function frame() { n++; clock += n <= 60 ? 2 : 1; }"
+                         "globalThis.__flushAudio = function () { if (n <= 60) clock += 0.5; };",
+                         std::string("globalThis.__QZ_PROF = 1;") + still_clock);
     ASSERT_TRUE(runtime);
-    testing::internal::CaptureStdout();
-    for (int i = 1; i <= 60; ++i) ASSERT_TRUE(runtime->run_frame(i / 60.0, 1 / 60.0).ok());
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(out.starts_with("[игра] кадр JS: игра+движок 0.0")) << out;
-    EXPECT_NE(out.find(" мс · холсты "), std::string::npos);
+    // Runs frames `first` to `last` at 60 a second and answers what they logged.
+    const auto run = [&](int first, int last) {
+        testing::internal::CaptureStdout();
+        for (int i = first; i <= last; ++i) EXPECT_TRUE(runtime->run_frame(i / 60.0, 1 / 60.0).ok());
+        return testing::internal::GetCapturedStdout();
+    };
+    EXPECT_EQ(run(1, 59), "");
+    EXPECT_EQ(run(60, 60), "[игра] кадр JS: игра+движок 2.00 мс · холсты 0.50 мс\n");
+    EXPECT_EQ(run(61, 119), "");
+    EXPECT_EQ(run(120, 120), "[игра] кадр JS: игра+движок 1.00 мс · холсты 0.00 мс\n");
 }
 
 }  // namespace
