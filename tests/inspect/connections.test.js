@@ -4,7 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const net = require('node:net');
-const { startPlayer } = require('./support/player.js');
+const { startPlayer, hangGuard } = require('./support/player.js');
 const { RawClient, sleep } = require('./support/protocol.js');
 
 // The status line that answers a hand-written upgrade request.
@@ -100,7 +100,7 @@ class FrameClient {
 
 const evaluate = (expression) => ({ expression });
 
-test('WebSocket connections', { timeout: 90000 }, async (t) => {
+test('WebSocket connections', hangGuard, async (t) => {
   const player = startPlayer('ticker.js');
   t.after(() => player.stop());
   const port = await player.inspectorPort();
@@ -133,12 +133,13 @@ test('WebSocket connections', { timeout: 90000 }, async (t) => {
     first.send(3, 'Runtime.evaluate', evaluate('globalThis.fromFirst = 3'));
     second.send(4, 'Runtime.evaluate', evaluate('typeof globalThis.fromFirst'));
     assert.equal((await second.answer(4)).result.result.value, 'undefined');
-    assert.equal(await first.answer(3, 1000), undefined);
 
     // The first client's late disconnect leaves the second one attached.
+    // Its request went before its close, so the game has seen it before
+    // anything the second one sends from now on: had it run, it would show.
     await first.close();
-    second.send(5, 'Runtime.evaluate', evaluate('5'));
-    assert.equal((await second.answer(5)).result.result.value, 5);
+    second.send(5, 'Runtime.evaluate', evaluate('typeof globalThis.fromFirst'));
+    assert.equal((await second.answer(5)).result.result.value, 'undefined');
     assert.deepEqual(first.received.map((m) => m.id), [1]);
     assert.deepEqual(second.received.filter((m) => m.id !== undefined).map((m) => m.id), [2, 4, 5]);
     await second.close();
@@ -158,7 +159,8 @@ test('WebSocket connections', { timeout: 90000 }, async (t) => {
     client.socket.send(Buffer.from(JSON.stringify({ id: 9, method: 'Runtime.evaluate', params: evaluate('9') })));
     client.send(10, 'Runtime.evaluate', evaluate('10'));
     assert.equal((await client.answer(10)).result.result.value, 10);
-    assert.equal(await client.answer(9, 500), undefined);
+    // One connection's messages are answered in order: none came for 9.
+    assert.deepEqual(client.received.filter((m) => m.id !== undefined).map((m) => m.id), [10]);
     await client.close();
   });
 
@@ -209,7 +211,7 @@ function textFrame(text) {
   return Buffer.concat([header, mask, payload.map((byte, i) => byte ^ mask[i % 4])]);
 }
 
-test('a client that stops reading is dropped and the game goes on', { timeout: 90000 }, async (t) => {
+test('a client that stops reading is dropped and the game goes on', hangGuard, async (t) => {
   const player = startPlayer('ticker.js');
   t.after(() => player.stop());
   const port = await player.inspectorPort();
@@ -239,7 +241,7 @@ function residentMiB(pid) {
   return Number(/VmRSS:\s+(\d+)/.exec(status)[1]) / 1024;
 }
 
-test('a client that sends faster than the game applies its messages is held back', { timeout: 180000 }, async (t) => {
+test('a client that sends faster than the game applies its messages is held back', hangGuard, async (t) => {
   const player = startPlayer('ticker.js');
   t.after(() => player.stop());
   const port = await player.inspectorPort();
@@ -257,7 +259,7 @@ test('a client that sends faster than the game applies its messages is held back
   // The last is answered; the player never held much more than the limit
   // of texts waiting (16 MiB) and the one being applied, where before what
   // the game had not yet applied piled up (about 350 MiB here).
-  assert.equal((await client.answer(64, 120000)).result.result.value, 64);
+  assert.equal((await client.answer(64)).result.result.value, 64);
   assert.ok(peak - before < 200, `resident memory grew by ${Math.round(peak - before)} MiB`);
   await client.close();
 });

@@ -2,15 +2,21 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
+const { execFile, execFileSync } = require('node:child_process');
+const { promisify } = require('node:util');
 const net = require('node:net');
-const { startPlayer } = require('./support/player.js');
+const { startPlayer, hangGuard } = require('./support/player.js');
 
-function curl(port, path, headers = []) {
-  const args = ['-s', '-i', '--max-time', '10'];
+// curl's own limit only ends a hung request: a loaded machine answers in seconds.
+function curlArguments(port, path, headers = []) {
+  const args = ['-s', '-i', '--max-time', '120'];
   for (const header of headers) args.push('-H', header);
   args.push(`http://127.0.0.1:${port}${path}`);
-  return execFileSync('curl', args, { encoding: 'utf8' });
+  return args;
+}
+
+function curl(port, path, headers = []) {
+  return execFileSync('curl', curlArguments(port, path, headers), { encoding: 'utf8' });
 }
 
 function jsonAnswer(body) {
@@ -39,7 +45,7 @@ function rawRequest(port, parts, pauseMs = 300) {
   });
 }
 
-test('discovery answers', { timeout: 90000 }, async (t) => {
+test('discovery answers', hangGuard, async (t) => {
   const player = startPlayer('ticker.js', { args: ['--inspect=0', '--title=Игра «кубы»'] });
   t.after(() => player.stop());
   const port = await player.inspectorPort();
@@ -87,16 +93,22 @@ test('discovery answers', { timeout: 90000 }, async (t) => {
     const idle = net.connect(port, '127.0.0.1');
     const half = net.connect(port, '127.0.0.1');
     await Promise.all([idle, half].map((s) => new Promise((r) => s.on('connect', r))));
+    const closed = [];
+    idle.on('end', () => closed.push('idle'));
+    half.on('end', () => closed.push('half'));
     half.write('GET /json HTTP/1.1\r\n');
-    const started = Date.now();
-    assert.equal(curl(port, '/json/version'), jsonAnswer(version));
-    assert.ok(Date.now() - started < 5000);
+    // Answered while the server still holds both: one held up by them
+    // would answer only after their request time (10 s) ran out and it
+    // had closed them.
+    const { stdout } = await promisify(execFile)('curl', curlArguments(port, '/json/version'), { encoding: 'utf8' });
+    assert.equal(stdout, jsonAnswer(version));
+    assert.deepEqual(closed, []);
     idle.destroy();
     half.destroy();
   });
 });
 
-test('running out of descriptors is reported and serving goes on', { timeout: 90000 }, async (t) => {
+test('running out of descriptors is reported and serving goes on', hangGuard, async (t) => {
   const player = startPlayer('ticker.js', { fdLimit: 64 });
   t.after(() => player.stop());
   const port = await player.inspectorPort();
@@ -111,7 +123,9 @@ test('running out of descriptors is reported and serving goes on', { timeout: 90
     socket.on('error', () => {});
     sockets.push(socket);
   }
-  await player.waitFor('отладка: ошибка приёма соединения: ', { stream: 'err' });
+  // The whole line: it may come in more than one piece.
+  const said = await player.waitFor('отладка: ошибка приёма соединения: ', { stream: 'err' });
+  await player.waitFor('\n', { stream: 'err', from: said });
   sockets.forEach((s) => s.destroy());
   for (let i = 0; i < 100; ++i) {
     try {

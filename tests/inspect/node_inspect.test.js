@@ -4,11 +4,10 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { spawn } = require('node:child_process');
-const { startPlayer } = require('./support/player.js');
+const { startPlayer, hangGuard } = require('./support/player.js');
 
 // `node inspect` on the player's port, followed through its output. Every
-// wait ends on what the debugger prints; the timer only keeps a broken run
-// from hanging.
+// wait ends on what the debugger prints or on its end, never on a timer.
 class NodeInspect {
   constructor(port) {
     this.out = '';
@@ -36,11 +35,9 @@ class NodeInspect {
   }
 
   // The offset of `needle` in the output at or after `from`, once printed.
-  waitFor(needle, from = 0, ms = 60000) {
+  waitFor(needle, from = 0) {
     return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error(`no "${needle}" within ${ms} ms`)), ms);
       this.waiters.push({ needle, from, settle: (error, at) => {
-        clearTimeout(timer);
         if (error) reject(new Error(`${error.message}; output:\n${this.out}`)); else resolve(at);
       } });
       this.check();
@@ -56,7 +53,7 @@ class NodeInspect {
   }
 }
 
-test('node inspect evaluates, pauses and resumes the game', { timeout: 300000 }, async (t) => {
+test('node inspect evaluates, pauses and resumes the game', hangGuard, async (t) => {
   const player = startPlayer('ticker.js');
   t.after(() => player.stop());
   const port = await player.inspectorPort();
@@ -83,7 +80,7 @@ test('node inspect evaluates, pauses and resumes the game', { timeout: 300000 },
 
   const resumedFrom = player.out.length;
   await debug.command('cont');
-  await player.waitFor('[игра] frame', { from: resumedFrom, ms: 60000 });
+  await player.waitFor('[игра] frame', { from: resumedFrom });
   const framesNow = Number(await debug.command('exec frames'));
   assert.ok(framesNow > Number(pausedFrames), `${framesNow} frames after the pause at ${pausedFrames}`);
 

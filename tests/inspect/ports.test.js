@@ -2,9 +2,9 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { startPlayer, holdFreeRun } = require('./support/player.js');
+const { startPlayer, holdFreeRun, hangGuard } = require('./support/player.js');
 
-test('a taken port is skipped for the next free one', { timeout: 90000 }, async (t) => {
+test('a taken port is skipped for the next free one', hangGuard, async (t) => {
   const run = await holdFreeRun(3);
   t.after(() => run.release());
   // The base and the one after it stay taken; the third is let go.
@@ -16,7 +16,7 @@ test('a taken port is skipped for the next free one', { timeout: 90000 }, async 
   assert.equal(player.err, '');
 });
 
-test('with all twenty ports taken the game runs without an inspector', { timeout: 90000 }, async (t) => {
+test('with all twenty ports taken the game runs without an inspector', hangGuard, async (t) => {
   const run = await holdFreeRun(20);
   t.after(() => run.release());
   const player = startPlayer('ticker.js', { args: [`--inspect=${run.base}`] });

@@ -3,7 +3,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { startPlayer } = require('./support/player.js');
+const { startPlayer, hangGuard } = require('./support/player.js');
 const { attach, sleep } = require('./support/protocol.js');
 
 // tick()'s first line in games/ticker.js, counted from 0.
@@ -26,7 +26,7 @@ function nextFrameLine(count) {
   return `[игра] frame ${Math.ceil((count + 1) / 30) * 30}\n`;
 }
 
-test('a client attaches to a running game', { timeout: 90000 }, async (t) => {
+test('a client attaches to a running game', hangGuard, async (t) => {
   const player = startPlayer('ticker.js');
   t.after(() => player.stop());
   const port = await player.inspectorPort();
@@ -36,8 +36,13 @@ test('a client attaches to a running game', { timeout: 90000 }, async (t) => {
 
   const scripts = [];
   const consoleCalls = [];
+  let frameLogged;
+  const frameCall = new Promise((resolve) => { frameLogged = resolve; });
   client.Debugger.scriptParsed((script) => scripts.push(script));
-  client.Runtime.consoleAPICalled((call) => consoleCalls.push(call));
+  client.Runtime.consoleAPICalled((call) => {
+    consoleCalls.push(call);
+    if (call.args[0].value === 'frame') frameLogged(call);
+  });
   await client.Runtime.enable();
   await client.Debugger.enable();
 
@@ -49,9 +54,7 @@ test('a client attaches to a running game', { timeout: 90000 }, async (t) => {
   });
 
   await t.test("sees the game's console.log", async () => {
-    for (let i = 0; i < 200 && !consoleCalls.some((c) => c.args[0].value === 'frame'); ++i) await sleep(50);
-    const call = consoleCalls.find((c) => c.args[0].value === 'frame');
-    assert.ok(call, JSON.stringify(consoleCalls));
+    const call = await frameCall;
     assert.equal(call.type, 'log');
     assert.equal(call.args[1].type, 'number');
     assert.ok(consoleCalls.some((c) => c.args[0].value === 'first frame'));
@@ -95,7 +98,7 @@ test('a client attaches to a running game', { timeout: 90000 }, async (t) => {
   });
 });
 
-test('disconnecting while paused lets the game go on', { timeout: 90000 }, async (t) => {
+test('disconnecting while paused lets the game go on', hangGuard, async (t) => {
   const player = startPlayer('ticker.js');
   t.after(() => player.stop());
   const port = await player.inspectorPort();
@@ -111,7 +114,7 @@ test('disconnecting while paused lets the game go on', { timeout: 90000 }, async
   assert.deepEqual(exit, { code: 0, signal: null });
 });
 
-test('a stop signal or the host\'s QZEXIT ends a run held paused', { timeout: 120000 }, async (t) => {
+test('a stop signal or the host\'s QZEXIT ends a run held paused', hangGuard, async (t) => {
   const cases = [
     { name: 'SIGTERM', options: {}, stop: (player) => player.child.kill('SIGTERM') },
     { name: 'QZEXIT', options: { args: ['--inspect=0', '--bridge'], input: true },

@@ -2,10 +2,10 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { startPlayer, holdFreeRun } = require('./support/player.js');
+const { startPlayer, holdFreeRun, hangGuard } = require('./support/player.js');
 const { attach, sleep } = require('./support/protocol.js');
 
-test('the game waits for Runtime.runIfWaitingForDebugger', { timeout: 90000 }, async (t) => {
+test('the game waits for Runtime.runIfWaitingForDebugger', hangGuard, async (t) => {
   const player = startPlayer('ticker.js', { args: ['--inspect-wait=0'] });
   t.after(() => player.stop());
   // The announcement reaches a pipe while start-up waits.
@@ -36,14 +36,16 @@ test('the game waits for Runtime.runIfWaitingForDebugger', { timeout: 90000 }, a
   await player.waitFor('[игра] first frame');
 });
 
-test('without a free port nothing is waited for', { timeout: 90000 }, async (t) => {
+test('without a free port nothing is waited for', hangGuard, async (t) => {
   const ports = await holdFreeRun(20);
   t.after(() => ports.release());
   const player = startPlayer('ticker.js', { args: [`--inspect-wait=${ports.base}`] });
   t.after(() => player.stop());
   const started = Date.now();
   await player.waitFor('[игра] first frame');
-  assert.ok(Date.now() - started < 30000);
+  // A wait would last the player's whole limit of 60 s; start-up alone
+  // takes seconds even on a loaded machine.
+  assert.ok(Date.now() - started < 55000, `${Date.now() - started} ms`);
   assert.equal(player.err, `отладка: нет свободного порта ${ports.base}…${ports.base + 19}\n`);
   assert.ok(!player.out.includes('QZINSPECT'));
 });

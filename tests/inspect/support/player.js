@@ -13,11 +13,17 @@ function gamePath(name) {
   return path.join(root, 'tests/inspect/games', name);
 }
 
+// Only a hang reaches these: a test takes seconds, tens of seconds on a
+// loaded machine, and a stop a few; nothing waits on a shorter timer.
+const hangGuard = { timeout: 10 * 60 * 1000 };
+const killAfterMs = 2 * 60 * 1000;
+
 class Player {
   constructor(args, env, fdLimit, input) {
     this.out = '';
     this.err = '';
     this.waiters = [];
+    this.closed = false;  // the player has exited and its output is all read
     const childEnv = { ...process.env, SDL_AUDIODRIVER: 'dummy', ...env };
     for (const name of ['QZ_SHOT', 'QZ_SHOT_AT', 'QZ_SETTINGS', 'QZ_THREE', 'QZ_INSPECT', 'QZ_TITLE']) {
       if (!(name in env)) delete childEnv[name];
@@ -30,24 +36,27 @@ class Player {
     this.exited = new Promise((resolve) => this.child.on('exit', (code, signal) => resolve({ code, signal })));
     this.child.stdout.on('data', (chunk) => { this.out += chunk; this.check(); });
     this.child.stderr.on('data', (chunk) => { this.err += chunk; this.check(); });
+    this.child.on('close', () => { this.closed = true; this.check(); });
   }
 
   check() {
     this.waiters = this.waiters.filter((w) => {
       const text = w.stream === 'err' ? this.err : this.out;
       const at = text.indexOf(w.needle, w.from);
-      if (at < 0) return true;
-      w.resolve(at);
+      if (at >= 0) w.resolve(at);
+      else if (this.closed) w.reject(new Error(`the player ended before "${w.needle}"; out:\n${this.out}\nerr:\n${this.err}`));
+      else return true;
       return false;
     });
   }
 
   // Resolves with the offset of `needle` in the output once it is there
-  // (at or after `from`); rejects after `ms`.
-  waitFor(needle, { stream = 'out', from = 0, ms = 30000 } = {}) {
+  // (at or after `from`); rejects once the player has ended without it.
+  // No timer: however slow a loaded machine makes the player, the answer
+  // is the same.
+  waitFor(needle, { stream = 'out', from = 0 } = {}) {
     return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error(`no "${needle}" within ${ms} ms; out:\n${this.out}\nerr:\n${this.err}`)), ms);
-      this.waiters.push({ needle, stream, from, resolve: (at) => { clearTimeout(timer); resolve(at); } });
+      this.waiters.push({ needle, stream, from, resolve, reject });
       this.check();
     });
   }
@@ -61,10 +70,11 @@ class Player {
   }
 
   // Asks the player to stop as a user's session would (SDL turns SIGTERM
-  // into a quit request) and answers its exit.
+  // into a quit request) and answers its exit; one that never ends is
+  // killed.
   async stop() {
     if (this.child.exitCode === null && this.child.signalCode === null) this.child.kill('SIGTERM');
-    const timer = setTimeout(() => this.child.kill('SIGKILL'), 10000);
+    const timer = setTimeout(() => this.child.kill('SIGKILL'), killAfterMs);
     const exit = await this.exited;
     clearTimeout(timer);
     return exit;
@@ -114,4 +124,4 @@ async function holdFreeRun(count) {
   throw new Error('no free run of ports');
 }
 
-module.exports = { startPlayer, holdFreeRun };
+module.exports = { startPlayer, holdFreeRun, hangGuard };

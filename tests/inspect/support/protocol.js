@@ -27,20 +27,33 @@ class RawClient {
   constructor(socket) {
     this.socket = socket;
     this.received = [];
-    socket.on('message', (data) => this.received.push(JSON.parse(data)));
+    this.waiters = [];
+    this.closed = false;
+    socket.on('message', (data) => { this.received.push(JSON.parse(data)); this.check(); });
+    socket.on('close', () => { this.closed = true; this.check(); });
+  }
+
+  check() {
+    this.waiters = this.waiters.filter((w) => {
+      const found = this.received.find((m) => m.id === w.id);
+      if (found) w.resolve(found);
+      else if (this.closed) w.reject(new Error(`the connection closed without an answer to ${w.id}`));
+      else return true;
+      return false;
+    });
   }
 
   send(id, method, params = {}) {
     this.socket.send(JSON.stringify({ id, method, params }));
   }
 
-  // The answer to request `id`, or undefined after `ms`.
-  async answer(id, ms = 10000) {
-    for (const end = Date.now() + ms; Date.now() < end; await sleep(20)) {
-      const found = this.received.find((m) => m.id === id);
-      if (found) return found;
-    }
-    return undefined;
+  // The answer to request `id` once it arrives, however long a loaded
+  // machine takes; rejects if the connection closes first.
+  answer(id) {
+    return new Promise((resolve, reject) => {
+      this.waiters.push({ id, resolve, reject });
+      this.check();
+    });
   }
 
   close() {
