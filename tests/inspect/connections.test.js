@@ -253,7 +253,7 @@ test('a client that sends faster than the game applies its messages is held back
   let peak = before;
   for (let id = 1; id <= 64; ++id) {
     client.send(id, 'Runtime.evaluate', { expression: String(id), junk });
-    while (client.socket.bufferedAmount > 8 << 20) await sleep(5);
+    while (client.socket.bufferedAmount > 8 << 20 && !client.closed) await sleep(5);
     peak = Math.max(peak, residentMiB(player.child.pid));
   }
   // The last is answered; the player never held much more than the limit

@@ -33,7 +33,8 @@ class Player {
     const [program, programArgs] = fdLimit === undefined ? [playerPath, args]
       : ['/bin/sh', ['-c', 'ulimit -n "$0" && exec "$@"', String(fdLimit), playerPath, ...args]];
     this.child = spawn(program, programArgs, { cwd: root, env: childEnv, stdio: [input ? 'pipe' : 'ignore', 'pipe', 'pipe'] });
-    this.exited = new Promise((resolve) => this.child.on('exit', (code, signal) => resolve({ code, signal })));
+    // Once it has exited and all its output is read.
+    this.exited = new Promise((resolve) => this.child.on('close', (code, signal) => resolve({ code, signal })));
     this.child.stdout.on('data', (chunk) => { this.out += chunk; this.check(); });
     this.child.stderr.on('data', (chunk) => { this.err += chunk; this.check(); });
     this.child.on('close', () => { this.closed = true; this.check(); });
