@@ -98,7 +98,8 @@ private:
         if (ec == asio::error::operation_aborted) return;
         if (ec) {
             // Out of descriptors and the like: say so once, and go on a
-            // moment later.
+            // moment later. Once, even when an accept succeeds in between,
+            // as descriptors come and go near the limit.
             if (ec != last_error_) std::cerr << "отладка: ошибка приёма соединения: " << ec.message() << std::endl;
             last_error_ = ec;
             retry_.expires_after(accept_retry_delay);
@@ -107,7 +108,6 @@ private:
             });
             return;
         }
-        last_error_ = {};
         std::make_shared<HttpSession>(std::move(socket), context_)->start();
         accept();
     }
@@ -116,7 +116,7 @@ private:
     tcp::acceptor acceptor_;
     asio::steady_timer retry_;
     std::shared_ptr<ServerContext> context_;
-    beast::error_code last_error_;
+    beast::error_code last_error_;  // the last error said
 };
 
 std::optional<tcp::acceptor> listen_on_loopback(asio::io_context& io, uint16_t port) {

@@ -6,6 +6,7 @@ const { execFile, execFileSync } = require('node:child_process');
 const { promisify } = require('node:util');
 const net = require('node:net');
 const { startPlayer, hangGuard } = require('./support/player.js');
+const { RawClient } = require('./support/protocol.js');
 
 // curl's own limit only ends a hung request: a loaded machine answers in seconds.
 function curlArguments(port, path, headers = []) {
@@ -139,4 +140,37 @@ test('running out of descriptors is reported and serving goes on', hangGuard, as
   // Said once, with the system's words for the error.
   assert.match(player.err, /^отладка: ошибка приёма соединения: [^\n]+\n$/);
   await player.waitFor('[игра] frame 30');
+});
+
+test('an accept error is said once though an accept succeeds in between', hangGuard, async (t) => {
+  const player = startPlayer('ticker.js', { fdLimit: 64 });
+  t.after(() => player.stop());
+  const port = await player.inspectorPort();
+  await player.waitFor('[игра] first frame');
+  // WebSocket clients keep their descriptors: opened one by one until the
+  // player has none left, so that the last one waits unaccepted.
+  const said = player.waitFor('отладка: ошибка приёма соединения: ', { stream: 'err' });
+  const clients = [];
+  t.after(() => clients.forEach((c) => c.socket.terminate()));
+  const waiting = [];
+  for (;;) {
+    const opening = RawClient.open(port);
+    if (await Promise.race([opening.then(() => false), said.then(() => true)])) {
+      waiting.push(opening);
+      break;
+    }
+    clients.push(await opening);
+  }
+  // More wait behind it. One descriptor comes free: a waiting client is
+  // accepted, and the accept after it finds none again, while the game
+  // runs on through its next 30 frames.
+  for (let i = 0; i < 10; ++i) waiting.push(RawClient.open(port));
+  for (const opening of waiting) opening.catch(() => {});
+  await clients.pop().close();
+  clients.push(await Promise.any(waiting));
+  await player.waitFor('[игра] frame', { from: player.out.length });
+  clients.forEach((c) => c.socket.terminate());
+  // Everything it wrote is read once it has ended.
+  assert.deepEqual(await player.stop(), { code: 0, signal: null });
+  assert.match(player.err, /^отладка: ошибка приёма соединения: [^\n]+\n$/);
 });
