@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <string>
 
 #include "base/json_read.h"
@@ -16,8 +18,25 @@ namespace {
 
 using test::Rgba;
 
-// Generous: catches an op that takes seconds, not a slow machine.
-constexpr double max_op_ms = 100;
+// Generous: catches an op that takes seconds, not a slow machine. Counted
+// in the thread's CPU time, so that waiting for a core on a loaded machine
+// does not count (the slowest batch takes 15-60 ms of it).
+constexpr double max_batch_cpu_ms = 500;
+
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The op that took longest (in wall time) and its milliseconds, to name in a failure.
+std::string slowest_op(const NativeState& native) {
+    std::pair<std::string, double> slowest{"", 0};
+    for (const auto& entry : native.command_ms) {
+        if (entry.second > slowest.second) slowest = entry;
+    }
+    return slowest.first + " " + std::to_string(slowest.second) + " ms";
+}
 
 struct HostileCase {
     const char* name;
@@ -27,15 +46,17 @@ struct HostileCase {
 class HostileOps : public testing::TestWithParam<HostileCase> {};
 
 // After the hostile ops a reset transform and a small blue fill must still
-// draw, and every op of the batch must be quick.
+// draw, and the whole batch must be quick.
 TEST_P(HostileOps, AreSkippedOrBoundedAndTheCanvasKeepsDrawing) {
     const HostileCase& c = GetParam();
     NativeState native;
     const std::string batch =
         "[" + c.ops + R"(,["sv"],["tf",1,0,0,1,0,0],["ga",1],["gc","source-over"],["fs","blue"],["fr",0,0,4,4],["rs"]])";
+    const double cpu_before = thread_cpu_ms();
     render_canvas(native, 1, 200, 100, batch);
+    const double cpu_ms = thread_cpu_ms() - cpu_before;
     EXPECT_EQ(test::pixel_at(native, 1, 1, 1), (Rgba{0, 0, 255, 255})) << c.name;
-    for (const auto& [op, ms] : native.command_ms) EXPECT_LT(ms, max_op_ms) << c.name << ": " << op;
+    EXPECT_LT(cpu_ms, max_batch_cpu_ms) << c.name << ", the slowest op " << slowest_op(native);
 }
 
 const HostileCase hostile_cases[] = {
