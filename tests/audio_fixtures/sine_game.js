@@ -1,8 +1,9 @@
 // Plays a 440 Hz sine at gain 0.5 until one second of sound has been
-// rendered, then quits. Logs "audio natives missing" when the player has
-// no audio natives.
+// rendered after it started, then quits. Logs "audio natives missing" when
+// the player has no audio natives.
 var context = null;
 var frames = 0;
+var startedBy = -1;  // audio time in the frame after the one that sent the sine
 var mode = (window.__QZ_SETTINGS || {}).mode;
 
 function frame(t, dt) {
@@ -22,9 +23,12 @@ function frame(t, dt) {
     osc.start();
     QZN.log('rate ' + context.sampleRate);
   }
+  // The first frame sends the sine at its end.
+  if (frames === 2 && context) startedBy = context.currentTime;
   // Without a device the audio clock stays at 0: stop after a few frames.
-  if (context && (context.currentTime > 1.0 || (mode === 'silent' && frames > 10))) {
-    QZN.log('time ' + (context.currentTime > 1.0 ? 'advanced' : 'still'));
+  var advanced = startedBy >= 0 && context.currentTime > startedBy + 1.0;
+  if (context && (advanced || (mode === 'silent' && frames > 10))) {
+    QZN.log('time ' + (advanced ? 'advanced' : 'still'));
     QZN.quit();
   }
 }
