@@ -28,7 +28,6 @@ test::PlayerOptions sine_game(std::map<std::string, std::string> env) {
     options.args = {test::source_dir() + "/tests/audio_fixtures/sine_game.js", "--lib=" + test::source_dir() + "/lib"};
     options.env = std::move(env);
     options.unset_env = {"SDL_AUDIODRIVER"};
-    options.time_limit_seconds = 30;
     return options;
 }
 
@@ -159,7 +158,9 @@ TEST(SoundGame, ADozenBlipsPerFrameKeepTheirLevelAndAHeldMasterSoundsAfterAPause
     double sent = 0;
     size_t scanned = 0;
     const auto started = std::chrono::steady_clock::now();
-    const auto hung = [&] { return std::chrono::steady_clock::now() - started > std::chrono::minutes(5); };
+    const auto hung = [&] {
+        return std::chrono::steady_clock::now() - started > std::chrono::duration<double>(test::hang_seconds);
+    };
     while (player.pump(0.005) && !hung()) {
         sent = latest_sent(player.out(), scanned, sent);
         const double readable = std::max(0.0, sent - unread) * 48000;

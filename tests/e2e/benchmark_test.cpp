@@ -18,7 +18,6 @@ namespace {
 TEST(Benchmark, EndsAfterItsLengthWithTheReportOfTheFramesTheGameCounted) {
     test::PlayerOptions options = test::options_for(test::game("benchmark.js"), {{"QZ_SETTINGS", "{\"until\":5}"}});
     options.args.push_back("5");
-    options.time_limit_seconds = 40;
     const auto start = std::chrono::steady_clock::now();
     const test::PlayerRun run = test::run_player(options);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -135,7 +135,7 @@ TEST(GameRun, AScreenshotRunWhoseWindowPresentsNothingGivesUpAsAFailure) {
     options.args.push_back("--bridge");
     test::PlayerProcess player(options);
     ASSERT_TRUE(player.send("QZHIDE 1\n"));  // standard input stays open
-    PlayerRun run = player.finish(20);
+    PlayerRun run = player.finish();
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, "окно закрыто — снимок не получился\n");
     EXPECT_EQ(run.out, "QZLOADED\nкадр: объектов 0\n[игра] running\n");
@@ -146,7 +146,6 @@ TEST(GameRun, ClosingTheWindowEndsWithExitZeroAfterTheFlush) {
     options.args.push_back("--title=close-me-test");
     options.action_after_output = "running";
     options.action = [](int) { return test::close_window_titled("close-me-test"); };
-    options.time_limit_seconds = 30;
     PlayerRun run = test::run_player(options);
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.err;

@@ -40,11 +40,13 @@ struct BridgeGame {
     }
 };
 
-// Waits until the X server shows the window in the wanted state.
+// Waits until the X server shows the window in the wanted state (or the
+// run has hung).
 template <typename Wanted>
 test::WindowState wait_for_window(const std::string& title, Wanted wanted) {
     test::WindowState state;
-    for (int i = 0; i < 100; ++i) {
+    const auto hung = std::chrono::steady_clock::now() + std::chrono::duration<double>(test::hang_seconds);
+    while (std::chrono::steady_clock::now() < hung) {
         state = test::window_titled(title);
         if (state.found && wanted(state)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -117,7 +119,7 @@ TEST(HostBridge, ControlLinesAndMessagesAsAHostSendsThem) {
 
     // QZEXIT with a CR LF ending ends the run; what follows is not handled.
     ASSERT_TRUE(player.send("QZEXIT\r\n{\"n\":5}\n"));
-    PlayerRun run = player.finish(30);
+    PlayerRun run = player.finish();
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out.find("{\"n\":5}"), std::string::npos);
     EXPECT_EQ(game.store(), R"({"seen":"1,2,3,4"})");
@@ -129,7 +131,7 @@ TEST(HostBridge, ClosingStandardInputEndsTheRunAfterTheStoreIsFlushed) {
     ASSERT_TRUE(player.started());
     ASSERT_TRUE(player.send("{\"n\":7}"));  // a last line without a line feed counts too
     player.close_input();
-    PlayerRun run = player.finish(30);
+    PlayerRun run = player.finish();
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, "QZLOADED\n[игра] message {\"n\":7}\n");
     EXPECT_EQ(run.err, "");
@@ -145,7 +147,7 @@ TEST(HostBridge, ABrokenStandardOutputDoesNotStopThePlayer) {
     ASSERT_TRUE(player.send("{\"n\":8}\n{\"n\":9}\n"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(player.send("QZEXIT\n"));
-    PlayerRun run = player.finish(30);
+    PlayerRun run = player.finish();
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(game.store(), R"({"seen":"8,9"})");
 }

@@ -23,7 +23,6 @@ constexpr const char* title = "input-test-window";
 PlayerOptions input_game(const std::string& settings) {
     PlayerOptions options = test::options_for(test::game("input_log.js"), {{"QZ_SETTINGS", settings}});
     options.args.insert(options.args.end(), {std::string("--title=") + title, "--rect=0,0,320,200"});
-    options.time_limit_seconds = 30;
     return options;
 }
 

@@ -14,7 +14,6 @@ namespace {
 test::PlayerOptions menu_page() {
     test::PlayerOptions options = test::options_for(test::game("page/menu.html"));
     options.args.push_back("--rect=0,0,800,600");
-    options.time_limit_seconds = 40;
     return options;
 }
 

@@ -28,7 +28,6 @@ struct Sample {
 test::PlayerOptions page_run(const std::string& page, const std::string& shot) {
     test::PlayerOptions options = test::options_for(test::game("page/" + page), {{"QZ_SHOT", shot}, {"QZ_SHOT_AT", "2.5"}});
     options.args.push_back("--rect=0,0,800,600");
-    options.time_limit_seconds = 40;
     return options;
 }
 

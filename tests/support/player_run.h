@@ -10,6 +10,10 @@
 
 namespace qz::test {
 
+// Past this a run or a wait has hung: the slowest run takes seconds, tens of
+// seconds on a loaded machine, so no verdict rests on a shorter limit.
+inline constexpr double hang_seconds = 300;
+
 struct PlayerRun {
     int exit_code = -1;  // -1 when it was killed at the time limit or by a signal
     int signal = 0;      // the signal that ended it, if one did
@@ -24,7 +28,7 @@ struct PlayerOptions {
     // these changes.
     std::map<std::string, std::string> env;    // added
     std::vector<std::string> unset_env;        // removed
-    double time_limit_seconds = 60;
+    double time_limit_seconds = hang_seconds;
     std::string stdin_text;                    // written to standard input, then closed
     // Called while the player runs, once its standard output holds
     // `action_after_output`, until it answers true.
@@ -50,18 +54,18 @@ public:
 
     // Writes all bytes to standard input; false when the pipe broke or the
     // time ran out.
-    bool send(std::string_view bytes, double seconds = 30);
+    bool send(std::string_view bytes, double seconds = hang_seconds);
     void close_input();
     // Stops reading standard output, as a host that went away would.
     void close_output();
     // Collects output until standard output holds `text`; false at the time limit.
-    bool wait_for_output(std::string_view text, double seconds = 30);
+    bool wait_for_output(std::string_view text, double seconds = hang_seconds);
     // Collects output for up to `seconds`; false once the player closed
     // both its output streams.
     bool pump(double seconds);
     // Collects output until the player closes its streams (killing it at
     // the limit), then waits for its exit.
-    PlayerRun finish(double seconds = 60);
+    PlayerRun finish(double seconds = hang_seconds);
 
 private:
     // Waits up to `timeout_ms` for output and appends what came, and tells
