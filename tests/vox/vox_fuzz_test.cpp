@@ -1,15 +1,14 @@
 // Randomized calls of the voxel natives and the mesher with random worlds,
-// descriptions and overrides, from fixed seeds and within a time budget. It
+// descriptions and overrides, from a fixed list of seeds: the same inputs
+// on every run, however loaded the machine. It
 // runs in the normal suite; for memory and undefined-behaviour checking,
 // configure with -DQZ_SANITIZE=ON (AddressSanitizer and UBSan; while the
 // tree links V8, whose classes carry no type info, also
 // -DCMAKE_CXX_FLAGS=-fno-sanitize=vptr) and run
 //   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 test_vox --gtest_filter='VoxFuzz.*'
-// so that any report fails the run. VOX_FUZZ_SECONDS (default 3) and
-// VOX_FUZZ_SEEDS (default 300) raise the budget.
+// so that any report fails the run. VOX_FUZZ_SEEDS (default 300) runs more.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -201,11 +200,6 @@ void check_mesh_bytes(const std::vector<uint8_t>& bytes, uint64_t seed) {
     }
 }
 
-double budget_seconds() {
-    const char* text = std::getenv("VOX_FUZZ_SECONDS");
-    return text ? std::atof(text) : 3.0;
-}
-
 uint64_t seed_count() {
     const char* text = std::getenv("VOX_FUZZ_SEEDS");
     return text ? std::strtoull(text, nullptr, 10) : 300;
@@ -213,10 +207,8 @@ uint64_t seed_count() {
 
 // Worlds of its own, with the huge shapes among them: each freed after its seed.
 TEST(VoxFuzz, RandomWorldsTablesAndChunksKeepTheMeshInBounds) {
-    const auto start = std::chrono::steady_clock::now();
     uint64_t seeds = 0, meshes = 0;
     for (uint64_t seed = 1; seed <= seed_count(); ++seed, ++seeds) {
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > budget_seconds()) break;
         Random random(seed);
         VoxWorld world;
         std::optional<VoxTables> tables;
@@ -261,7 +253,6 @@ TEST(VoxFuzz, RandomWorldsTablesAndChunksKeepTheMeshInBounds) {
     }
     std::printf("[ fuzz     ] %llu seeds, %llu meshes\n", static_cast<unsigned long long>(seeds),
                 static_cast<unsigned long long>(meshes));
-    EXPECT_GT(seeds, 0u);
 }
 
 BridgeValue random_argument(Random& random, double number) {
@@ -277,9 +268,7 @@ BridgeValue random_argument(Random& random, double number) {
 
 // The natives themselves, with arguments of every kind, on the thread's store.
 TEST(VoxFuzz, NativesTakeAnyArgumentsWithoutFault) {
-    const auto start = std::chrono::steady_clock::now();
     for (uint64_t seed = 1; seed <= seed_count() / 3; ++seed) {
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > budget_seconds() / 2) break;
         Random random(1000 + seed);
         for (int step = 0; step < 10; ++step) {
             const uint64_t action = below(random, 10);
