@@ -79,6 +79,10 @@ var __rafId = 1;        // next animation-frame id
 var __cancelled = {};   // timer ids cleared during the current tick
 var __rafCancelled = {}; // animation-frame ids cancelled before they ran
 
+// An exception that a callback run through QZN.callback did not catch (the
+// runtime calls this); the callbacks run without a catch of ours around
+// them, so that such an exception is uncaught for a debugger, as in a
+// browser.
 function __report(e) {
   console.error(e && e.stack ? e.stack : e);
 }
@@ -167,12 +171,7 @@ function __tick(t) {
   __timers.forEach(function (timer) { (timer.due <= __now ? due : rest).push(timer); });
   __timers = rest;
   due.forEach(function (timer) {
-    if (__cancelled[timer.id]) return;
-    try {
-      timer.f();
-    } catch (e) {
-      __report(e);
-    }
+    if (!__cancelled[timer.id]) QZN.callback(timer.f, globalThis);
   });
   __cancelled = {};
 
@@ -182,12 +181,7 @@ function __tick(t) {
   // Animation-frame callbacks get a time comparable with performance.now.
   var stamp = __now + __clockOrigin;
   frames.forEach(function (entry) {
-    if (__rafCancelled[entry.id]) return;
-    try {
-      entry.f(stamp);
-    } catch (e) {
-      __report(e);
-    }
+    if (!__rafCancelled[entry.id]) QZN.callback(entry.f, undefined, stamp);
   });
 }
 

@@ -18,10 +18,24 @@
 
 namespace qz {
 
+namespace {
+
+// What the engine's callbacks for the isolate reach, through its data slot.
+struct IsolateHooks {
+    InspectorState* inspector = nullptr;
+};
+
+constexpr uint32_t hooks_slot = 0;
+
+IsolateHooks* hooks_of(v8::Isolate* isolate) { return static_cast<IsolateHooks*>(isolate->GetData(hooks_slot)); }
+
+}  // namespace
+
 struct ScriptRuntime::Handles {
     v8::Global<v8::Context> context;
     v8::Global<v8::Function> frame;
     std::unique_ptr<v8::ArrayBuffer::Allocator> allocator;
+    IsolateHooks hooks;
 };
 
 namespace {
@@ -86,6 +100,72 @@ std::string failure_text(v8::Isolate* isolate, v8::Local<v8::Context> context, c
            std::to_string(exception_line(context, try_catch)) + ")";
 }
 
+// A catch of the runtime's own: verbose, so that the engine counts what it
+// catches as uncaught, as when a browser runs a script or a callback. A
+// debugger that pauses on uncaught exceptions stops where such an exception
+// was thrown, and the message listener below hears of it.
+class RuntimeCatch : public v8::TryCatch {
+public:
+    explicit RuntimeCatch(v8::Isolate* isolate) : v8::TryCatch(isolate) { SetVerbose(true); }
+};
+
+// Exceptions that reached a runtime catch. The inspector hears of them;
+// each catch reports them in its own way otherwise (and without a listener
+// the engine would print them on standard output).
+void on_uncaught_message(v8::Local<v8::Message> message, v8::Local<v8::Value> exception) {
+    IsolateHooks* hooks = hooks_of(message->GetIsolate());
+    if (hooks != nullptr && hooks->inspector != nullptr) report_uncaught_exception(*hooks->inspector, message, exception);
+}
+
+// The global function of that name, if it is one.
+v8::Local<v8::Function> global_function(v8::Isolate* isolate, v8::Local<v8::Context> context, std::string_view name) {
+    v8::TryCatch try_catch(isolate);
+    v8::Local<v8::String> key = v8_string(isolate, name);
+    v8::Local<v8::Value> value;
+    if (key.IsEmpty() || !context->Global()->Get(context, key).ToLocal(&value) || !value->IsFunction()) return {};
+    return value.As<v8::Function>();
+}
+
+// QZN.callback(f, self, ...args) calls f with self as `this` and the rest
+// as arguments, as a browser calls a timer's or a listener's callback: an
+// exception that f does not catch is uncaught, goes to the global __report
+// and does not reach the caller, who goes on with the next callback.
+// Answers f's result (undefined after an exception). Without __report the
+// exception reaches the caller.
+void callback_entry(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    v8::Isolate* isolate = info.GetIsolate();
+    v8::Local<v8::Context> context = isolate->GetCurrentContext();
+    v8::Local<v8::Value> exception;
+    {
+        RuntimeCatch try_catch(isolate);
+        if (info.Length() > 0 && info[0]->IsFunction()) {
+            std::vector<v8::Local<v8::Value>> args;
+            for (int i = 2; i < info.Length(); ++i) args.push_back(info[i]);
+            v8::Local<v8::Value> result;
+            if (info[0].As<v8::Function>()
+                    ->Call(context, info[1], static_cast<int>(args.size()), args.data())
+                    .ToLocal(&result)) {
+                info.GetReturnValue().Set(result);
+                return;
+            }
+            if (try_catch.HasTerminated()) {
+                try_catch.ReThrow();
+                return;
+            }
+            exception = try_catch.Exception();
+        } else {
+            exception = v8::Exception::TypeError(v8_string(isolate, "callback is not a function"));
+        }
+    }
+    v8::Local<v8::Function> report = global_function(isolate, context, "__report");
+    if (report.IsEmpty()) {
+        isolate->ThrowException(exception);
+        return;
+    }
+    // An exception of the report itself reaches the caller.
+    if (report->Call(context, v8::Undefined(isolate), 1, &exception).IsEmpty()) return;
+}
+
 bool is_page_script_name(const std::string& name) { return name.starts_with("страница #"); }
 
 Result<void> install_bridge_object(v8::Isolate* isolate, v8::Local<v8::Context> context,
@@ -108,6 +188,13 @@ Result<void> install_bridge_object(v8::Isolate* isolate, v8::Local<v8::Context> 
         }
         qzn->Set(context, v8_string(isolate, native_names[index]), function).Check();
     }
+    // Not one of the natives (it takes functions, not bridge values), so
+    // not listed with them either.
+    v8::Local<v8::Function> callback;
+    if (!v8::Function::New(context, callback_entry, {}, 0, v8::ConstructorBehavior::kThrow).ToLocal(&callback)) {
+        return error("function");
+    }
+    qzn->DefineOwnProperty(context, v8_string(isolate, "callback"), callback, v8::DontEnum).Check();
     const auto& args = process_arguments();
     const bool bridge = std::find(args.begin(), args.end(), "--bridge") != args.end();
     auto set = [&](const char* name, v8::Local<v8::Value> value) {
@@ -162,10 +249,13 @@ Result<std::unique_ptr<ScriptRuntime>> ScriptRuntime::create(const ScriptList& s
     v8::Isolate* isolate = v8::Isolate::New(params);
     runtime->isolate_ = isolate;
     v8::Isolate::Scope isolate_scope(isolate);
+    isolate->SetData(hooks_slot, &runtime->handles_->hooks);
+    isolate->AddMessageListenerWithErrorLevel(on_uncaught_message, v8::Isolate::kMessageError);
 
     // The DevTools inspector attaches before the context exists.
     if (auto config = inspect_config_from_env()) {
         runtime->inspector_ = start_inspector(isolate, config->port, config->wait);
+        runtime->handles_->hooks.inspector = runtime->inspector_.get();
     }
 
     runtime->draws_storage_ = shared_floats(draws_floats);
@@ -185,7 +275,7 @@ Result<std::unique_ptr<ScriptRuntime>> ScriptRuntime::create(const ScriptList& s
         return Error{installed.error()};
     }
 
-    v8::TryCatch try_catch(isolate);
+    RuntimeCatch try_catch(isolate);
     // A debugger may attach and set its breakpoints before any script runs.
     if (runtime->inspector_ && runtime->inspector_->waiting) {
         wait_for_debugger(*runtime->inspector_, debugger_wait_limit);
@@ -257,7 +347,7 @@ Result<void> ScriptRuntime::run_frame(double t, double dt) {
     while (v8::platform::PumpMessageLoop(platform, isolate_, v8::platform::MessageLoopBehavior::kDoNotWait)) {
     }
     isolate_->PerformMicrotaskCheckpoint();
-    v8::TryCatch try_catch(isolate_);
+    RuntimeCatch try_catch(isolate_);
     v8::Local<v8::Value> args[] = {v8::Number::New(isolate_, t), v8::Number::New(isolate_, dt)};
     if (handles_->frame.Get(isolate_)->Call(context, v8::Undefined(isolate_), 2, args).IsEmpty()) {
         return error(failure_text(isolate_, context, try_catch, "frame"));
@@ -270,10 +360,8 @@ void ScriptRuntime::call_global(const std::string& name, const std::vector<Scrip
     v8::HandleScope handle_scope(isolate_);
     v8::Local<v8::Context> context = handles_->context.Get(isolate_);
     v8::Context::Scope context_scope(context);
-    v8::TryCatch try_catch(isolate_);
-    v8::Local<v8::String> key = v8_string(isolate_, name);
-    v8::Local<v8::Value> value;
-    if (key.IsEmpty() || !context->Global()->Get(context, key).ToLocal(&value) || !value->IsFunction()) return;
+    v8::Local<v8::Function> function = global_function(isolate_, context, name);
+    if (function.IsEmpty()) return;
     std::vector<v8::Local<v8::Value>> values;
     values.reserve(args.size());
     for (const ScriptArg& arg : args) {
@@ -284,9 +372,8 @@ void ScriptRuntime::call_global(const std::string& name, const std::vector<Scrip
             values.push_back(text.IsEmpty() ? v8::String::Empty(isolate_) : text);
         }
     }
-    if (value.As<v8::Function>()
-            ->Call(context, v8::Undefined(isolate_), static_cast<int>(values.size()), values.data())
-            .IsEmpty()) {
+    RuntimeCatch try_catch(isolate_);
+    if (function->Call(context, v8::Undefined(isolate_), static_cast<int>(values.size()), values.data()).IsEmpty()) {
         std::cerr << "ошибка JS: " << failure_text(isolate_, context, try_catch, name) << std::endl;
     }
 }

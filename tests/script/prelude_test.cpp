@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "qz_scripts.h"
+#include "support/player_run.h"
 #include "support/script_harness.h"
 
 namespace qz {
@@ -134,6 +135,30 @@ TEST_F(Prelude, ConsoleLinesGoToTheGameLog) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[игра] warn: a b\n[игра] warn: 1,,2\n[игра] i 1\n[игра] error: bad 2\n"
               "[игра] error: ReferenceError: AudioWorkletNode is not defined\n");
+}
+
+TEST_F(Prelude, CallbacksThatThrowAreReportedAndTheRestRun) {
+    auto runtime = start(
+        "var n = 0;"
+        "setTimeout(function () { QZN.log('timer 1'); throw new Error('in a timer'); }, 0);"
+        "setTimeout('not a function', 0);"
+        "setTimeout(function () { QZN.log('timer 2', this === globalThis); }, 0);"
+        "requestAnimationFrame(function () { throw 'a plain value'; });"
+        "requestAnimationFrame(function (t) { 'use strict'; QZN.log('animation frame', typeof t, this); });"
+        "function frame() { n++; QZN.log('frame', n); }");
+    ASSERT_TRUE(runtime);
+    const std::string out = frames(*runtime, {0.016, 0.032});
+    EXPECT_EQ(test::without_stack_lines(out),
+              "[игра] timer 1\n"
+              "[игра] error: Error: in a timer\n"
+              "[игра] error: TypeError: callback is not a function\n"
+              "[игра] timer 2 true\n"
+              "[игра] error: a plain value\n"
+              "[игра] animation frame number null\n"
+              "[игра] frame 1\n"
+              "[игра] frame 2\n");
+    EXPECT_NE(out.find("[игра] error: Error: in a timer\n[игра]     at qzrt:///engine/game.js:1:"), std::string::npos)
+        << out;
 }
 
 TEST_F(Prelude, AGameWithoutFrameStillGetsTimersAndFlushes) {
