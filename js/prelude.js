@@ -87,6 +87,15 @@ function __report(e) {
   console.error(e && e.stack ? e.stack : e);
 }
 
+// A promise rejected without a handler that still has none once the
+// microtasks have run (the runtime calls this, with the engine's text for
+// the reason), in a browser console's words: Uncaught (in promise) ...
+function __reportRejection(reason, text) {
+  var stack = reason instanceof Error ? reason.stack : '';
+  var shown = typeof stack === 'string' && stack ? stack : String(text).replace(/^Uncaught /, '');
+  console.error('Uncaught (in promise) ' + shown);
+}
+
 // A timer delay as browsers read it: converted to a number, then to a
 // 32-bit integer (NaN and the infinities give 0), never below 0.
 function __delay(ms) {
@@ -132,8 +141,9 @@ function cancelAnimationFrame(id) {
   __rafCancelled[id] = true;
 }
 
+// Its exceptions are reported as a timer's are, not as rejections.
 function queueMicrotask(f) {
-  Promise.resolve().then(f);
+  Promise.resolve().then(function () { QZN.callback(f); });
 }
 
 // --- Placeholders until dom.js --------------------------------------------------

@@ -20,8 +20,16 @@ namespace qz {
 
 namespace {
 
+struct RejectedPromise {
+    v8::Global<v8::Promise> promise;
+    v8::Global<v8::Value> reason;
+};
+
 // What the engine's callbacks for the isolate reach, through its data slot.
 struct IsolateHooks {
+    // Rejected promises that had no handler, in the order of rejection,
+    // until they are reported; a handler added meanwhile takes one out.
+    std::vector<RejectedPromise> unhandled;
     InspectorState* inspector = nullptr;
 };
 
@@ -117,6 +125,19 @@ void on_uncaught_message(v8::Local<v8::Message> message, v8::Local<v8::Value> ex
     if (hooks != nullptr && hooks->inspector != nullptr) report_uncaught_exception(*hooks->inspector, message, exception);
 }
 
+void on_promise_reject(v8::PromiseRejectMessage message) {
+    v8::Local<v8::Promise> promise = message.GetPromise();
+    v8::Isolate* isolate = promise->GetIsolate();
+    IsolateHooks* hooks = hooks_of(isolate);
+    if (hooks == nullptr) return;
+    if (message.GetEvent() == v8::kPromiseRejectWithNoHandler) {
+        hooks->unhandled.push_back(
+            {v8::Global<v8::Promise>(isolate, promise), v8::Global<v8::Value>(isolate, message.GetValue())});
+    } else if (message.GetEvent() == v8::kPromiseHandlerAddedAfterReject) {
+        std::erase_if(hooks->unhandled, [&](const RejectedPromise& rejected) { return rejected.promise == promise; });
+    }
+}
+
 // The global function of that name, if it is one.
 v8::Local<v8::Function> global_function(v8::Isolate* isolate, v8::Local<v8::Context> context, std::string_view name) {
     v8::TryCatch try_catch(isolate);
@@ -164,6 +185,34 @@ void callback_entry(const v8::FunctionCallbackInfo<v8::Value>& info) {
     }
     // An exception of the report itself reaches the caller.
     if (report->Call(context, v8::Undefined(isolate), 1, &exception).IsEmpty()) return;
+}
+
+// Calls a function of the script with `undefined` as receiver; a throw
+// prints one "ошибка JS: {}" line naming `name`.
+void call_reporting_errors(v8::Isolate* isolate, v8::Local<v8::Context> context, v8::Local<v8::Function> function,
+                           std::vector<v8::Local<v8::Value>> args, const std::string& name) {
+    RuntimeCatch try_catch(isolate);
+    if (function->Call(context, v8::Undefined(isolate), static_cast<int>(args.size()), args.data()).IsEmpty()) {
+        std::cerr << "ошибка JS: " << failure_text(isolate, context, try_catch, name) << std::endl;
+    }
+}
+
+// Called once microtasks have run: rejections that still have no handler go
+// to the global __reportRejection with the engine's text for each reason
+// ("Uncaught ..."), as a browser's console reports them at the end of a
+// microtask checkpoint. Rejections during the reports wait for the next.
+void report_unhandled_rejections(v8::Isolate* isolate, v8::Local<v8::Context> context) {
+    IsolateHooks* hooks = hooks_of(isolate);
+    if (hooks == nullptr || hooks->unhandled.empty()) return;
+    std::vector<RejectedPromise> rejected = std::move(hooks->unhandled);
+    hooks->unhandled.clear();
+    v8::Local<v8::Function> report = global_function(isolate, context, "__reportRejection");
+    if (report.IsEmpty()) return;
+    for (const RejectedPromise& promise : rejected) {
+        v8::Local<v8::Value> reason = promise.reason.Get(isolate);
+        call_reporting_errors(isolate, context, report, {reason, v8::Exception::CreateMessage(isolate, reason)->Get()},
+                              "__reportRejection");
+    }
 }
 
 bool is_page_script_name(const std::string& name) { return name.starts_with("страница #"); }
@@ -234,6 +283,7 @@ ScriptRuntime::~ScriptRuntime() {
         v8::HandleScope handle_scope(isolate_);
         inspector_.reset();
     }
+    handles_->hooks.unhandled.clear();
     handles_->frame.Reset();
     handles_->context.Reset();
     isolate_->Dispose();
@@ -251,6 +301,7 @@ Result<std::unique_ptr<ScriptRuntime>> ScriptRuntime::create(const ScriptList& s
     v8::Isolate::Scope isolate_scope(isolate);
     isolate->SetData(hooks_slot, &runtime->handles_->hooks);
     isolate->AddMessageListenerWithErrorLevel(on_uncaught_message, v8::Isolate::kMessageError);
+    isolate->SetPromiseRejectCallback(on_promise_reject);
 
     // The DevTools inspector attaches before the context exists.
     if (auto config = inspect_config_from_env()) {
@@ -313,6 +364,7 @@ Result<std::unique_ptr<ScriptRuntime>> ScriptRuntime::create(const ScriptList& s
             script->Run(context).IsEmpty()) {
             return error(failure_text(isolate, context, try_catch, entry.name));
         }
+        report_unhandled_rejections(isolate, context);
         if (cached && (!code || compile_source.GetCachedData()->rejected))
             uncached.emplace_back(&entry, script->GetUnboundScript());
     }
@@ -347,11 +399,13 @@ Result<void> ScriptRuntime::run_frame(double t, double dt) {
     while (v8::platform::PumpMessageLoop(platform, isolate_, v8::platform::MessageLoopBehavior::kDoNotWait)) {
     }
     isolate_->PerformMicrotaskCheckpoint();
+    report_unhandled_rejections(isolate_, context);
     RuntimeCatch try_catch(isolate_);
     v8::Local<v8::Value> args[] = {v8::Number::New(isolate_, t), v8::Number::New(isolate_, dt)};
-    if (handles_->frame.Get(isolate_)->Call(context, v8::Undefined(isolate_), 2, args).IsEmpty()) {
-        return error(failure_text(isolate_, context, try_catch, "frame"));
-    }
+    // The engine has run the microtasks when the call returns.
+    const bool ran = !handles_->frame.Get(isolate_)->Call(context, v8::Undefined(isolate_), 2, args).IsEmpty();
+    if (!ran) return error(failure_text(isolate_, context, try_catch, "frame"));
+    report_unhandled_rejections(isolate_, context);
     return {};
 }
 
@@ -372,10 +426,8 @@ void ScriptRuntime::call_global(const std::string& name, const std::vector<Scrip
             values.push_back(text.IsEmpty() ? v8::String::Empty(isolate_) : text);
         }
     }
-    RuntimeCatch try_catch(isolate_);
-    if (function->Call(context, v8::Undefined(isolate_), static_cast<int>(values.size()), values.data()).IsEmpty()) {
-        std::cerr << "ошибка JS: " << failure_text(isolate_, context, try_catch, name) << std::endl;
-    }
+    call_reporting_errors(isolate_, context, function, std::move(values), name);
+    report_unhandled_rejections(isolate_, context);
 }
 
 namespace {

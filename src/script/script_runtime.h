@@ -3,7 +3,9 @@
 // QZN with its natives and shared arrays, the evaluated script list, and the
 // calls into script that the shell makes (the frame tick and named globals).
 // An exception that reaches the runtime counts as uncaught (a debugger
-// pausing on uncaught exceptions stops at it).
+// pausing on uncaught exceptions stops at it); after each script, frame and
+// call, promise rejections still without a handler go to the global
+// __reportRejection.
 
 #include <cstdint>
 #include <memory>
