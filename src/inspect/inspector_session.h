@@ -70,4 +70,9 @@ void handle_inspector_message(InspectorState& state, InspectorMessage message);
 // Applies the messages waiting when it is called, without blocking.
 void apply_waiting_inspector_messages(InspectorState& state);
 
+// Tells the front end of an exception that no script caught
+// (Runtime.exceptionThrown, "Uncaught"), with the engine's message for it.
+void report_uncaught_exception(InspectorState& state, v8::Local<v8::Message> message,
+                               v8::Local<v8::Value> exception);
+
 }  // namespace qz
