@@ -239,12 +239,17 @@ function residentMiB(pid) {
   return Number(/VmRSS:\s+(\d+)/.exec(status)[1]) / 1024;
 }
 
-test('a client that sends faster than the game applies its messages is held back', { timeout: 180000 }, async (t) => {
+// A player whose game runs, and its resident memory then.
+async function runningPlayer(t) {
   const player = startPlayer('ticker.js');
   t.after(() => player.stop());
   const port = await player.inspectorPort();
   await player.waitFor('[игра] frame 30');
-  const before = residentMiB(player.child.pid);
+  return { player, port, before: residentMiB(player.child.pid) };
+}
+
+test('a client that sends faster than the game applies its messages is held back', { timeout: 180000 }, async (t) => {
+  const { player, port, before } = await runningPlayer(t);
   const client = await RawClient.open(port);
   // 64 requests of 8 MiB each, sent as fast as the connection takes them.
   const junk = 'j'.repeat(8 << 20);
@@ -263,11 +268,7 @@ test('a client that sends faster than the game applies its messages is held back
 });
 
 test('many clients together hold no more than one', { timeout: 180000 }, async (t) => {
-  const player = startPlayer('ticker.js');
-  t.after(() => player.stop());
-  const port = await player.inspectorPort();
-  await player.waitFor('[игра] frame 30');
-  const before = residentMiB(player.child.pid);
+  const { player, port, before } = await runningPlayer(t);
   // 24 clients, each taking over from the one before, each sending a
   // request of 8 MiB: only the last one's is read into memory, and the
   // game applies it alone. Before, every client's was read and the
