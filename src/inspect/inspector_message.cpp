@@ -6,7 +6,7 @@ namespace qz {
 
 bool IncomingBytes::take(size_t count) {
     std::lock_guard lock(mutex_);
-    if (count > limit_ - held_) return false;
+    if (count > inspector_incoming_limit - held_) return false;
     held_ += count;
     return true;
 }

@@ -33,8 +33,6 @@ inline constexpr size_t inspector_incoming_limit = 16u << 20;
 // The count of those bytes, shared by every connection and the channel.
 class IncomingBytes {
 public:
-    explicit IncomingBytes(size_t limit = inspector_incoming_limit) : limit_(limit) {}
-
     // Takes `count` bytes more when they fit under the limit.
     bool take(size_t count);
     void give_back(size_t count);
@@ -43,7 +41,6 @@ public:
 private:
     std::mutex mutex_;
     size_t held_ = 0;
-    size_t limit_;
 };
 
 // Bytes taken from an IncomingBytes, given back when this goes.
@@ -88,9 +85,6 @@ using InspectorMessage = std::variant<InspectorConnected, InspectorText, Inspect
 // its IncomingBytes, so that they stop reading while too many are held.
 class InspectorChannel {
 public:
-    explicit InspectorChannel(size_t incoming_limit = inspector_incoming_limit)
-        : incoming_(std::make_shared<IncomingBytes>(incoming_limit)) {}
-
     const std::shared_ptr<IncomingBytes>& incoming() const { return incoming_; }
 
     void attach_sender();
@@ -120,7 +114,7 @@ private:
     // Takes the first waiting message; the mutex is held.
     InspectorMessage take_first();
 
-    std::shared_ptr<IncomingBytes> incoming_;
+    std::shared_ptr<IncomingBytes> incoming_ = std::make_shared<IncomingBytes>();
     std::deque<InspectorMessage> queue_;
     int senders_ = 0;
     bool closed_ = false;
