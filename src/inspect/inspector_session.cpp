@@ -90,6 +90,7 @@ public:
     // is then let go).
     void runMessageLoopOnPause(int) override {
         state_.paused = true;
+        if (state_.pause_changed) state_.pause_changed(true);
         while (state_.paused && state_.session) {
             if (state_.stop_requested && state_.stop_requested()) {
                 release_session(state_);
@@ -98,6 +99,7 @@ public:
             if (!handle_next_inspector_message(state_, pause_poll)) break;
         }
         state_.paused = false;
+        if (state_.pause_changed) state_.pause_changed(false);
     }
 
     void quitMessageLoopOnPause() override { state_.paused = false; }

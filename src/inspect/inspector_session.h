@@ -42,6 +42,9 @@ struct InspectorState {
     // end, the session is let go, so that the script runs on and the frame
     // can end.
     std::function<bool()> stop_requested;
+    // Told when the debugger starts and stops holding the script paused,
+    // a time in which the frame takes nothing from anyone.
+    std::function<void(bool)> pause_changed;
     std::shared_ptr<InspectorChannel> receiver;
 
     v8::Isolate* isolate = nullptr;

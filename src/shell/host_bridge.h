@@ -46,8 +46,9 @@ struct HostWindow {
 // size of width × height, clamped to 1 .. the largest side.
 void place_window(const HostWindow& target, const std::array<double, 4>& rect);
 
-// Handles every line waiting in the queue, in arrival order. False when one
-// was QZEXIT: the loop is to end, and later lines are not handled.
+// Handles every line waiting in the queue, in arrival order, and says on
+// standard error how many were dropped. False when QZEXIT or the end of
+// input followed them: the loop is to end.
 bool handle_host_lines(HostLineQueue& queue, const HostWindow& target, ScriptRuntime& runtime);
 
 }  // namespace qz

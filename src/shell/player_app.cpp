@@ -193,12 +193,16 @@ void PlayerApp::resumed() {
         std::exit(2);
     }
     runtime_ = std::move(runtime).value();
-    // A stop signal, or the host's QZEXIT (also sent when its input ends),
-    // ends a pause in the debugger, so that the run can end.
+    // A stop signal, or the host's QZEXIT or the end of its input, ends a
+    // pause in the debugger, so that the run can end; the host's lines are
+    // read on meanwhile, so that QZEXIT is seen however many wait.
     if (InspectorState* inspector = runtime_->inspector()) {
         inspector->stop_requested = [lines = settings_.host_lines] {
-            return stop_signal_received() || (lines && lines->holds("QZEXIT"));
+            return stop_signal_received() || (lines && lines->exit_requested());
         };
+        if (settings_.host_lines) {
+            inspector->pause_changed = [lines = settings_.host_lines](bool paused) { lines->hold(paused); };
+        }
     }
 
     // The host learns that the game has loaded.
