@@ -355,7 +355,8 @@
       ],
     },
     {
-      // Rules stay for the run: each way of painting names classes of its own.
+      // Rules of __cssAdd stay for the run: each way of painting names
+      // classes of its own.
       name: 'rules added while the page runs',
       css: '.base13 { position: absolute; left: 30px; top: 30px; padding: 6px; background: #234; color: #eee; font: 13px/16px sans-serif }',
       html: (way) => '<div class="base13"><span class="late13-' + way + '">late rule</span><div class="hot13-' + way + '">styled later</div></div>',
@@ -364,10 +365,18 @@
           __cssAdd('.late13-' + way + ' { color: #f80; font-size: 18px } .hot13-' + way + ' { padding: 10px }');
         }],
         ['a STYLE element appended', 'rects', (r, way) => {
-          const style = document.createElement('style');
-          style.textContent = '.hot13-' + way + ' { background: #642 }';
-          document.body.appendChild(style);
+          bodySheets[way] = document.createElement('style');
+          bodySheets[way].textContent = '.hot13-' + way + ' { background: #642 }';
+          document.body.appendChild(bodySheets[way]);
         }],
+        ['a STYLE element in the head', 'rects', (r, way) => {
+          headSheets[way] = document.createElement('style');
+          headSheets[way].textContent = '.late13-' + way + ' { color: #8cf; padding: 0 9px }';
+          document.head.appendChild(headSheets[way]);
+        }],
+        ['its text written', 'rects', (r, way) => { headSheets[way].textContent = '.hot13-' + way + ' { padding: 3px }'; }],
+        ['it goes, and the rules before it style the page again', 'rects', (r, way) => { headSheets[way].remove(); }],
+        ['the STYLE element in the body goes', 'rects', (r, way) => { bodySheets[way].remove(); }],
         ['hidden by its attribute', 'rects', (r) => { q(r, '.base13 div').setAttribute('hidden', ''); }],
         ['shown again', 'rects', (r) => { q(r, '.base13 div').removeAttribute('hidden'); }],
         ['a paint of the page by another context', 'layout', (r) => {
@@ -382,6 +391,9 @@
       teardown: () => { delete globalThis.__safeInset; },
     },
   ];
+  // The STYLE elements of the page of rules added while it runs, by way.
+  const bodySheets = {};
+  const headSheets = {};
   let ticks = 0;
   // Rules that the pages above name.
   __cssAdd('#named9 { color: #f0f; font-size: 20px }');
