@@ -20,10 +20,11 @@ void clear_area(Pixmap& pixmap, const PixelRect& area) {
 
 Pixmap copy_area(const Pixmap& pixmap, const PixelRect& area) {
     const auto w = static_cast<uint32_t>(area.x1 - area.x0), h = static_cast<uint32_t>(area.y1 - area.y0);
-    Pixmap out = Pixmap::transparent(w, h);
+    Pixmap out{w, h, {}};
+    out.pixels.reserve(size_t{w} * h * 4);
     for (uint32_t y = 0; y < h; ++y) {
-        std::copy_n(pixmap.pixels.data() + offset_of(pixmap, area.x0, area.y0 + static_cast<int32_t>(y)), size_t{w} * 4,
-                    out.pixels.data() + size_t{y} * w * 4);
+        const uint8_t* row = pixmap.pixels.data() + offset_of(pixmap, area.x0, area.y0 + static_cast<int32_t>(y));
+        out.pixels.insert(out.pixels.end(), row, row + size_t{w} * 4);
     }
     return out;
 }
