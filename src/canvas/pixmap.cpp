@@ -29,4 +29,32 @@ Pixmap copy_area(const Pixmap& pixmap, const PixelRect& area) {
     return out;
 }
 
+void put_back_uncovered(const Pixmap& kept, const PixelRect& area, Pixmap& pixmap, std::span<const PixelRect> covers) {
+    const size_t row_bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
+    for (int32_t y = area.y0; y < area.y1; ++y) {
+        int32_t x = area.x0;
+        while (x < area.x1) {
+            // Past a cover that holds x, or up to the next one on this row.
+            int32_t skip_to = x;
+            int32_t next_start = area.x1;
+            for (const PixelRect& c : covers) {
+                if (y < c.y0 || y >= c.y1 || c.x1 <= x) continue;
+                if (c.x0 <= x) {
+                    skip_to = std::max(skip_to, c.x1);
+                } else {
+                    next_start = std::min(next_start, c.x0);
+                }
+            }
+            if (skip_to > x) {
+                x = skip_to;
+                continue;
+            }
+            const uint8_t* from = kept.pixels.data() + static_cast<size_t>(y - area.y0) * row_bytes +
+                                  static_cast<size_t>(x - area.x0) * 4;
+            std::copy_n(from, static_cast<size_t>(next_start - x) * 4, pixmap.pixels.data() + offset_of(pixmap, x, y));
+            x = next_start;
+        }
+    }
+}
+
 }  // namespace qz
