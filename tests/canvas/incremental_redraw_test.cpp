@@ -41,12 +41,14 @@ TEST(IncrementalRedraw, EveryFrameOfEveryProgramMatchesTheFullRedraw) {
         incremental.gpu_hud_allowed = false;
         full.gpu_hud_allowed = false;
         full.partial_allowed = false;
-        for (int frame = 0; frame < frames; ++frame) {
+        std::string difference;
+        for (int frame = 0; frame < frames && difference.empty(); ++frame) {
             test::render_program_frame(incremental, screen_canvas, program, frame);
             test::render_program_frame(full, screen_canvas, program, frame);
-            const std::string difference = first_difference(incremental, full, screen_canvas);
-            ASSERT_TRUE(difference.empty()) << program.name << ", frame " << frame << ": " << difference;
+            difference = first_difference(incremental, full, screen_canvas);
+            EXPECT_TRUE(difference.empty()) << program.name << ", frame " << frame << ": " << difference;
         }
+        if (!difference.empty()) continue;  // the next program, past this one's first difference
         const CanvasStats& stats =
             incremental.canvas_stats.at(CanvasStatsKey{screen_canvas, program.width, program.height});
         EXPECT_EQ(stats.batches, static_cast<uint64_t>(frames)) << program.name;
