@@ -188,6 +188,9 @@ private:
     // The multisampled colour and depth targets at the render size, made
     // when a frame first draws a scene after they were dropped.
     void make_scene_targets();
+    // Makes the GPU driver let go of the images of a pass whose attachments
+    // were just released.
+    void let_go_of_released_attachments();
 
     // Frame steps (frame_render.cpp).
     bool bloom_ready();
@@ -277,6 +280,7 @@ private:
     bool bloom_failed_ = false;
     bool ssao_failed_ = false;
     TargetCache target_cache_;
+    RenderTexture spare_target_;  // 1 × 1, made when first needed
     const gpu::Texture* last_frame_texture_ = nullptr;
     // The inputs of the last presented frame, and a count of the changes to
     // geometry, textures and targets that the arrays do not show.

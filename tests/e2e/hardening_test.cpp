@@ -115,6 +115,33 @@ TEST(Hardening, MemoryStaysBoundedWhileWorldsOfTwoSizesAlternate) {
     EXPECT_LT(alternating - small_only, 150 * 1024) << small_only << " kB with small worlds only";
 }
 
+long resident_after_300_still_frames(bool target) {
+    PlayerOptions options =
+        options_for(game("render_target_dispose.js"), {{"QZ_SETTINGS", target ? "{\"target\":true}" : "{}"}});
+    options.args.push_back("--rect=0,0,320,240");
+    options.action_after_output = "[игра] 300 frames";
+    long resident = -1;
+    options.action = [&resident](int pid) {
+        resident = resident_kb(pid);
+        return ::kill(pid, SIGTERM) == 0;
+    };
+    const PlayerRun run = test::run_player(options);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out.find("[игра] pixel") != std::string::npos, target) << run.out;
+    return resident;
+}
+
+TEST(Hardening, ADisposedLargeRenderTargetLeavesNoMemoryBehind) {
+    // The target's images are 144 MiB (four colour and four depth samples
+    // and the resolved colour per texel) and its pixels 16 MiB. The scene
+    // does not change, so no later frame draws.
+    const long without = resident_after_300_still_frames(false);
+    const long with_target = resident_after_300_still_frames(true);
+    ASSERT_GT(without, 0);
+    EXPECT_LT(with_target - without, 48 * 1024) << without << " kB without the target";
+}
+
 TEST(Hardening, PageScriptsLinkedOutOfTheLibraryFolderAreRefused) {
     test::TempDir dir;
     dir.write("secret.js", "QZN.log('outside ran');");
