@@ -45,7 +45,9 @@ TargetImages TargetCache::take(uint32_t width, uint32_t height, gpu::TextureForm
 }
 
 bool TargetCache::give_back(TargetImages images) {
-    if (images.bytes > max_kept_target_bytes) return false;  // released here
+    // Released here: images over the budget, and any the GPU did not make.
+    if (images.bytes > max_kept_target_bytes) return false;
+    if (!images.colour.texture || !images.depth.texture || !images.resolve.texture) return false;
     // Room for them: the least recently used go first.
     while (!entries_.empty() &&
            (entries_.size() + 1 > max_kept_target_sizes || bytes() + images.bytes > max_kept_target_bytes)) {
