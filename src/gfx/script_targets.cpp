@@ -37,9 +37,8 @@ TargetImages TargetCache::take(uint32_t width, uint32_t height, gpu::TextureForm
     made.depth = create_render_texture(width, height, gpu::TextureFormat::Depth32Float, sample_count);
     made.resolve = create_labelled_texture(width, height, format,
                                            gpu::texture_render_attachment | gpu::texture_copy_src, "rt");
-    const uint64_t texel_bytes = gpu::bytes_per_texel(format);
-    made.bytes = uint64_t{width} * height *
-                 (sample_count * (texel_bytes + gpu::bytes_per_texel(gpu::TextureFormat::Depth32Float)) + texel_bytes);
+    made.bytes = gpu::texture_bytes(made.colour.texture.desc()) + gpu::texture_bytes(made.depth.texture.desc()) +
+                 gpu::texture_bytes(made.resolve.texture.desc());
     made.last_use = uses_;
     return made;
 }
