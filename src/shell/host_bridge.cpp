@@ -86,6 +86,7 @@ bool handle_host_lines(HostLineQueue& queue, const HostWindow& target, ScriptRun
                 break;
             case HostLine::Kind::rect:
                 place_window(target, parsed.rect);
+                if (target.placed) target.placed();
                 break;
             case HostLine::Kind::hide:
                 if (target.window == nullptr) break;

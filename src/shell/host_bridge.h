@@ -40,6 +40,7 @@ struct HostWindow {
     double scale = 1;                 // physical pixels per logical pixel
     uint32_t max_side = 16384;        // the GPU's largest texture side, in physical pixels
     std::function<void(bool)> pin{};  // QZTOP: pins the window on top or lets it go
+    std::function<void()> placed{};   // after a QZRECT moved and sized the window
 };
 
 // Moves the window's outer top-left corner to (x, y) and requests an inner
