@@ -381,6 +381,24 @@
       ],
       teardown: () => { delete globalThis.__safeInset; },
     },
+    {
+      // Positioned boxes that an inline element holds are placed by its
+      // block and moved with it, also when the block's content is kept.
+      name: 'positioned boxes inside inline elements',
+      css: '.moved15 { position: absolute; left: 100px; top: 300px; width: 300px; height: 60px; transform: translate(40px, 10px);' +
+        ' background: #243; color: #fff; font: 13px/16px sans-serif } .pin15 { position: fixed; right: 8px; bottom: 8px; width: 30px;' +
+        ' height: 20px; background: #0c6 }',
+      html: '<div id="panel" style="position:absolute;left:100px;top:100px;width:300px;height:80px;background:#234;color:#fff">a ' +
+        '<span><i id="badge" style="position:absolute;left:150px;top:20px;width:30px;height:20px;background:#f00"></i></span> b</div>' +
+        '<div id="other" style="position:absolute;left:500px;top:100px;color:#fff">x</div>' +
+        '<div class="moved15" id="moved">c <span><i class="pin15"></i></span> d</div>',
+      steps: [
+        ['text elsewhere on the page', 'rects', (r) => { q(r, '#other').textContent = 'xx'; }],
+        ['text of the block that holds them', 'rects', (r) => { q(r, '#panel').firstChild.data = 'a longer '; }],
+        ['the translation changes', 'rects', (r) => { q(r, '#moved').style.transform = 'translate(-30px, 20px)'; }],
+        ['text elsewhere again', 'rects', (r) => { q(r, '#other').textContent = 'x'; }],
+      ],
+    },
   ];
   let ticks = 0;
   // Rules that the pages above name.
