@@ -208,7 +208,7 @@ function damagedElements(body, changes, styled, pictures, canvases) {
   for (const node of styled.restyled) {
     const holder = svgHolder(node, body);
     if (holder) damaged.add(holder);
-    else if (node.tagName !== '#TEXT' && !node._inl && node._placed !== layoutPass) damaged.add(node);
+    else if (node.tagName !== '#TEXT' && node._placed !== layoutPass) paintsLeft(node, damaged);
   }
   for (const node of changes.changed) {
     const holder = svgHolder(node, body);
@@ -218,6 +218,25 @@ function damagedElements(body, changes, styled, pictures, canvases) {
   for (const canvas of canvases) if (canvas._box && depthInPage(canvas, body) >= 0) damaged.add(canvas);
   for (const el of placedElements) if (paintedOtherwise(el)) damaged.add(el);
   return damaged;
+}
+
+// A restyled element that is not laid out as a box in this pass (it is
+// no longer displayed, or it is inline): the boxes it and its descendants
+// painted last are damaged, the outermost ones, down to the boxes laid out
+// in this pass (those are compared with their paint). An inline element
+// paints no box of its own, so the positioned boxes inside it are looked
+// for below it.
+function paintsLeft(root, damaged) {
+  const stack = [root];
+  while (stack.length) {
+    const node = stack.pop();
+    if (node.tagName === '#TEXT' || node._placed === layoutPass) continue;
+    if (node._pp === paintNumber) {
+      damaged.add(node);
+      continue;
+    }
+    for (const kid of node.childNodes) stack.push(kid);
+  }
 }
 
 // Whether an element laid out in this pass differs from its last paint.

@@ -399,6 +399,40 @@
         ['text elsewhere again', 'rects', (r) => { q(r, '#other').textContent = 'x'; }],
       ],
     },
+    {
+      // An empty inline element changes no line of its block: what it
+      // painted as a box must still leave the canvas and the hit boxes.
+      name: 'boxes that become inline',
+      css: '.badge16 { position: fixed; right: 8px; top: 8px; width: 40px; height: 30px; background: #c60 }' +
+        '.abs16 { position: absolute; left: 300px; top: 200px; width: 40px; height: 30px; background: #06c }' +
+        '.hud16 { position: absolute; left: 20px; top: 300px; width: 200px; height: 60px; background: #222; color: #fff; font: 13px/16px sans-serif }',
+      html: '<div id="hud"><span id="b" class="badge16"></span><span id="a" class="abs16"></span></div>' +
+        '<div class="hud16">text<span id="blk" style="display:block;width:50px;height:20px;background:#0a0"></span></div>' +
+        '<div><span id="pos" style="position:absolute;left:400px;top:100px;width:30px;height:30px;background:#a0a"></span></div>',
+      steps: [
+        ['a fixed box loses the class that placed it', 'rects', (r) => { q(r, '#b').classList.remove('badge16'); }],
+        ['an absolute box loses the class that placed it', 'rects', (r) => { q(r, '#a').classList.remove('abs16'); }],
+        ['a block becomes inline', 'rects', (r) => { q(r, '#blk').style.display = ''; }],
+        ['a positioned inline element gets another style', 'rects', (r) => { q(r, '#pos').setAttribute('style', 'color:#fff'); }],
+        ['it is positioned again', 'rects', (r) => { q(r, '#pos').style.cssText = 'position:absolute;left:420px;top:90px;width:30px;height:30px;background:#a0a'; }],
+      ],
+    },
+    {
+      // Hiding an inline element hides the positioned boxes inside it.
+      name: 'inline elements hidden with positioned boxes inside',
+      css: '.gone17 { display: none } .panel17 { position: absolute; left: 100px; width: 300px; height: 60px; background: #234;' +
+        ' color: #fff; font: 13px/16px sans-serif } .panel17 i { position: absolute; left: 150px; top: 20px; width: 30px; height: 20px;' +
+        ' background: #f00 } .panel17 b { position: fixed; right: 10px; width: 20px; height: 20px; background: #fc0 }',
+      html: [100, 200, 300].map((top, k) => '<div class="panel17" style="top:' + top + 'px">a <span id="s' + k + '"><i></i>' +
+        '<b style="top:' + top + 'px"></b></span> b</div>').join(''),
+      steps: [
+        ['display none on the inline element', 'rects', (r) => { q(r, '#s0').style.display = 'none'; }],
+        ['it is shown again', 'rects', (r) => { q(r, '#s0').style.display = ''; }],
+        ['the hidden flag', 'rects', (r) => { q(r, '#s1').hidden = true; }],
+        ['a class whose rule says display none', 'rects', (r) => { q(r, '#s2').classList.add('gone17'); }],
+        ['the class taken off again', 'rects', (r) => { q(r, '#s2').classList.remove('gone17'); }],
+      ],
+    },
   ];
   let ticks = 0;
   // Rules that the pages above name.
