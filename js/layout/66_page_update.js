@@ -84,10 +84,7 @@ function changedUpdate(ctx, body, ratio, changes, canvases) {
   // Where removed nodes were painted; a node moved within the page is
   // painted anew where it goes.
   const touched = [];
-  for (const node of changes.removed) {
-    if (node._pp === paintNumber && node._pe) touched.push(node._pe);
-    forgetPaint(node);
-  }
+  for (const node of changes.removed) forgetPaint(node, touched);
   const styled = restyleChanges(body, changes);
   if (!styled) return null;
   const changedInPage = [];
@@ -142,17 +139,23 @@ function walkAgain(node, body) {
 // The context of the dry walk: it records nothing.
 let dryContext = null;
 
-// A subtree that left the page is no longer on the canvas. A subtree
-// forgotten already in this pass is not walked again, so that a chain
-// whose root was moved on every level is forgotten in linear time.
-function forgetPaint(root) {
-  const stack = [root];
+// A subtree that left the page is no longer on the canvas: where its
+// painted boxes were goes into `touched` (the outermost ones: an
+// element's paint holds its descendants', but an inline element has none
+// of its own). A subtree forgotten already in this pass is not walked
+// again, so that a chain whose root was moved on every level is
+// forgotten in linear time.
+function forgetPaint(root, touched) {
+  const stack = [root, false];
   while (stack.length) {
+    const inside = stack.pop();
     const node = stack.pop();
     if (node._forgotten === layoutPass) continue;
     node._forgotten = layoutPass;
+    const painted = node._pp === paintNumber && !!node._pe;
+    if (painted && !inside) touched.push(node._pe);
     node._pp = 0;
-    for (const kid of node.childNodes) stack.push(kid);
+    for (const kid of node.childNodes) stack.push(kid, inside || painted);
   }
 }
 

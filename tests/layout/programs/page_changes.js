@@ -431,6 +431,8 @@
         ['the hidden flag', 'rects', (r) => { q(r, '#s1').hidden = true; }],
         ['a class whose rule says display none', 'rects', (r) => { q(r, '#s2').classList.add('gone17'); }],
         ['the class taken off again', 'rects', (r) => { q(r, '#s2').classList.remove('gone17'); }],
+        ['an inline element moved to another panel', 'rects', (r) => { all(r, '.panel17')[1].appendChild(q(r, '#s2')); }],
+        ['an inline element removed', 'rects', (r) => { q(r, '#s0').remove(); }],
       ],
     },
   ];
