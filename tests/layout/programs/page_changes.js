@@ -435,6 +435,20 @@
         ['an inline element removed', 'rects', (r) => { q(r, '#s0').remove(); }],
       ],
     },
+    {
+      // Two rectangles painted again at once, each under a clip of its own
+      // (under one clip of both, the edge of a box that reaches into both
+      // comes out a few levels apart at half a pixel).
+      name: 'two rectangles over one box at a fractional pixel ratio',
+      ratio: 1.5,
+      css: '.text18 { position: absolute; color: #ff8; font: 11px/15px sans-serif }' +
+        '.under18 { position: absolute; width: 160px; height: 164px; background: #111 }',
+      html: '<div class="text18" id="a18" style="left:79px;top:87px">long</div><div class="under18" style="left:83px;top:99px"></div>' +
+        '<div class="text18" id="b18" style="left:100px;top:200px">far</div>',
+      steps: [
+        ['two texts over the box, apart', 'rects', (r) => { q(r, '#a18').textContent = 'long jog'; q(r, '#b18').textContent = 'far away'; }],
+      ],
+    },
   ];
   let ticks = 0;
   // Rules that the pages above name.
