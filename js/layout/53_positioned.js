@@ -88,10 +88,12 @@ function moveInside(el, dx, dy, skip, withFixed) {
 
 // Moves the line items, anonymous boxes and in-flow element children of
 // an element. Its positioned boxes, also those inside its inline
-// children, are not part of its flow.
+// children, are not part of its flow; the children of an element that
+// lays out none keep the boxes they last had.
 function moveFlow(el, dx, dy, withFixed) {
   shiftLines(el, dx, dy);
   if (el._anons) for (const anon of el._anons) shift(anon, dx, dy, withFixed);
+  if (NO_CHILDREN.has(el.tagName)) return;
   for (const kid of el.childNodes) {
     if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box || isAbsolute(kid)) continue;
     shift(kid, dx, dy, withFixed);

@@ -449,6 +449,19 @@
         ['two texts over the box, apart', 'rects', (r) => { q(r, '#a18').textContent = 'long jog'; q(r, '#b18').textContent = 'far away'; }],
       ],
     },
+    {
+      // A canvas lays out no children: one moved into it keeps the box it
+      // had, however the canvas moves.
+      name: 'an element moved into a canvas',
+      css: '.holder19 { position: absolute; left: 50px; top: 40px; padding: 4px; background: #234; color: #fff; font: 13px/16px sans-serif }',
+      html: '<div class="holder19"><canvas id="cv19" width="30" height="20"></canvas></div><b id="b19" style="color:#fff">bold</b>' +
+        '<div id="t19" style="position:absolute;left:300px;top:40px;color:#fff">text</div>',
+      steps: [
+        ['it goes into the canvas', 'paint', (r) => { q(r, '#cv19').appendChild(q(r, '#b19')); }],
+        ['text elsewhere', 'rects', (r) => { q(r, '#t19').textContent = 'more text'; }],
+        ['the canvas moves', 'rects', (r) => { q(r, '.holder19').style.left = '70px'; }],
+      ],
+    },
   ];
   let ticks = 0;
   // Rules that the pages above name.
