@@ -514,13 +514,7 @@
     return out;
   };
   const snapshot = () => ({ boxes: boxes(), hits: hits(), pixels: pixels() });
-  const wayOf = (before) => {
-    const now = __layoutProbe.paintCounts();
-    if (now.wholeLayouts > before.wholeLayouts) return 'layout';
-    if (now.wholePaints > before.wholePaints) return 'paint';
-    if (now.repaints > before.repaints) return 'rects';
-    return 'none';
-  };
+  const wayOf = __layoutProbe.paintWay;
 
   const mismatches = [];
   let steps = 0;

@@ -569,13 +569,7 @@
     ctx.restore();
     uiCanvas._flush();
   };
-  const wayOf = (before) => {
-    const now = __layoutProbe.paintCounts();
-    if (now.wholeLayouts > before.wholeLayouts) return 'layout';
-    if (now.wholePaints > before.wholePaints) return 'paint';
-    if (now.repaints > before.repaints) return 'rects';
-    return 'none';
-  };
+  const wayOf = __layoutProbe.paintWay;
 
   // ---------------------------------------------------------------
   const mismatches = [];
