@@ -555,20 +555,6 @@
     return `${count} pixels differ within (${x0}, ${y0}) to (${x1}, ${y1}), first at (${firstAt % a.w}, ${Math.floor(firstAt / a.w)}): ` +
       `${Array.from(pa.slice(at, at + 4))} against ${Array.from(pb.slice(at, at + 4))}`;
   };
-  // The executor redraws a batch that starts afresh after one that did
-  // only where the commands changed (the canvas tests check that against
-  // full redraws); here every batch of the UI canvas is drawn in full, so
-  // that only the page's two ways are compared: a batch that does not
-  // start afresh (a save and a restore) follows each step.
-  let uiCanvas = null;
-  const drawNextInFull = () => {
-    if (QZN.layers[0]) uiCanvas = __imgFor('qzcanvas:' + QZN.layers[1 + 6 * (QZN.layers[0] - 1)]) || uiCanvas;
-    if (!uiCanvas) return;
-    const ctx = uiCanvas.getContext('2d');
-    ctx.save();
-    ctx.restore();
-    uiCanvas._flush();
-  };
   const wayOf = __layoutProbe.paintWay;
 
   // ---------------------------------------------------------------
@@ -606,7 +592,6 @@
         __flushCanvases();
         __layers();
         const shot = snapshot(root);
-        drawNextInFull();
         if (whole) {
           run.push(shot);
           continue;
