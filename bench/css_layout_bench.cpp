@@ -1,7 +1,8 @@
 // Prints the cost of the page UI's CSS in the player's script runtime:
 // parsing a 50 KB style sheet, applying it as rules to a 1,000-element
-// tree, and computing the styles of that tree (what every page layout
-// begins with). The script is in bench/css_layout_bench.js.
+// tree, computing the styles of that tree (what every page layout begins
+// with), and putting a STYLE element into that page and taking it out
+// again after many other sheets. The script is in bench/css_layout_bench.js.
 
 #include "script_bench.h"
 

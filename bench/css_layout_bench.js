@@ -65,7 +65,38 @@
     __cssAdd(css.replace(/\.panel-|#item/g, (name) => name + round + '-'));
   });
 
+  // A STYLE element of 200 rules (they style 72 elements of the tree) put
+  // into a page holding the tree and taken out again, as a game that
+  // brings a screen's sheet does: over the sheets above (after 300 rounds
+  // of warm-up), then with 1,000 more sheets kept in the head (each naming
+  // elements of the tree), then after 2,000 more were put in and taken out.
+  document.body.appendChild(root);
+  let screenCss = '';
+  for (let i = 0; i < 200; i++) {
+    screenCss += i % 2 ? `.panel-${i % 40} #item${i * 5} { color: #${i % 10}${i % 10}${i % 10} }\n` :
+      `.row .cell-${i * 5} { padding: ${i % 9}px }\n`;
+  }
+  const putInAndOut = () => {
+    const style = document.createElement('style');
+    style.textContent = screenCss;
+    document.head.appendChild(style);
+    style.remove();
+  };
+  for (let k = 0; k < 300; k++) putInAndOut();
+  const aloneMs = time(20, putInAndOut);
+  for (let k = 0; k < 1000; k++) {
+    const style = document.createElement('style');
+    style.textContent = `.row { margin-top: ${k % 7}px } .panel-${k % 40} .label { color: #${k % 10}00 }`;
+    document.head.appendChild(style);
+  }
+  const keptMs = time(20, putInAndOut);
+  for (let k = 0; k < 2000; k++) putInAndOut();
+  const afterMs = time(20, putInAndOut);
+  root.remove();
+
   QZN.log(`style sheet of ${(css.length / 1024).toFixed(0)} KB (${sheetRules} rule blocks): parsed in ${parseMs.toFixed(2)} ms`);
   QZN.log(`computed styles of a ${elements}-element tree: ${computeMs.toFixed(2)} ms`);
   QZN.log(`that sheet added to a page holding the tree (parse, then ${2 * sheetRules} selectors matched against ${elements} elements): ${addMs.toFixed(0)} ms`);
+  QZN.log(`a STYLE element of 200 rules put into that page and taken out: ${aloneMs.toFixed(2)} ms; ` +
+    `with 1,000 more sheets kept ${keptMs.toFixed(2)} ms; after 2,000 more put in and taken out ${afterMs.toFixed(2)} ms`);
 })();

@@ -4,7 +4,8 @@
 // changes that move boxes, each split into layout, paint (recording the
 // UI canvas's commands) and the native raster of that batch, on both ways
 // of painting (the changed parts only, and the whole page); then the
-// repaint of one canvas inside the page. The page is in
+// repaint of one canvas inside the page, and both ways again for a
+// 120-slot inventory grid whose root class moves every icon. The page is in
 // bench/page_layout_page.js, the player's side in bench/page_layout_bench.js.
 //
 // When /usr/bin/chromium exists, headless Chromium makes the same changes

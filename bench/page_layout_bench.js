@@ -124,4 +124,39 @@
   }
   const partialCommands = commandCount(uiLayerId());
   QZN.log(`one canvas inside the page repainted alone: ${median(partial).toFixed(2)} ms with its raster (${partialCommands} commands)`);
+
+  // A 120-slot inventory grid in place of the page: a class on its root
+  // that moves every icon changes most of the canvas, where the
+  // changed-parts path must cost no more than the whole-page path.
+  __cssAdd(`
+    .inv { position: absolute; left: 40px; top: 40px; width: 900px; padding: 10px; background: rgba(20,20,30,.85);
+           border: 1px solid #556; border-radius: 8px; color: #ddd; font: 13px/16px sans-serif; }
+    .inv .grid { display: grid; grid-template-columns: repeat(12, 1fr); gap: 4px; }
+    .shifted .icon { margin: 10px 4px 2px 8px; }
+  `);
+  const inventory = document.createElement('div');
+  inventory.className = 'page';
+  let slots = '<div class="inv"><div>Inventory</div><div class="grid">';
+  for (let i = 0; i < 120; i++) slots += `<div class="slot"><div class="icon"></div><span class="count">${i + 1}</span></div>`;
+  inventory.innerHTML = slots + '</div></div>';
+  root.replaceWith(inventory);
+  paintOnce();
+  // The two ways take turns, two rounds each (one each way of the class),
+  // so that the machine's load falls on both alike.
+  const shiftChanged = { total: [], layout: [], raster: [] };
+  const shiftWhole = { total: [], layout: [], raster: [] };
+  for (let i = 0; i < 240; i++) {
+    const whole = ((i >> 1) & 1) === 1;
+    inventory.classList.toggle('shifted', i % 2 === 0);
+    globalThis.__pageFull = whole;
+    const f = paintOnce();
+    globalThis.__pageFull = false;
+    if (i < 120) continue;
+    for (const key of ['total', 'layout', 'raster']) (whole ? shiftWhole : shiftChanged)[key].push(f[key]);
+  }
+  for (const figures of [shiftChanged, shiftWhole]) for (const key of Object.keys(figures)) figures[key] = median(figures[key]);
+  QZN.log(`a 120-slot inventory grid, a class on its root that moves every icon: ${split(shiftChanged)}`);
+  const script = (f) => f.total - f.raster;
+  QZN.log(`  the same on the whole-page path: ${split(shiftWhole)}; changed-parts path ${(shiftChanged.total / shiftWhole.total).toFixed(2)}x ` +
+    `the whole, ${(script(shiftChanged) / script(shiftWhole)).toFixed(2)}x without the raster`);
 })();

@@ -565,11 +565,7 @@
       playing.delete(id);
       if (node === undefined) continue;
       if (typeof node.onended !== 'function') continue;
-      try {
-        node.onended({ type: 'ended', target: node });
-      } catch (e) {
-        console.error(e && e.stack ? e.stack : e);
-      }
+      QZN.callback(node.onended, node, { type: 'ended', target: node });
     }
   }
 

@@ -79,8 +79,21 @@ var __rafId = 1;        // next animation-frame id
 var __cancelled = {};   // timer ids cleared during the current tick
 var __rafCancelled = {}; // animation-frame ids cancelled before they ran
 
+// An exception that a callback run through QZN.callback did not catch (the
+// runtime calls this); the callbacks run without a catch of ours around
+// them, so that such an exception is uncaught for a debugger, as in a
+// browser.
 function __report(e) {
   console.error(e && e.stack ? e.stack : e);
+}
+
+// A promise rejected without a handler that still has none once the
+// microtasks have run (the runtime calls this, with the engine's text for
+// the reason), in a browser console's words: Uncaught (in promise) ...
+function __reportRejection(reason, text) {
+  var stack = reason instanceof Error ? reason.stack : '';
+  var shown = typeof stack === 'string' && stack ? stack : String(text).replace(/^Uncaught /, '');
+  console.error('Uncaught (in promise) ' + shown);
 }
 
 // A timer delay as browsers read it: converted to a number, then to a
@@ -128,8 +141,9 @@ function cancelAnimationFrame(id) {
   __rafCancelled[id] = true;
 }
 
+// Its exceptions are reported as a timer's are, not as rejections.
 function queueMicrotask(f) {
-  Promise.resolve().then(f);
+  Promise.resolve().then(function () { QZN.callback(f); });
 }
 
 // --- Placeholders until dom.js --------------------------------------------------
@@ -167,12 +181,7 @@ function __tick(t) {
   __timers.forEach(function (timer) { (timer.due <= __now ? due : rest).push(timer); });
   __timers = rest;
   due.forEach(function (timer) {
-    if (__cancelled[timer.id]) return;
-    try {
-      timer.f();
-    } catch (e) {
-      __report(e);
-    }
+    if (!__cancelled[timer.id]) QZN.callback(timer.f, globalThis);
   });
   __cancelled = {};
 
@@ -182,12 +191,7 @@ function __tick(t) {
   // Animation-frame callbacks get a time comparable with performance.now.
   var stamp = __now + __clockOrigin;
   frames.forEach(function (entry) {
-    if (__rafCancelled[entry.id]) return;
-    try {
-      entry.f(stamp);
-    } catch (e) {
-      __report(e);
-    }
+    if (!__rafCancelled[entry.id]) QZN.callback(entry.f, undefined, stamp);
   });
 }
 

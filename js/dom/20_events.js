@@ -19,13 +19,15 @@ class Ev {
   stopImmediatePropagation() { this._stop = true; this._stopNow = true; }
 }
 
+// Run through QZN.callback, so that an exception of the listener is
+// reported and uncaught (a debugger stops at it), and the dispatch goes on.
+function invokeListener(listener, event) {
+  if (typeof listener === 'function') listener.call(this, event);
+  else if (listener && typeof listener.handleEvent === 'function') listener.handleEvent(event);
+}
+
 function callListener(target, listener, event) {
-  try {
-    if (typeof listener === 'function') listener.call(target, event);
-    else if (listener && typeof listener.handleEvent === 'function') listener.handleEvent(event);
-  } catch (e) {
-    reportListenerError(e);
-  }
+  QZN.callback(invokeListener, target, listener, event);
 }
 
 class Target {

@@ -39,16 +39,20 @@ function detach(node) {
   }
   node.parentNode = null;
   node.parentElement = null;
+  if (node._sheet) dropStyleElementSheet(node);
 }
 
 function clearChildren(element) {
+  const styles = [];
   for (const child of element.childNodes) {
     noteRemove(child, element);
     child.parentNode = null;
     child.parentElement = null;
     setInPage(child, false);
+    if (child._sheet) styles.push(child);
   }
   element.childNodes.length = 0;
+  for (const style of styles) dropStyleElementSheet(style);
 }
 
 // A node may not go into itself or one of its descendants. The parent's
@@ -74,8 +78,8 @@ function afterInsert(node) {
   setInPage(node, inPage(node.parentNode));
   noteInsert(node);
   noteChange(node.parentNode);
-  if (node.tagName === 'STYLE') cssAdd(node.textContent);
-  else applyRules(node);
+  applyRules(node);
+  if (node.tagName === 'STYLE') addStyleElementSheet(node);
 }
 
 // The first element of a child list from a place on, going by `step`.
@@ -187,6 +191,7 @@ class El extends Target {
     clearChildren(this);
     this._html = undefined;
     noteChange(this);
+    if (this._sheet) styleTextWritten(this);
   }
   get innerText() { return this.textContent; }
   set innerText(value) { this.textContent = value; }
@@ -197,11 +202,9 @@ class El extends Target {
     this._text = '';
     this._html = text;
     noteChange(this);
-    if (text.indexOf('<') < 0 && text.indexOf('&') < 0) {
-      this._text = text;
-      return;
-    }
-    G.__htmlParse(text, this, doc);
+    if (text.indexOf('<') < 0 && text.indexOf('&') < 0) this._text = text;
+    else G.__htmlParse(text, this, doc);
+    if (this._sheet) styleTextWritten(this);
   }
   get outerHTML() {
     const tag = this.tagName.toLowerCase();

@@ -3,10 +3,18 @@
 // only. Maps have no prototype, so any key text is an ordinary key; their
 // key order (array indices ascending, then insertion order) is the
 // engine's own property order.
+//
+// As in browsers, a storage area also shows its items as properties:
+// reading, writing and deleting a name that is not one of its members (on
+// its prototype chain, or an own property) goes to the store as getItem,
+// setItem and removeItem do, and in, Object.keys and for...in see those
+// items. Writing a member's name makes an ordinary own property, as
+// Chromium does. The members are not enumerable, so for...in lists the
+// items only.
 
 function makeStorage(changed) {
   let map = Object.create(null);
-  const area = {
+  const methods = {
     getItem(key) {
       key = String(key);
       return hasOwn(map, key) ? map[key] : null;
@@ -30,6 +38,47 @@ function makeStorage(changed) {
     },
     get length() { return Object.keys(map).length; },
   };
+  const members = {};
+  for (const name of Object.keys(methods)) {
+    Object.defineProperty(members, name, { ...Object.getOwnPropertyDescriptor(methods, name), enumerable: false });
+  }
+  const target = Object.create(members);
+  const isItemName = (key) => typeof key === 'string' && !(key in target);
+  const isItem = (key) => isItemName(key) && hasOwn(map, key);
+  const area = new Proxy(target, {
+    get(object, key, receiver) {
+      return isItem(key) ? map[key] : Reflect.get(object, key, receiver);
+    },
+    set(object, key, value, receiver) {
+      if (receiver !== area || !isItemName(key)) return Reflect.set(object, key, value, receiver);
+      methods.setItem(key, value);
+      return true;
+    },
+    has(object, key) {
+      return isItem(key) || Reflect.has(object, key);
+    },
+    deleteProperty(object, key) {
+      if (!isItem(key)) return Reflect.deleteProperty(object, key);
+      methods.removeItem(key);
+      return true;
+    },
+    ownKeys(object) {
+      return Object.keys(map).filter(isItemName).concat(Reflect.ownKeys(object));
+    },
+    getOwnPropertyDescriptor(object, key) {
+      if (!isItem(key)) return Reflect.getOwnPropertyDescriptor(object, key);
+      return { value: map[key], writable: true, enumerable: true, configurable: true };
+    },
+    defineProperty(object, key, descriptor) {
+      if (!isItemName(key)) return Reflect.defineProperty(object, key, descriptor);
+      // An item holds a text: an accessor cannot be one.
+      if (!('value' in descriptor) && !('writable' in descriptor)) return false;
+      methods.setItem(key, descriptor.value);
+      return true;
+    },
+    // Items come and go, so the area stays extensible (Object.freeze fails).
+    preventExtensions() { return false; },
+  });
   return { area, map: () => map, replace(next) { map = next; } };
 }
 

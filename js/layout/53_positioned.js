@@ -73,37 +73,38 @@ function shift(el, dx, dy, withFixed) {
 }
 
 // Moves what is laid out inside an element: its content (lines, in-flow
-// element children, anonymous boxes) and the positioned children that
-// `skip` does not take out; each moved child is shifted with `withFixed`.
-// Every move of the content is recorded (`_mv`); content kept from an
-// earlier pass only records it.
+// element children, anonymous boxes) and the positioned boxes placed after
+// it (`_abs`: its own and those of its inline descendants) that `skip`
+// does not take out; each moved child is shifted with `withFixed`. Every
+// move of the content is recorded (`_mv`); content kept from an earlier
+// pass only records it.
 function moveInside(el, dx, dy, skip, withFixed) {
   movedMemo(el, dx, dy);
   if (el._mv) el._mv.push(dx, dy, withFixed);
-  const kept = !!el._dfr;
-  if (!kept) {
-    shiftLines(el, dx, dy);
-    if (el._anons) for (const anon of el._anons) shift(anon, dx, dy, withFixed);
-  }
-  for (const kid of el.childNodes) {
-    if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box) continue;
-    const positioned = isAbsolute(kid);
-    if (kept && !positioned) continue;
-    if (skip && skip(kid)) continue;
-    shift(kid, dx, dy, withFixed);
-  }
+  if (!el._dfr) moveFlow(el, dx, dy, withFixed);
+  if (skip === isAbsolute || !el._abs) return;
+  for (const kid of el._abs) if (kid._box && !(skip && skip(kid))) shift(kid, dx, dy, withFixed);
 }
 
-// The content of an element moved (its positioned children are not).
-function moveContent(el, dx, dy, withFixed) {
-  movedMemo(el, dx, dy);
-  el._mv.push(dx, dy, withFixed);
+// Moves the line items, anonymous boxes and in-flow element children of
+// an element. Its positioned boxes, also those inside its inline
+// children, are not part of its flow; the children of an element that
+// lays out none keep the boxes they last had.
+function moveFlow(el, dx, dy, withFixed) {
   shiftLines(el, dx, dy);
   if (el._anons) for (const anon of el._anons) shift(anon, dx, dy, withFixed);
+  if (NO_CHILDREN.has(el.tagName)) return;
   for (const kid of el.childNodes) {
     if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box || isAbsolute(kid)) continue;
     shift(kid, dx, dy, withFixed);
   }
+}
+
+// The content of an element moved (its positioned boxes are not).
+function moveContent(el, dx, dy, withFixed) {
+  movedMemo(el, dx, dy);
+  el._mv.push(dx, dy, withFixed);
+  moveFlow(el, dx, dy, withFixed);
 }
 
 function sameMoves(a, b) {
@@ -170,12 +171,7 @@ function moveExactly(el, before, now) {
   const dx = to.dx - from.dx;
   const dy = to.dy - from.dy;
   if (!exact(dx) || !exact(dy) || !exactContent(el)) return false;
-  shiftLines(el, dx, dy);
-  if (el._anons) for (const anon of el._anons) shift(anon, dx, dy, false);
-  for (const kid of el.childNodes) {
-    if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box || isAbsolute(kid)) continue;
-    shift(kid, dx, dy, false);
-  }
+  moveFlow(el, dx, dy, false);
   return true;
 }
 
@@ -199,10 +195,10 @@ function exactContent(root) {
     }
     if (el._anons) for (const anon of el._anons) stack.push(anon);
     for (const kid of el.childNodes) {
-      if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box) continue;
-      if (el === root && isAbsolute(kid)) continue;
+      if (kid.tagName === '#TEXT' || !kid._c || kid._c.display === 'none' || !kid._box || isAbsolute(kid)) continue;
       stack.push(kid);
     }
+    if (el !== root && el._abs) for (const kid of el._abs) if (kid._box) stack.push(kid);
   }
   return true;
 }

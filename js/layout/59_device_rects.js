@@ -64,10 +64,34 @@ function near(a, b) {
     a.y0 <= b.y1 + REGION_NEAR && b.y0 <= a.y1 + REGION_NEAR;
 }
 
+// Past this many rectangles after merging the near ones, those whose
+// centres lie in one cell of a grid of REGION_RECTS cells over them all
+// are merged first, so that choosing the pairs below stays cheap.
+const REGION_MANY = 4 * REGION_RECTS;
+
 // Merges rectangles that overlap or lie near each other until none do,
 // then the pairs that add the least area until at most REGION_RECTS are
 // left. The rectangles that come out do not overlap.
 function mergeRegion(rects) {
+  let list = mergeNear(rects);
+  if (list.length > REGION_MANY) list = mergeNear(mergeByCells(list));
+  while (list.length > REGION_RECTS) {
+    let best = null;
+    for (let i = 0; i < list.length; i++) {
+      for (let j = i + 1; j < list.length; j++) {
+        const cost = area(unite(list[i], list[j])) - area(list[i]) - area(list[j]);
+        if (!best || cost < best.cost) best = { i, j, cost };
+      }
+    }
+    list[best.i] = unite(list[best.i], list[best.j]);
+    list.splice(best.j, 1);
+    list = mergeNear(list);
+  }
+  return list;
+}
+
+// Rectangles that overlap or lie near each other merged until none do.
+function mergeNear(rects) {
   let list = rects.slice();
   for (let merged = true; merged;) {
     merged = false;
@@ -83,19 +107,24 @@ function mergeRegion(rects) {
     }
     list = out;
   }
-  while (list.length > REGION_RECTS) {
-    let best = null;
-    for (let i = 0; i < list.length; i++) {
-      for (let j = i + 1; j < list.length; j++) {
-        const cost = area(unite(list[i], list[j])) - area(list[i]) - area(list[j]);
-        if (!best || cost < best.cost) best = { i, j, cost };
-      }
-    }
-    list[best.i] = unite(list[best.i], list[best.j]);
-    list.splice(best.j, 1);
-    list = mergeRegion(list);
-  }
   return list;
+}
+
+// The rectangles merged by the cell of a grid over their bounds, four
+// columns by two rows, that holds each one's centre.
+function mergeByCells(rects) {
+  let bounds = null;
+  for (const r of rects) bounds = unite(bounds, r);
+  const cellW = (bounds.x1 - bounds.x0) / 4;
+  const cellH = (bounds.y1 - bounds.y0) / 2;
+  const cells = new Map();
+  for (const r of rects) {
+    const column = Math.min(3, Math.floor(((r.x0 + r.x1) / 2 - bounds.x0) / cellW) || 0);
+    const row = Math.min(1, Math.floor(((r.y0 + r.y1) / 2 - bounds.y0) / cellH) || 0);
+    const key = row * 4 + column;
+    cells.set(key, unite(cells.get(key), r));
+  }
+  return Array.from(cells.values());
 }
 
 function overlapsRegion(r, region) {

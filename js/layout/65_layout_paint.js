@@ -87,23 +87,29 @@ function repaintRect(el) {
 
 // Paints the page again inside device rectangles (whole pixels, apart
 // from each other), with the context's transform `m` for the page: each
-// is cleared, and every element whose paint reaches one is painted,
-// clipped to them. Paint records are not changed.
+// is cleared, and every element whose paint reaches it is painted,
+// clipped to it. One rectangle at a time: under a clip of one whole-pixel
+// rectangle the rasterizer gives each pixel what an unclipped paint gives
+// it, while under a clip of several it composites text and edges through a
+// mask, a level or a few apart. Paint records are not changed.
 function repaintRects(ctx, body, rects, m) {
-  ctx.save();
-  ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.beginPath();
-  for (const r of rects) ctx.rect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-  ctx.clip();
-  for (const r of rects) ctx.clearRect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-  ctx.setTransform(m.a, m.b, m.c, m.d, m.e, m.f);
-  repaintRegion = rects;
-  try {
-    for (const top of byZIndex(topLevel(body))) paint(ctx, top, [], 'auto');
-  } finally {
-    repaintRegion = null;
+  const tops = byZIndex(topLevel(body));
+  for (const r of rects) {
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.beginPath();
+    ctx.rect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    ctx.clip();
+    ctx.clearRect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    ctx.setTransform(m.a, m.b, m.c, m.d, m.e, m.f);
+    repaintRegion = [r];
+    try {
+      for (const top of tops) paint(ctx, top, [], 'auto');
+    } finally {
+      repaintRegion = null;
+    }
+    ctx.restore();
   }
-  ctx.restore();
 }
 
 // Grows the rectangles of a repaint until each piece drawn whole that one

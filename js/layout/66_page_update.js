@@ -84,10 +84,7 @@ function changedUpdate(ctx, body, ratio, changes, canvases) {
   // Where removed nodes were painted; a node moved within the page is
   // painted anew where it goes.
   const touched = [];
-  for (const node of changes.removed) {
-    if (node._pp === paintNumber && node._pe) touched.push(node._pe);
-    forgetPaint(node);
-  }
+  for (const node of changes.removed) forgetPaint(node, touched);
   const styled = restyleChanges(body, changes);
   if (!styled) return null;
   const changedInPage = [];
@@ -97,7 +94,16 @@ function changedUpdate(ctx, body, ratio, changes, canvases) {
     changedInPage.push(node);
   }
   const pictures = changedPictures(body);
+  // Where the removed and restyled nodes and the changed pictures were
+  // painted is known before the layout: when that damage is big already,
+  // the laid-out page is painted whole without working out the rest.
+  const canvasWidth = ctx.canvas._w;
+  const canvasHeight = ctx.canvas._h;
+  const known = touched.slice();
+  for (const node of styled.restyled.concat(pictures)) if (node._pp === paintNumber && node._pe) known.push(node._pe);
+  const bigAlready = damageIsBig(pixelRects(known, canvasWidth, canvasHeight), canvasWidth, canvasHeight);
   const tops = layoutTops(body);
+  if (bigAlready) return repaintWhole(ctx, ratio, tops);
   const damaged = damagedElements(body, changes, styled, pictures, canvases);
   paintToken++;
   for (const el of damaged) {
@@ -110,27 +116,56 @@ function changedUpdate(ctx, body, ratio, changes, canvases) {
   // that its paint record (its extent and hit lists) no longer holds a
   // child that left it, even where nothing else moved.
   for (const node of changedInPage) walkAgain(node, body);
+
+  // Decided again before the paint records are brought up to date, from
+  // where the damaged elements were painted and where their boxes now are.
+  const view = { a: ratio, b: 0, c: 0, d: ratio, e: 0, f: 0 };
+  const placedNow = [];
+  for (const el of damaged) if (el._box) placedNow.push(rectThrough(view, el._box.x, el._box.y, el._box.w, el._box.h));
+  if (damageIsBig(pixelRects(touched.concat(placedNow), canvasWidth, canvasHeight), canvasWidth, canvasHeight)) {
+    return repaintWhole(ctx, ratio, tops);
+  }
+
   const list = dryPaint(ratio, tops);
   for (const el of damaged) if (el._pp === paintNumber && el._pe) touched.push(el._pe);
+  const region = takeInPieces(mergeRegion(pixelRects(touched, canvasWidth, canvasHeight)), canvasWidth, canvasHeight);
+  if (regionIsBig(region, canvasWidth, canvasHeight)) return repaintWhole(ctx, ratio, tops);
+  if (region.length) repaintRects(ctx, body, region, view);
+  return list;
+}
 
-  const canvasWidth = ctx.canvas._w;
-  const canvasHeight = ctx.canvas._h;
+// The rectangles rounded out to whole pixels of the canvas; those that
+// miss it are left out.
+function pixelRects(list, width, height) {
   const rects = [];
-  for (const r of touched) {
-    const whole = wholePixels(r, canvasWidth, canvasHeight);
+  for (const r of list) {
+    const whole = wholePixels(r, width, height);
     if (whole) rects.push(whole);
   }
-  const region = takeInPieces(mergeRegion(rects), canvasWidth, canvasHeight);
+  return rects;
+}
+
+function regionIsBig(region, width, height) {
   let changedArea = 0;
   for (const r of region) changedArea += area(r);
-  if (changedArea >= REPAINT_SHARE * canvasWidth * canvasHeight) {
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.clearRect(0, 0, canvasWidth, canvasHeight);
-    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-    return paintWhole(ctx, tops);
-  }
-  if (region.length) repaintRects(ctx, body, region, { a: ratio, b: 0, c: 0, d: ratio, e: 0, f: 0 });
-  return list;
+  return changedArea >= REPAINT_SHARE * width * height;
+}
+
+// Whether damage in these rectangles is best painted whole: it reaches
+// REPAINT_SHARE of the canvas once merged into a region, or it lies in
+// more than REGION_MANY places apart, which no few rectangles cover
+// tightly (each rectangle of a repaint walks the page again).
+function damageIsBig(rects, width, height) {
+  const apart = mergeNear(rects);
+  return apart.length > REGION_MANY || regionIsBig(mergeRegion(apart), width, height);
+}
+
+// The laid-out page painted whole on the cleared canvas.
+function repaintWhole(ctx, ratio, tops) {
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.clearRect(0, 0, ctx.canvas._w, ctx.canvas._h);
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  return paintWhole(ctx, tops);
 }
 
 // Marks the node and its ancestors below the body to be walked by the dry
@@ -142,17 +177,23 @@ function walkAgain(node, body) {
 // The context of the dry walk: it records nothing.
 let dryContext = null;
 
-// A subtree that left the page is no longer on the canvas. A subtree
-// forgotten already in this pass is not walked again, so that a chain
-// whose root was moved on every level is forgotten in linear time.
-function forgetPaint(root) {
-  const stack = [root];
+// A subtree that left the page is no longer on the canvas: where its
+// painted boxes were goes into `touched` (the outermost ones: an
+// element's paint holds its descendants', but an inline element has none
+// of its own). A subtree forgotten already in this pass is not walked
+// again, so that a chain whose root was moved on every level is
+// forgotten in linear time.
+function forgetPaint(root, touched) {
+  const stack = [root, false];
   while (stack.length) {
+    const inside = stack.pop();
     const node = stack.pop();
     if (node._forgotten === layoutPass) continue;
     node._forgotten = layoutPass;
+    const painted = node._pp === paintNumber && !!node._pe;
+    if (painted && !inside) touched.push(node._pe);
     node._pp = 0;
-    for (const kid of node.childNodes) stack.push(kid);
+    for (const kid of node.childNodes) stack.push(kid, inside || painted);
   }
 }
 
@@ -208,7 +249,7 @@ function damagedElements(body, changes, styled, pictures, canvases) {
   for (const node of styled.restyled) {
     const holder = svgHolder(node, body);
     if (holder) damaged.add(holder);
-    else if (node.tagName !== '#TEXT' && !node._inl && node._placed !== layoutPass) damaged.add(node);
+    else if (node.tagName !== '#TEXT' && node._placed !== layoutPass) paintsLeft(node, damaged);
   }
   for (const node of changes.changed) {
     const holder = svgHolder(node, body);
@@ -218,6 +259,25 @@ function damagedElements(body, changes, styled, pictures, canvases) {
   for (const canvas of canvases) if (canvas._box && depthInPage(canvas, body) >= 0) damaged.add(canvas);
   for (const el of placedElements) if (paintedOtherwise(el)) damaged.add(el);
   return damaged;
+}
+
+// A restyled element that is not laid out as a box in this pass (it is
+// no longer displayed, or it is inline): the boxes it and its descendants
+// painted last are damaged, the outermost ones, down to the boxes laid out
+// in this pass (those are compared with their paint). An inline element
+// paints no box of its own, so the positioned boxes inside it are looked
+// for below it.
+function paintsLeft(root, damaged) {
+  const stack = [root];
+  while (stack.length) {
+    const node = stack.pop();
+    if (node.tagName === '#TEXT' || node._placed === layoutPass) continue;
+    if (node._pp === paintNumber) {
+      damaged.add(node);
+      continue;
+    }
+    for (const kid of node.childNodes) stack.push(kid);
+  }
 }
 
 // Whether an element laid out in this pass differs from its last paint.

@@ -112,6 +112,14 @@ function targetSide(side) {
   return Math.min(Math.max(n, 1), MAX_TARGET_SIDE);
 }
 
+// A disposed target lets go of its pixels (up to 16 MiB), as WebGL's
+// reads nothing from a deleted framebuffer.
+function onTargetDispose(event) {
+  const rt = event.target;
+  rt.removeEventListener('dispose', onTargetDispose);
+  rt._qzPixels = null;
+}
+
 // A render into a target draws it at once through QZN.renderTarget and
 // puts the screen frame's records, header and lamps back afterwards. Only
 // the frame's records are handed over, not the whole array.
@@ -134,6 +142,8 @@ function renderToTarget(r, scene, camera) {
       rt.width, rt.height, r._clear.r, r._clear.g, r._clear.b, r.getClearAlpha());
     const w = targetSide(rt.width), h = targetSide(rt.height);
     if (pixels && pixels.length === w * h * 4) {
+      if (!rt._qzPixels && typeof rt.addEventListener === 'function')
+        rt.addEventListener('dispose', onTargetDispose);
       rt._qzPixels = pixels;
       rt._qzWidth = w;
       rt._qzHeight = h;

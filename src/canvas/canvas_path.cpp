@@ -224,6 +224,42 @@ DevicePath offset_path(const DevicePath& path, double dx, double dy) {
     return out;
 }
 
+bool axis_aligned(const DevicePath& path) {
+    const std::vector<double>& c = path.coords;
+    double start_x = 0, start_y = 0, x = 0, y = 0;
+    const auto straight = [&](double to_x, double to_y) { return to_x == x || to_y == y; };
+    size_t at = 0;
+    for (PathVerb verb : path.verbs) {
+        switch (verb) {
+            case PathVerb::move:
+                // A fill closes the subpath before it.
+                if (!straight(start_x, start_y)) return false;
+                start_x = x = c[at];
+                start_y = y = c[at + 1];
+                at += 2;
+                break;
+            case PathVerb::line:
+                if (!straight(c[at], c[at + 1])) return false;
+                x = c[at];
+                y = c[at + 1];
+                at += 2;
+                break;
+            case PathVerb::close:
+                if (!straight(start_x, start_y)) return false;
+                x = start_x;
+                y = start_y;
+                break;
+            case PathVerb::quad:
+            case PathVerb::cubic: return false;
+        }
+    }
+    return straight(start_x, start_y);
+}
+
+bool on_whole_pixels(const DevicePath& path) {
+    return std::all_of(path.coords.begin(), path.coords.end(), [](double v) { return v == std::floor(v); });
+}
+
 double control_polygon_length(const PathBuilder& path) {
     double length = 0;
     PathPoint last{};

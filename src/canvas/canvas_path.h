@@ -98,6 +98,12 @@ std::optional<DevicePath> map_path(const PathBuilder& path, const AffineTransfor
 // The same path moved by (dx, dy) device pixels.
 DevicePath offset_path(const DevicePath& path, double dx, double dy);
 
+// Whether every edge of the path as a fill closes it is horizontal or
+// vertical: a union of axis-aligned rectangles.
+bool axis_aligned(const DevicePath& path);
+// Whether every point of the path lies on whole pixels.
+bool on_whole_pixels(const DevicePath& path);
+
 // The length of the builder's control polygon in user space, an upper
 // bound of the path's length.
 double control_polygon_length(const PathBuilder& path);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace qz {
@@ -146,6 +147,8 @@ void CanvasRaster::use_clip(const DrawState& state) {
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
         cairo_clip(cr);
         applied_clip_ = state.clip_paths;
+        const DevicePath& added = state.clip_paths->path;
+        clip_on_whole_pixels_ = clip_on_whole_pixels_ && axis_aligned(added) && on_whole_pixels(added);
         return;
     }
     cairo_reset_clip(cr);
@@ -159,6 +162,10 @@ void CanvasRaster::use_clip(const DrawState& state) {
     clip_to_chain(cr, state.clip_paths, keep_box(2));
     applied_clip_ = state.clip_paths;
     clip_applied_ = true;
+    clip_on_whole_pixels_ = true;
+    for (const ClipPath* path = state.clip_paths.get(); path != nullptr; path = path->outer.get()) {
+        clip_on_whole_pixels_ = clip_on_whole_pixels_ && axis_aligned(path->path) && on_whole_pixels(path->path);
+    }
 }
 
 void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBounds& keep, bool fill) {
@@ -224,19 +231,68 @@ void CanvasRaster::stroke_shape(cairo_t* context, const DevicePath& path, const 
 
 void CanvasRaster::composite(CompositeOperation operation, const PathBounds& bounds,
                              const std::function<void(cairo_t*)>& source, const std::function<void(cairo_t*, double)>& shape,
-                             double source_alpha) {
+                             double source_alpha, bool cut_exactly) {
     const cairo_operator_t op = cairo_operator_for(operation);
-    if (unbounded(op)) {
-        composite_outside_shape(op, bounds, source, shape, source_alpha);
+    const auto draw = [&] {
+        if (unbounded(op)) {
+            composite_outside_shape(op, bounds, source, shape, source_alpha);
+            return;
+        }
+        cairo_t* cr = context_.get();
+        cairo_save(cr);
+        cairo_set_operator(cr, op);
+        source(cr);
+        shape(cr, source_alpha);
+        cairo_restore(cr);
+        cairo_new_path(cr);
+    };
+    if (limited_) {
+        draw_in(bounds, cut_exactly, draw);
+    } else {
+        draw();
+    }
+}
+
+void CanvasRaster::draw_in(const PathBounds& bounds, bool cut_exactly, const std::function<void()>& draw) {
+    if (!limited_ || (cut_exactly && clip_on_whole_pixels_)) {
+        draw();
         return;
+    }
+    // The drawing's extent, a pixel more, on the target.
+    const auto pixel = [](double value, double otherwise) {
+        return static_cast<int32_t>(std::isfinite(value) ? std::clamp(value, -coordinate_limit, coordinate_limit)
+                                                         : otherwise);
+    };
+    const PixelRect extent{pixel(std::floor(bounds.left) - 1, -coordinate_limit),
+                           pixel(std::floor(bounds.top) - 1, -coordinate_limit),
+                           pixel(std::ceil(bounds.right) + 1, coordinate_limit),
+                           pixel(std::ceil(bounds.bottom) + 1, coordinate_limit)};
+    const PixelRect area =
+        intersect(extent, PixelRect{0, 0, static_cast<int32_t>(target_.width), static_cast<int32_t>(target_.height)});
+    if (area == PixelRect{}) return;
+    const bool inside = std::any_of(limits_.begin(), limits_.end(), [&](const PixelRect& limit) {
+        return limit.x0 <= area.x0 && limit.y0 <= area.y0 && area.x1 <= limit.x1 && area.y1 <= limit.y1;
+    });
+    std::optional<Pixmap> kept;
+    if (!inside) {
+        flush();
+        kept = copy_area(target_, area);
     }
     cairo_t* cr = context_.get();
     cairo_save(cr);
-    cairo_set_operator(cr, op);
-    source(cr);
-    shape(cr, source_alpha);
+    cairo_reset_clip(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    cairo_clip(cr);
+    clip_to_chain(cr, applied_clip_, keep_box(2));
+    draw();
     cairo_restore(cr);
     cairo_new_path(cr);
+    if (kept) {
+        flush();
+        put_back_uncovered(*kept, area, target_, limits_);
+        mark_dirty();
+    }
 }
 
 // The operator applied over the shape's box on a copy of the target, then

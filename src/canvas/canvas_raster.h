@@ -93,10 +93,23 @@ public:
     // `source_alpha` is the source's own opacity (an image's global alpha). `bounds` is the device box
     // the shape can touch. Operations that cairo applies outside the shape
     // (source-in, source-out, destination-in) are made to act only where
-    // the shape is.
+    // the shape is. `cut_exactly` as for `draw_in`.
     void composite(CompositeOperation operation, const PathBounds& bounds,
                    const std::function<void(cairo_t*)>& source, const std::function<void(cairo_t*, double)>& shape,
-                   double source_alpha = 1);
+                   double source_alpha, bool cut_exactly);
+
+    // Runs `draw`, which draws within `bounds` under cairo's clip, so that
+    // the pixels it gives inside the limits are the ones it gives on a
+    // target without limits. A clip at whole pixels that cuts through a
+    // drawing changes its pixels by a few levels: cairo cuts the shape's
+    // polygon at the clip and rasterizes the rows that a cut crosses
+    // another way, and places gradients and transformed images by the area
+    // it composites. Unless `cut_exactly` (axis-aligned rectangles sampled
+    // at pixel centres or lying on whole pixels, in one colour or with
+    // whole texels, under such a clip), the drawing is therefore drawn
+    // whole, clipped only beyond `bounds`, and the pixels it changed
+    // outside the limits are put back.
+    void draw_in(const PathBounds& bounds, bool cut_exactly, const std::function<void()>& draw);
 
     // A device path as cairo's current path, cut to a box around the target
     // first when it reaches beyond cairo's coordinate range. `margin` is how
@@ -127,6 +140,9 @@ private:
     CairoContext context_;
     ClipChain applied_clip_;
     bool clip_applied_ = false;
+    // Every path of the applied clip is axis-aligned on whole pixels, so
+    // that the limits cut it exactly.
+    bool clip_on_whole_pixels_ = true;
 };
 
 }  // namespace qz

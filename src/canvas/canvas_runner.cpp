@@ -101,42 +101,12 @@ struct KeptArea {
     Pixmap pixels;
 };
 
-// The kept pixels that no rectangle of `covers` holds, put back.
-void restore_uncovered(const KeptArea& kept, Pixmap& pixels, std::span<const PixelRect> covers) {
-    const PixelRect& area = kept.area;
-    const size_t row_bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
-    for (int32_t y = area.y0; y < area.y1; ++y) {
-        int32_t x = area.x0;
-        while (x < area.x1) {
-            // Past a cover that holds x, or up to the next one on this row.
-            int32_t skip_to = x;
-            int32_t next_start = area.x1;
-            for (const PixelRect& c : covers) {
-                if (y < c.y0 || y >= c.y1 || c.x1 <= x) continue;
-                if (c.x0 <= x) {
-                    skip_to = std::max(skip_to, c.x1);
-                } else {
-                    next_start = std::min(next_start, c.x0);
-                }
-            }
-            if (skip_to > x) {
-                x = skip_to;
-                continue;
-            }
-            const uint8_t* from = kept.pixels.pixels.data() + static_cast<size_t>(y - area.y0) * row_bytes +
-                                  static_cast<size_t>(x - area.x0) * 4;
-            std::copy_n(from, static_cast<size_t>(next_start - x) * 4,
-                        pixels.pixels.data() + (static_cast<size_t>(y) * pixels.width + static_cast<size_t>(x)) * 4);
-            x = next_start;
-        }
-    }
-}
-
 // The rectangles redrawn in place from the batch's start, in the canvas's
 // own coordinates so that every op rasterizes exactly as in a full redraw,
 // in one run: the areas around them are cleared, the ops that can reach a
-// rectangle are drawn limited to those areas, and the room around the
-// rectangles gets its earlier pixels back.
+// rectangle are drawn limited to those areas (those that a cut at an
+// area's edge would change drawn whole, the pixels around put back), and
+// the room around the rectangles gets its earlier pixels back.
 void draw_batch_partially(NativeState& native, uint32_t id, CanvasEntry& entry, const DrawState& start_state,
                           const std::vector<DrawState>& start_stack, const CanvasCommandBatch& commands,
                           std::span<const CommandFingerprint> prints, const Damage& damage) {
@@ -153,7 +123,7 @@ void draw_batch_partially(NativeState& native, uint32_t id, CanvasEntry& entry, 
     mode.skip = &filter;
     mode.limits = areas;
     execute_commands(native, id, pixels, pixels.width, pixels.height, state, stack, commands, mode);
-    for (const KeptArea& area : kept) restore_uncovered(area, pixels, damage.rects);
+    for (const KeptArea& area : kept) put_back_uncovered(area.pixels, area.area, pixels, damage.rects);
     add_dirty(entry, *damage.bounds);
     entry.version = next_version_stamp(native);
 }

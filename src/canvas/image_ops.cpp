@@ -77,6 +77,12 @@ void draw_image(DrawContext& context, const DrawImage& op) {
     if (cairo_pattern_status(pattern.get()) != CAIRO_STATUS_SUCCESS) return;
 
     const float alpha = paint_alpha(state.global_alpha, 1.0f);
+    // Texels copied to whole pixels fill the rectangle alike wherever a
+    // clip cuts it; scaled ones are sampled from where cairo's composite
+    // begins.
+    const auto whole = [](double v) { return v == std::floor(v); };
+    const bool copied = matrix.xx == 1 && matrix.yy == 1 && matrix.xy == 0 && matrix.yx == 0 && whole(matrix.x0) &&
+                        whole(matrix.y0);
     CanvasRaster& raster = context.raster;
     raster.composite(
         state.composite_operation, path->bounds, [&](cairo_t* cr) { cairo_set_source(cr, pattern.get()); },
@@ -87,7 +93,7 @@ void draw_image(DrawContext& context, const DrawImage& op) {
             cairo_clip(cr);
             cairo_paint_with_alpha(cr, opacity);
         },
-        alpha);
+        alpha, copied && axis_aligned(*path));
     pattern.reset();
     cairo_surface_finish(surface.get());
 }

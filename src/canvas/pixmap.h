@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "canvas/pixel_rect.h"
@@ -34,5 +35,8 @@ inline constexpr int pixel_alpha = 3;
 void clear_area(Pixmap& pixmap, const PixelRect& area);
 // The pixels of an area (inside the pixmap) as a pixmap of their own.
 Pixmap copy_area(const Pixmap& pixmap, const PixelRect& area);
+// The pixels of `area` that no rectangle of `covers` holds, put back into
+// the pixmap from `kept` (a copy of that area).
+void put_back_uncovered(const Pixmap& kept, const PixelRect& area, Pixmap& pixmap, std::span<const PixelRect> covers);
 
 }  // namespace qz

@@ -17,12 +17,20 @@ constexpr double max_device_line_width = 1 << 20;
 // Beyond this many dash segments a stroke is drawn solid.
 constexpr double max_dash_segments = 1e6;
 
+// Axis-aligned rectangles sampled at pixel centres, or lying on whole
+// pixels, cover each pixel wherever a clip at whole pixels cuts them.
+bool boxes_cut_exactly(const DevicePath& path, bool antialias) {
+    return axis_aligned(path) && (!antialias || on_whole_pixels(path));
+}
+
 void fill_path_with(DrawContext& context, const DevicePath& path, FillRule rule, cairo_pattern_t* pattern,
                     bool antialias) {
     CanvasRaster& raster = context.raster;
+    const bool solid = cairo_pattern_get_type(pattern) == CAIRO_PATTERN_TYPE_SOLID;
     raster.composite(
         context.state.composite_operation, path.bounds, [&](cairo_t* cr) { cairo_set_source(cr, pattern); },
-        [&](cairo_t* cr, double) { raster.fill_shape(cr, path, rule, antialias); });
+        [&](cairo_t* cr, double) { raster.fill_shape(cr, path, rule, antialias); }, 1,
+        solid && boxes_cut_exactly(path, antialias));
 }
 
 std::optional<DevicePath> rect_path(const AffineTransform& transform, float x, float y, float w, float h) {
@@ -95,7 +103,7 @@ void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const
     cairo_pattern_t* pattern = paint.get();
     raster.composite(
         state.composite_operation, bounds, [&](cairo_t* cr) { cairo_set_source(cr, pattern); },
-        [&](cairo_t* cr, double) { raster.stroke_shape(cr, path, stroke, state.transform); });
+        [&](cairo_t* cr, double) { raster.stroke_shape(cr, path, stroke, state.transform); }, 1, false);
 }
 
 void fill_rect(DrawContext& context, float x, float y, float w, float h) {
@@ -176,12 +184,15 @@ void clear_rect(DrawContext& context, float x, float y, float w, float h) {
     }
     std::optional<DevicePath> path = rect_path(t, x, y, w, h);
     if (!path) return;
-    cairo_t* cr = context.raster.context();
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    context.raster.fill_shape(cr, *path, FillRule::nonzero, true);
-    cairo_restore(cr);
-    cairo_new_path(cr);
+    CanvasRaster& raster = context.raster;
+    raster.draw_in(path->bounds, boxes_cut_exactly(*path, true), [&] {
+        cairo_t* cr = raster.context();
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        raster.fill_shape(cr, *path, FillRule::nonzero, true);
+        cairo_restore(cr);
+        cairo_new_path(cr);
+    });
 }
 
 }  // namespace qz

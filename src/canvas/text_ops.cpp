@@ -112,7 +112,9 @@ void blit_sprite(DrawContext& context, const Pixmap& sprite, const AffineTransfo
             cairo_clip(cr);
             cairo_paint_with_alpha(cr, alpha);
         },
-        opacity);
+        // Copied to whole pixels, a sprite comes out alike wherever a clip
+        // cuts it.
+        opacity, !quad);
     pattern.reset();
     cairo_surface_finish(surface.get());
 }

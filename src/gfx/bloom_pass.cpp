@@ -102,8 +102,17 @@ Result<BloomPass> BloomPass::create(gpu::TextureFormat surface_format) {
     return pass;
 }
 
-void BloomPass::resize(uint32_t width, uint32_t height) {
-    if (input_.texture && width == width_ && height == height_) return;
+bool BloomPass::has_textures() const {
+    if (!input_.texture || !bright_.texture) return false;
+    for (uint32_t i = 0; i < bloom_level_count; ++i)
+        if (!level_a_[i].texture || !level_b_[i].texture) return false;
+    return true;
+}
+
+bool BloomPass::resize(uint32_t width, uint32_t height) {
+    // Textures the GPU refused at this size are not asked for again.
+    if (built_ && width == width_ && height == height_) return has_textures();
+    built_ = true;
     width_ = width;
     height_ = height;
     sizes_ = bloom_sizes(width, height);
@@ -129,10 +138,11 @@ void BloomPass::resize(uint32_t width, uint32_t height) {
     for (uint32_t i = 0; i < bloom_level_count; ++i) composite.texture(bloom_level_unit + i, level_b_[i].view, &sampler_);
     composite.texture(bloom_frame_unit, input_.view, &sampler_)
         .uniform(pass_uniform_binding, uniforms_[bloom_pass_count - 1]);
+    return has_textures();
 }
 
 uint32_t BloomPass::encode(const gpu::TextureView& target, const BloomSettings& settings) {
-    if (!input_.texture) return 0;
+    if (!has_textures()) return 0;
     const std::array<BloomUniform, bloom_pass_count> values = bloom_uniforms(settings, sizes_);
     for (uint32_t i = 0; i < bloom_pass_count; ++i) uniforms_[i].write(0, std::span<const float>(values[i]));
 

@@ -65,7 +65,8 @@ public:
 
     // Rebuilds the textures and bind groups when the size changed, or none
     // exist yet; otherwise nothing. The input texture has the surface format.
-    void resize(uint32_t width, uint32_t height);
+    // False when the GPU could not make them: the frame goes without bloom.
+    bool resize(uint32_t width, uint32_t height);
     // The texture the frame draws the scene into; valid after a resize.
     const gpu::TextureView& input_view() const { return input_.view; }
     const BloomSizes& sizes() const { return sizes_; }
@@ -77,6 +78,7 @@ public:
 
 private:
     BloomPass() = default;
+    bool has_textures() const;
 
     gpu::Sampler sampler_;
     gpu::RenderPipeline bright_pipeline_;
@@ -86,6 +88,7 @@ private:
 
     uint32_t width_ = 0;
     uint32_t height_ = 0;
+    bool built_ = false;  // the textures were made (or refused) for that size
     gpu::TextureFormat surface_format_ = gpu::TextureFormat::Rgba8Unorm;
     BloomSizes sizes_;
     RenderTexture input_;

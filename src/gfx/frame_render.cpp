@@ -67,6 +67,16 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     // Batches, with the camera position for the transparent order.
     const std::vector<DrawBatch> batches = build_draw_batches(*this, draws, state, camera_of(head));
 
+    // The scene's targets, made before anything reads the render size (a
+    // lower scale changes it). A frame whose scene has no targets the GPU
+    // could make shows the clear colour.
+    const bool ssao_asked = header_value(head, header_slot::ssao_on) > 0.5f && ssao_ready();
+    const bool scene_asked = !batches.empty() || header_value(head, header_slot::has_sky) > 0.5f || ssao_asked;
+    const bool scene_drawn = scene_asked && make_scene_targets();
+    const bool ssao_on = scene_drawn && ssao_asked &&
+                         ssao_->resize(render_width_, render_height_, depth_target_.view, targets_changed);
+    if (ssao_on) targets_changed = false;
+
     // The Frame uniform and the cascades.
     Frame frame = build_frame_uniform(head);
     ++frame_counter;
@@ -114,10 +124,8 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     // what carries it into the frame view.
     const gpu::TextureView frame_view = frame_texture->view();
     const BloomSettings bloom = bloom_settings(head);
-    const bool ssao_on = header_value(head, header_slot::ssao_on) > 0.5f && ssao_ready();
     // A frame with nothing in its scene is the clear colour under the layers.
-    const bool scene_is_clear_colour =
-        batches.empty() && !(header_value(head, header_slot::has_sky) > 0.5f) && !ssao_on;
+    const bool scene_is_clear_colour = !scene_drawn;
     const bool straight_to_frame = !(bloom.strength > 0.0f) && !low_res_target_;
 
     // Then when only canvases changed, the frame keeps its pixels but where
@@ -137,8 +145,7 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     }
     gpu::TextureView main_target = frame_view;
     FrameFinish finish = FrameFinish::none;
-    if (bloom.strength > 0.0f && bloom_ready()) {
-        bloom_->resize(render_width_, render_height_);
+    if (bloom.strength > 0.0f && bloom_ready() && bloom_->resize(render_width_, render_height_)) {
         main_target = bloom_->input_view();
         finish = FrameFinish::bloom;
     } else if (low_res_target_) {
@@ -158,11 +165,7 @@ bool Renderer::render_frame(std::span<const float> head, std::span<const float> 
     } else {
         frame_draw_calls += draw_main_pass(head, batches, main_target, ssao_on);
     }
-    if (ssao_on) {
-        ssao_->resize(render_width_, render_height_, depth_target_.view, targets_changed);
-        targets_changed = false;
-        frame_draw_calls += ssao_->encode(head, main_target);
-    }
+    if (ssao_on) frame_draw_calls += ssao_->encode(head, main_target);
     switch (finish) {
         case FrameFinish::bloom: frame_draw_calls += bloom_->encode(frame_view, bloom); break;
         case FrameFinish::upscale: frame_draw_calls += draw_upscale(frame_view); break;
@@ -304,7 +307,6 @@ void Renderer::clear_main_target(std::span<const float> head, const gpu::Texture
 
 uint32_t Renderer::draw_main_pass(std::span<const float> head, std::span<const DrawBatch> batches,
                                   const gpu::TextureView& target, bool keep_depth) {
-    make_scene_targets();
     gpu::RenderPassDesc desc;
     desc.label = "main";
     desc.color = gpu::ColorAttachment{colour_target_.view, target, gpu::LoadOp::clear, gpu::StoreOp::discard,

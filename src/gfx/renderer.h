@@ -137,6 +137,9 @@ public:
     uint32_t render_height() const { return render_height_; }
     float render_scale() const { return render_scale_; }
     bool has_low_res_target() const { return low_res_target_.has_value(); }
+    // Samples of the scene's multisampled targets: 4 unless the GPU could
+    // not make them.
+    uint32_t scene_samples() const { return scene_samples_; }
     bool offscreen() const { return offscreen_target_.has_value(); }
     // Presenting waits for the display's vertical sync.
     bool vsync_active() const { return surface_.vsync_active() && !offscreen(); }
@@ -185,9 +188,16 @@ private:
     void upload_white_texture();
     // The shadow map at this size, with the frame's bind group over it.
     void make_shadow_map(uint32_t size);
-    // The multisampled colour and depth targets at the render size, made
-    // when a frame first draws a scene after they were dropped.
-    void make_scene_targets();
+    // The multisampled colour and depth targets, made when a frame first
+    // draws a scene after they were dropped: at the render size with 4
+    // samples, or, when the GPU cannot make those, with 2, and then at
+    // lower render scales (which change the render size). False when none
+    // could be made; no more are asked for until the targets are resized.
+    bool make_scene_targets();
+    std::optional<LowResTarget> make_low_res_target(uint32_t width, uint32_t height);
+    // Makes the GPU driver let go of the images of a pass whose attachments
+    // were just released.
+    void let_go_of_released_attachments();
 
     // Frame steps (frame_render.cpp).
     bool bloom_ready();
@@ -270,6 +280,8 @@ private:
     uint32_t render_width_ = 1;
     uint32_t render_height_ = 1;
     float render_scale_ = 1.0f;
+    uint32_t scene_samples_ = scene_sample_count;
+    bool scene_targets_refused_ = false;
     std::optional<LowResTarget> low_res_target_;
     std::optional<RenderTexture> offscreen_target_;
     std::optional<BloomPass> bloom_;
@@ -277,6 +289,7 @@ private:
     bool bloom_failed_ = false;
     bool ssao_failed_ = false;
     TargetCache target_cache_;
+    RenderTexture spare_target_;  // 1 × 1, made when first needed
     const gpu::Texture* last_frame_texture_ = nullptr;
     // The inputs of the last presented frame, and a count of the changes to
     // geometry, textures and targets that the arrays do not show.

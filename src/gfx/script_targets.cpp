@@ -37,15 +37,16 @@ TargetImages TargetCache::take(uint32_t width, uint32_t height, gpu::TextureForm
     made.depth = create_render_texture(width, height, gpu::TextureFormat::Depth32Float, sample_count);
     made.resolve = create_labelled_texture(width, height, format,
                                            gpu::texture_render_attachment | gpu::texture_copy_src, "rt");
-    const uint64_t texel_bytes = gpu::bytes_per_texel(format);
-    made.bytes = uint64_t{width} * height *
-                 (sample_count * (texel_bytes + gpu::bytes_per_texel(gpu::TextureFormat::Depth32Float)) + texel_bytes);
+    made.bytes = gpu::texture_bytes(made.colour.texture.desc()) + gpu::texture_bytes(made.depth.texture.desc()) +
+                 gpu::texture_bytes(made.resolve.texture.desc());
     made.last_use = uses_;
     return made;
 }
 
-void TargetCache::give_back(TargetImages images) {
-    if (images.bytes > max_kept_target_bytes) return;  // released here
+bool TargetCache::give_back(TargetImages images) {
+    // Released here: images over the budget, and any the GPU did not make.
+    if (images.bytes > max_kept_target_bytes) return false;
+    if (!images.colour.texture || !images.depth.texture || !images.resolve.texture) return false;
     // Room for them: the least recently used go first.
     while (!entries_.empty() &&
            (entries_.size() + 1 > max_kept_target_sizes || bytes() + images.bytes > max_kept_target_bytes)) {
@@ -55,6 +56,7 @@ void TargetCache::give_back(TargetImages images) {
         entries_.erase(oldest);
     }
     entries_.push_back(std::move(images));
+    return true;
 }
 
 uint64_t TargetCache::bytes() const {
@@ -91,8 +93,21 @@ std::vector<uint8_t> Renderer::render_to_target(std::span<const float> draws, st
 
     // The read waits for the GPU, so the images are idle when handed back.
     const std::vector<std::byte> bytes = gpu::read_texture(images.resolve.texture);
-    target_cache_.give_back(std::move(images));
+    if (!target_cache_.give_back(std::move(images))) let_go_of_released_attachments();
     return frame_bytes_to_rgba(bytes, w, h, w * 4, surface_format_, PixelAlpha::kept);
+}
+
+// GL drivers (Mesa's among them) keep the attachments of the framebuffer
+// they last drew into until they draw into another one, so released images
+// stay in memory while the frames that follow change nothing. A clear of a
+// 1 × 1 image of the renderer's own moves the driver on from them.
+void Renderer::let_go_of_released_attachments() {
+    if (!spare_target_.texture) spare_target_ = create_render_texture(1, 1, surface_format_, 1);
+    gpu::RenderPassDesc desc;
+    desc.label = "spare";
+    desc.color = gpu::ColorAttachment{spare_target_.view, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::discard, {}};
+    gpu::RenderPass pass(desc);
+    pass.end();
 }
 
 }  // namespace qz

@@ -49,7 +49,8 @@ public:
     TargetImages take(uint32_t width, uint32_t height, gpu::TextureFormat format, uint32_t sample_count);
     // Images whose render has ended: kept, with the least recently used
     // released to make room, when they fit the budget; else released.
-    void give_back(TargetImages images);
+    // Answers whether they were kept.
+    bool give_back(TargetImages images);
 
     size_t size() const { return entries_.size(); }
     // Bytes of the kept images.

@@ -59,8 +59,10 @@ Result<SsaoPass> SsaoPass::create(gpu::TextureFormat surface_format) {
     return pass;
 }
 
-void SsaoPass::resize(uint32_t width, uint32_t height, const gpu::TextureView& depth, bool targets_changed) {
-    if (!targets_changed && width == width_ && height == height_ && target_a_.texture) return;
+bool SsaoPass::resize(uint32_t width, uint32_t height, const gpu::TextureView& depth, bool targets_changed) {
+    // Textures the GPU refused at this size are not asked for again.
+    if (!targets_changed && built_ && width == width_ && height == height_) return has_targets();
+    built_ = true;
     width_ = width;
     height_ = height;
     target_a_ = occlusion_texture(ssao_target_size(width, height));
@@ -75,10 +77,11 @@ void SsaoPass::resize(uint32_t width, uint32_t height, const gpu::TextureView& d
             .uniform(pass_uniform_binding, uniform_)
             .texture(ao_texture_unit, sampled[i]->view, &sampler_);
     }
+    return has_targets();
 }
 
 uint32_t SsaoPass::encode(std::span<const float> head, const gpu::TextureView& target) {
-    if (!target_a_.texture) return 0;
+    if (!has_targets()) return 0;
     const SsaoUniform values = ssao_uniform(head, width_, height_);
     uniform_.write(0, std::span<const float>(values));
 

@@ -36,9 +36,10 @@ public:
 
     // Rebuilds the occlusion textures and bind groups for the render size
     // and depth buffer when the targets changed, the size differs, or there
-    // are none yet; otherwise nothing.
-    void resize(uint32_t width, uint32_t height, const gpu::TextureView& depth, bool targets_changed);
-    bool has_targets() const { return static_cast<bool>(target_a_.texture); }
+    // are none yet; otherwise nothing. False when the GPU could not make
+    // them: the frame goes without the pass.
+    bool resize(uint32_t width, uint32_t height, const gpu::TextureView& depth, bool targets_changed);
+    bool has_targets() const { return target_a_.texture && target_b_.texture; }
     std::array<uint32_t, 2> target_size() const { return {target_a_.texture.width(), target_a_.texture.height()}; }
 
     // Occlusion into A, blur into B, and B multiplied into `target` (the
@@ -56,6 +57,7 @@ private:
     gpu::Buffer uniform_;
     uint32_t width_ = 0;
     uint32_t height_ = 0;
+    bool built_ = false;  // the textures were made (or refused) for that size
     RenderTexture target_a_;
     RenderTexture target_b_;
     std::array<gpu::BindGroup, 3> bind_groups_;

@@ -28,7 +28,7 @@ void GLAPIENTRY on_debug_message(GLenum /*source*/, GLenum type, GLuint /*id*/, 
     error.kind = text.find("GL_OUT_OF_MEMORY") != std::string::npos ? GpuErrorKind::out_of_memory
                                                                        : GpuErrorKind::validation;
     error.message = std::move(text);
-    static_cast<const Device*>(user)->report_error(error);
+    static_cast<Device*>(const_cast<void*>(user))->report_error(error);
 }
 
 uint32_t integer_limit(GLenum name) {
@@ -151,7 +151,21 @@ void Device::set_error_handler(ErrorHandler handler) { error_handler_ = std::mov
 
 void Device::set_lost_handler(LostHandler handler) { lost_handler_ = std::move(handler); }
 
-void Device::report_error(const GpuError& error) const {
+void Device::push_error_scope(GpuErrorKind kind) { error_scopes_.push_back({kind, std::nullopt}); }
+
+std::optional<GpuError> Device::pop_error_scope() {
+    if (error_scopes_.empty()) return std::nullopt;
+    std::optional<GpuError> error = std::move(error_scopes_.back().error);
+    error_scopes_.pop_back();
+    return error;
+}
+
+void Device::report_error(const GpuError& error) {
+    for (auto scope = error_scopes_.rbegin(); scope != error_scopes_.rend(); ++scope) {
+        if (scope->kind != error.kind) continue;
+        if (!scope->error) scope->error = error;
+        return;
+    }
     if (error_handler_) error_handler_(error);
 }
 

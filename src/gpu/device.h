@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/result.h"
 
@@ -88,8 +90,14 @@ public:
     // Checks for a lost device; with wait, returns after all work is done.
     void poll(bool wait);
 
+    // WebGPU's error scopes: errors of the kind raised after a push are
+    // kept by the innermost scope of that kind, not handed to the error
+    // handler; pop answers the first of them.
+    void push_error_scope(GpuErrorKind kind);
+    std::optional<GpuError> pop_error_scope();
+
     // Internal: the debug callback reports through this.
-    void report_error(const GpuError& error) const;
+    void report_error(const GpuError& error);
 
 private:
     explicit Device(Context context) : context_(std::move(context)) {}
@@ -98,6 +106,11 @@ private:
     Context context_;
     DeviceLimits limits_;
     std::string adapter_name_;
+    struct ErrorScope {
+        GpuErrorKind kind;
+        std::optional<GpuError> error;
+    };
+    std::vector<ErrorScope> error_scopes_;
     ErrorHandler error_handler_;
     LostHandler lost_handler_;
     bool lost_ = false;

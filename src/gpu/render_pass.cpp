@@ -33,6 +33,10 @@ GlObject framebuffer_over(const TextureView* color, const TextureView* depth) {
     return framebuffer;
 }
 
+bool complete(GlName framebuffer) {
+    return glCheckNamedFramebufferStatus(framebuffer, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 }  // namespace
 
 RenderPass::RenderPass(const RenderPassDesc& desc) : desc_(desc) {
@@ -40,6 +44,13 @@ RenderPass::RenderPass(const RenderPassDesc& desc) : desc_(desc) {
     const TextureView* depth = desc_.depth ? &desc_.depth->view : nullptr;
     framebuffer_ = framebuffer_over(color, depth);
     GlName fbo = framebuffer_.name();
+    // Over an attachment that was never made (a texture the driver
+    // refused) the pass does nothing: no clear, draw or resolve.
+    if (!complete(fbo)) {
+        ended_ = true;
+        framebuffer_ = GlObject();
+        return;
+    }
     if (desc_.label != nullptr)
         glObjectLabel(GL_FRAMEBUFFER, fbo, static_cast<GLsizei>(std::strlen(desc_.label)), desc_.label);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
@@ -139,9 +150,10 @@ void RenderPass::end() {
         const TextureView& source = desc_.color->view;
         const TextureView& target = *desc_.color->resolve_target;
         GlObject resolve = framebuffer_over(&target, nullptr);
-        glBlitNamedFramebuffer(fbo, resolve.name(), 0, 0, static_cast<GLint>(source.width),
-                               static_cast<GLint>(source.height), 0, 0, static_cast<GLint>(target.width),
-                               static_cast<GLint>(target.height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (complete(resolve.name()))
+            glBlitNamedFramebuffer(fbo, resolve.name(), 0, 0, static_cast<GLint>(source.width),
+                                   static_cast<GLint>(source.height), 0, 0, static_cast<GLint>(target.width),
+                                   static_cast<GLint>(target.height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     GLenum discarded[2];
     GLsizei count = 0;

@@ -26,7 +26,24 @@ GLint gl_min_filter(const SamplerDesc& desc) {
 
 GLint gl_address(AddressMode mode) { return mode == AddressMode::repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE; }
 
+uint64_t texture_byte_limit = 0;
+
 }  // namespace
+
+uint64_t texture_bytes(const TextureDesc& desc) {
+    uint64_t level_texels = 0;
+    uint64_t width = std::max<uint32_t>(desc.width, 1);
+    uint64_t height = std::max<uint32_t>(desc.height, 1);
+    for (uint32_t level = 0; level < std::max<uint32_t>(desc.mip_levels, 1); ++level) {
+        level_texels += width * height;
+        width = std::max<uint64_t>(width / 2, 1);
+        height = std::max<uint64_t>(height / 2, 1);
+    }
+    return level_texels * std::max<uint32_t>(desc.layers, 1) * std::max<uint32_t>(desc.sample_count, 1) *
+           bytes_per_texel(desc.format);
+}
+
+void set_texture_byte_limit(uint64_t bytes) { texture_byte_limit = bytes; }
 
 Texture::Texture(const TextureDesc& desc) : desc_(desc) {
     desc_.width = std::max<uint32_t>(desc.width, 1);
@@ -36,6 +53,7 @@ Texture::Texture(const TextureDesc& desc) : desc_(desc) {
     desc_.sample_count = std::max<uint32_t>(desc.sample_count, 1);
     bool array = desc_.array || desc_.layers > 1;
     desc_.array = array;
+    if (texture_byte_limit > 0 && texture_bytes(desc_) > texture_byte_limit) return;
     GlFormat format = gl_format(desc_.format);
     GlName name = 0;
     if (desc_.sample_count > 1) {
@@ -52,6 +70,15 @@ Texture::Texture(const TextureDesc& desc) : desc_(desc) {
                            gl_size(desc_.height));
     }
     object_ = GlObject(name, delete_texture);
+    // Storage the driver refused (GL_OUT_OF_MEMORY) leaves the texture
+    // mutable and without images: attached, it makes a framebuffer
+    // incomplete.
+    GLint made = GL_FALSE;
+    glGetTextureParameteriv(name, GL_TEXTURE_IMMUTABLE_FORMAT, &made);
+    if (made != GL_TRUE) {
+        object_ = GlObject();
+        return;
+    }
     if (desc_.sample_count == 1) {
         // Sampling state lives in samplers; this only keeps the texture
         // complete when it is read without one.

@@ -56,9 +56,18 @@ struct TextureView {
     TextureFormat format = TextureFormat::Rgba8Unorm;
 };
 
+// A texture's bytes: every level, layer and sample.
+uint64_t texture_bytes(const TextureDesc& desc);
+
+// For tests: textures of more bytes than this are refused, as a driver
+// refuses those it cannot hold. 0 (the start) refuses none.
+void set_texture_byte_limit(uint64_t bytes);
+
 class Texture {
 public:
     Texture() = default;
+    // A texture the driver could not make (out of memory, too large) is
+    // empty: false, with no name. The driver's error goes to the device.
     explicit Texture(const TextureDesc& desc);
 
     const TextureDesc& desc() const { return desc_; }

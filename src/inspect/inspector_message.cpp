@@ -1,14 +1,48 @@
 #include "inspect/inspector_message.h"
 
-namespace qz {
-namespace {
+#include <utility>
 
-size_t text_bytes_of(const InspectorMessage& message) {
-    const auto* text = std::get_if<InspectorText>(&message);
-    return text ? text->text.size() : 0;
+namespace qz {
+
+bool IncomingBytes::take(size_t count) {
+    std::lock_guard lock(mutex_);
+    if (count > inspector_incoming_limit - held_) return false;
+    held_ += count;
+    return true;
 }
 
-}  // namespace
+void IncomingBytes::give_back(size_t count) {
+    std::lock_guard lock(mutex_);
+    held_ -= count;
+}
+
+size_t IncomingBytes::held() {
+    std::lock_guard lock(mutex_);
+    return held_;
+}
+
+HeldBytes::HeldBytes(HeldBytes&& other) noexcept
+    : from_(std::move(other.from_)), count_(std::exchange(other.count_, 0)) {}
+
+HeldBytes& HeldBytes::operator=(HeldBytes&& other) noexcept {
+    if (this != &other) {
+        give_back();
+        from_ = std::move(other.from_);
+        count_ = std::exchange(other.count_, 0);
+    }
+    return *this;
+}
+
+bool HeldBytes::add(size_t count) {
+    if (!from_ || !from_->take(count)) return false;
+    count_ += count;
+    return true;
+}
+
+void HeldBytes::give_back() {
+    if (from_ && count_ > 0) from_->give_back(count_);
+    count_ = 0;
+}
 
 void InspectorChannel::attach_sender() {
     std::lock_guard lock(mutex_);
@@ -27,7 +61,6 @@ bool InspectorChannel::send(InspectorMessage message) {
     {
         std::lock_guard lock(mutex_);
         if (closed_) return false;
-        text_bytes_ += text_bytes_of(message);
         queue_.push_back(std::move(message));
     }
     arrived_.notify_one();
@@ -37,7 +70,6 @@ bool InspectorChannel::send(InspectorMessage message) {
 InspectorMessage InspectorChannel::take_first() {
     InspectorMessage message = std::move(queue_.front());
     queue_.pop_front();
-    text_bytes_ -= text_bytes_of(message);
     return message;
 }
 
@@ -50,11 +82,6 @@ std::optional<InspectorMessage> InspectorChannel::try_receive() {
 size_t InspectorChannel::waiting_count() {
     std::lock_guard lock(mutex_);
     return queue_.size();
-}
-
-size_t InspectorChannel::waiting_text_bytes() {
-    std::lock_guard lock(mutex_);
-    return text_bytes_;
 }
 
 InspectorChannel::Received InspectorChannel::receive_for(std::chrono::milliseconds limit) {
@@ -71,7 +98,6 @@ void InspectorChannel::close() {
         std::lock_guard lock(mutex_);
         closed_ = true;
         dropped.swap(queue_);
-        text_bytes_ = 0;
     }
 }
 

@@ -25,6 +25,42 @@ public:
     virtual bool send(std::string text) = 0;
 };
 
+// All the connections together hold at most this many bytes of protocol
+// texts, from the moment they read them until the main thread lets go of
+// them; a longer message ends its connection.
+inline constexpr size_t inspector_incoming_limit = 16u << 20;
+
+// The count of those bytes, shared by every connection and the channel.
+class IncomingBytes {
+public:
+    // Takes `count` bytes more when they fit under the limit.
+    bool take(size_t count);
+    void give_back(size_t count);
+    size_t held();
+
+private:
+    std::mutex mutex_;
+    size_t held_ = 0;
+};
+
+// Bytes taken from an IncomingBytes, given back when this goes.
+class HeldBytes {
+public:
+    HeldBytes() = default;
+    explicit HeldBytes(std::shared_ptr<IncomingBytes> from) : from_(std::move(from)) {}
+    HeldBytes(HeldBytes&& other) noexcept;
+    HeldBytes& operator=(HeldBytes&& other) noexcept;
+    ~HeldBytes() { give_back(); }
+
+    // False, taking nothing, when `count` more do not fit.
+    bool add(size_t count);
+    void give_back();
+
+private:
+    std::shared_ptr<IncomingBytes> from_;
+    size_t count_ = 0;
+};
+
 struct InspectorConnected {
     uint64_t id = 0;
     std::unique_ptr<FrontendSender> sender;
@@ -34,6 +70,7 @@ struct InspectorConnected {
 struct InspectorText {
     uint64_t id = 0;
     std::string text;
+    HeldBytes held{};  // the text's bytes, counted until it goes
 };
 
 struct InspectorDisconnected {
@@ -44,10 +81,12 @@ using InspectorMessage = std::variant<InspectorConnected, InspectorText, Inspect
 
 // A many-to-one channel. It is disconnected once it is empty and no sender
 // is attached, so a receiver that waits for messages that can never come
-// stops waiting. It counts the bytes of the protocol texts waiting in it,
-// so that connections can stop reading while too many wait.
+// stops waiting. Connections count the texts they read and send here in
+// its IncomingBytes, so that they stop reading while too many are held.
 class InspectorChannel {
 public:
+    const std::shared_ptr<IncomingBytes>& incoming() const { return incoming_; }
+
     void attach_sender();
     void detach_sender();
 
@@ -57,9 +96,8 @@ public:
     // The next waiting message, without blocking.
     std::optional<InspectorMessage> try_receive();
 
-    // How many messages, and how many bytes of protocol texts, wait now.
+    // How many messages wait now.
     size_t waiting_count();
-    size_t waiting_text_bytes();
 
     struct Timeout {};
     struct Disconnected {};
@@ -76,8 +114,8 @@ private:
     // Takes the first waiting message; the mutex is held.
     InspectorMessage take_first();
 
+    std::shared_ptr<IncomingBytes> incoming_ = std::make_shared<IncomingBytes>();
     std::deque<InspectorMessage> queue_;
-    size_t text_bytes_ = 0;
     int senders_ = 0;
     bool closed_ = false;
 };

@@ -1,5 +1,6 @@
 #include "inspect/inspector_session.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <variant>
@@ -21,6 +22,15 @@ v8_inspector::StringView string_view_of(std::string_view text) {
 
 v8_inspector::StringView string_view_of(const std::u16string& text) {
     return {reinterpret_cast<const uint16_t*>(text.data()), text.size()};
+}
+
+// A string's UTF-16 code units, which the view below borrows.
+std::u16string utf16_of(v8::Isolate* isolate, v8::Local<v8::String> text) {
+    if (text.IsEmpty()) return {};
+    std::u16string units(static_cast<size_t>(text->Length()), u'\0');
+    text->Write(isolate, reinterpret_cast<uint16_t*>(units.data()), 0, static_cast<int>(units.size()),
+                v8::String::NO_NULL_TERMINATION);
+    return units;
 }
 
 std::string utf8_of(const v8_inspector::StringView& view) {
@@ -80,6 +90,7 @@ public:
     // is then let go).
     void runMessageLoopOnPause(int) override {
         state_.paused = true;
+        if (state_.pause_changed) state_.pause_changed(true);
         while (state_.paused && state_.session) {
             if (state_.stop_requested && state_.stop_requested()) {
                 release_session(state_);
@@ -88,6 +99,7 @@ public:
             if (!handle_next_inspector_message(state_, pause_poll)) break;
         }
         state_.paused = false;
+        if (state_.pause_changed) state_.pause_changed(false);
     }
 
     void quitMessageLoopOnPause() override { state_.paused = false; }
@@ -191,6 +203,31 @@ void apply_waiting_inspector_messages(InspectorState& state) {
         if (!message) break;
         handle_inspector_message(state, std::move(*message));
     }
+}
+
+void report_uncaught_exception(InspectorState& state, v8::Local<v8::Message> message,
+                               v8::Local<v8::Value> exception) {
+    if (!state.inspector) return;
+    v8::Isolate* isolate = state.isolate;
+    v8::Local<v8::Context> context = isolate->GetCurrentContext();
+    if (context.IsEmpty()) return;
+    const std::u16string text = utf16_of(isolate, message->Get());
+    v8::Local<v8::String> url;
+    if (message->GetScriptResourceName()->IsString()) url = message->GetScriptResourceName().As<v8::String>();
+    const std::u16string url_text = utf16_of(isolate, url);
+    // As Node does: with a stack trace whose top frame is in the message's
+    // script, the front end takes the place from the trace.
+    int script_id = message->GetScriptOrigin().ScriptId();
+    v8::Local<v8::StackTrace> trace = message->GetStackTrace();
+    if (!trace.IsEmpty() && trace->GetFrameCount() > 0 && trace->GetFrame(isolate, 0)->GetScriptId() == script_id) {
+        script_id = 0;
+    }
+    static constexpr std::string_view uncaught = "Uncaught";
+    state.inspector->exceptionThrown(context, string_view_of(uncaught), exception, string_view_of(text),
+                                     string_view_of(url_text),
+                                     static_cast<unsigned>(std::max(0, message->GetLineNumber(context).FromMaybe(0))),
+                                     static_cast<unsigned>(std::max(0, message->GetStartColumn(context).FromMaybe(0))),
+                                     state.inspector->createStackTrace(trace), script_id);
 }
 
 }  // namespace qz

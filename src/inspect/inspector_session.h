@@ -42,6 +42,9 @@ struct InspectorState {
     // end, the session is let go, so that the script runs on and the frame
     // can end.
     std::function<bool()> stop_requested;
+    // Told when the debugger starts and stops holding the script paused,
+    // a time in which the frame takes nothing from anyone.
+    std::function<void(bool)> pause_changed;
     std::shared_ptr<InspectorChannel> receiver;
 
     v8::Isolate* isolate = nullptr;
@@ -69,5 +72,10 @@ void handle_inspector_message(InspectorState& state, InspectorMessage message);
 
 // Applies the messages waiting when it is called, without blocking.
 void apply_waiting_inspector_messages(InspectorState& state);
+
+// Tells the front end of an exception that no script caught
+// (Runtime.exceptionThrown, "Uncaught"), with the engine's message for it.
+void report_uncaught_exception(InspectorState& state, v8::Local<v8::Message> message,
+                               v8::Local<v8::Value> exception);
 
 }  // namespace qz

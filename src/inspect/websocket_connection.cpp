@@ -1,16 +1,16 @@
 #include "inspect/websocket_connection.h"
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <utility>
 #include <variant>
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/bind_handler.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 
 namespace qz {
@@ -27,11 +27,12 @@ namespace websocket = beast::websocket;
 constexpr size_t outgoing_limit_bytes = 16u << 20;
 constexpr auto outgoing_wait = std::chrono::seconds(5);
 constexpr auto handshake_timeout = std::chrono::seconds(30);
-// Protocol texts of every connection waiting for the main thread. Past
-// this, a connection reads no more until the main thread has caught up, so
+// A message is read in pieces of this size, each counted in the channel's
+// IncomingBytes before it joins the message. When they do not fit the
+// connection reads no more until the main thread has let go of enough, so
 // a client that sends faster than the game applies its messages is held
 // back by TCP instead of queued without bound.
-constexpr size_t incoming_limit_bytes = 16u << 20;
+constexpr size_t read_piece_bytes = 16 * 1024;
 constexpr auto incoming_poll = std::chrono::milliseconds(10);
 
 struct OutgoingBudget {
@@ -69,7 +70,8 @@ public:
           request_(std::move(request)),
           context_(std::move(context)),
           budget_(std::make_shared<OutgoingBudget>()),
-          room_timer_(socket_.get_executor()) {}
+          room_timer_(socket_.get_executor()),
+          held_(context_->channel->incoming()) {}
 
     ~WebSocketConnection() { budget_->close(); }
 
@@ -79,6 +81,8 @@ public:
         // Every message goes out as one frame: node's own debugger client
         // refuses continuation frames.
         socket_.auto_fragment(false);
+        // A message that could never fit among the bytes held ends its connection.
+        socket_.read_message_max(inspector_incoming_limit);
         socket_.async_accept(request_, beast::bind_front_handler(&WebSocketConnection::on_accept, shared_from_this()));
     }
 
@@ -102,10 +106,19 @@ public:
     // connection's sender, so nothing more is written.
     void release_outgoing() { stop_writing(); }
 
+    // A newer connection took over: the message being read goes at once,
+    // also while its client sends nothing more.
+    void taken_over() {
+        asio::post(socket_.get_executor(), [self = shared_from_this()] { self->drop_message(); });
+    }
+
 private:
     void on_accept(beast::error_code ec) {
         if (ec) return;
         id_ = ++context_->connection_count;
+        context_->take_over([connection = weak_from_this()] {
+            if (auto alive = connection.lock()) alive->taken_over();
+        });
         if (!context_->channel->send(InspectorConnected{id_, make_sender()})) return;
         read_next();
     }
@@ -113,37 +126,55 @@ private:
     std::unique_ptr<FrontendSender> make_sender();
 
     void read_next() {
-        socket_.async_read(incoming_, beast::bind_front_handler(&WebSocketConnection::on_read, shared_from_this()));
+        socket_.async_read_some(asio::buffer(piece_),
+                                beast::bind_front_handler(&WebSocketConnection::on_read, shared_from_this()));
     }
 
-    void on_read(beast::error_code ec, size_t) {
+    void on_read(beast::error_code ec, size_t count) {
         // A close message, a read error or a protocol violation ends the
         // connection (the WebSocket layer answers pings and closes itself).
         if (ec) {
             context_->channel->send(InspectorDisconnected{id_});
             return;
         }
-        if (socket_.got_text()) {
-            std::string text = beast::buffers_to_string(incoming_.data());
-            incoming_.consume(incoming_.size());
-            if (!context_->channel->send(InspectorText{id_, std::move(text)})) return;
-        } else {
-            incoming_.consume(incoming_.size());
-        }
-        read_when_room();
+        piece_size_ = count;
+        add_piece();
     }
 
-    void read_when_room() {
-        if (context_->channel->waiting_text_bytes() <= incoming_limit_bytes) {
+    // Adds the piece just read to the message once its bytes fit among
+    // those held, and sends a whole text message on.
+    void add_piece() {
+        // A newer connection took over: what this one sends would be
+        // ignored, so it is dropped as it comes, and the connection is read
+        // on only so that its pings and its close are answered.
+        const bool taken_over = id_ != context_->connection_count.load();
+        if (taken_over || !socket_.got_text()) {
+            drop_message();
             read_next();
             return;
         }
-        room_timer_.expires_after(incoming_poll);
-        room_timer_.async_wait(beast::bind_front_handler(&WebSocketConnection::on_room_wait, shared_from_this()));
+        if (!held_.add(piece_size_)) {
+            room_timer_.expires_after(incoming_poll);
+            room_timer_.async_wait(beast::bind_front_handler(&WebSocketConnection::on_room_wait, shared_from_this()));
+            return;
+        }
+        message_.append(piece_.data(), piece_size_);
+        if (socket_.is_message_done()) {
+            InspectorText text{id_, std::exchange(message_, {}),
+                               std::exchange(held_, HeldBytes(context_->channel->incoming()))};
+            if (!context_->channel->send(std::move(text))) return;
+        }
+        read_next();
     }
 
     void on_room_wait(beast::error_code ec) {
-        if (!ec) read_when_room();
+        if (!ec) add_piece();
+    }
+
+    // The message so far goes, with the room it held.
+    void drop_message() {
+        std::string().swap(message_);
+        held_.give_back();
     }
 
     void write_next() {
@@ -180,7 +211,11 @@ private:
     std::shared_ptr<ServerContext> context_;
     std::shared_ptr<OutgoingBudget> budget_;
     asio::steady_timer room_timer_;
-    beast::flat_buffer incoming_;
+    std::array<char, read_piece_bytes> piece_{};
+    size_t piece_size_ = 0;
+    // The text message being read, and its bytes among those held.
+    std::string message_;
+    HeldBytes held_;
     std::deque<std::string> queue_;
     uint64_t id_ = 0;
     bool writing_ = false;
@@ -244,6 +279,15 @@ std::unique_ptr<FrontendSender> WebSocketConnection::make_sender() {
 }
 
 }  // namespace
+
+void ServerContext::take_over(std::function<void()> tell_taken_over) {
+    std::function<void()> previous;
+    {
+        std::lock_guard lock(current_mutex_);
+        previous = std::exchange(tell_current_, std::move(tell_taken_over));
+    }
+    if (previous) previous();
+}
 
 void serve_websocket(beast::tcp_stream stream, http::request<http::string_body> request,
                      std::shared_ptr<ServerContext> context) {

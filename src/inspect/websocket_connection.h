@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include <boost/beast/core/tcp_stream.hpp>
@@ -23,6 +25,14 @@ struct ServerContext {
     std::string list_body;
     // Counted from 1 for each WebSocket connection that completes its handshake.
     std::atomic<uint64_t> connection_count{0};
+
+    // The newest connection takes over: the one before it is told so,
+    // through what it left here.
+    void take_over(std::function<void()> tell_taken_over);
+
+private:
+    std::mutex current_mutex_;
+    std::function<void()> tell_current_;
 };
 
 // Completes the opening handshake for the request already read from the

@@ -18,10 +18,32 @@
 
 namespace qz {
 
+namespace {
+
+struct RejectedPromise {
+    v8::Global<v8::Promise> promise;
+    v8::Global<v8::Value> reason;
+};
+
+// What the engine's callbacks for the isolate reach, through its data slot.
+struct IsolateHooks {
+    // Rejected promises that had no handler, in the order of rejection,
+    // until they are reported; a handler added meanwhile takes one out.
+    std::vector<RejectedPromise> unhandled;
+    InspectorState* inspector = nullptr;
+};
+
+constexpr uint32_t hooks_slot = 0;
+
+IsolateHooks* hooks_of(v8::Isolate* isolate) { return static_cast<IsolateHooks*>(isolate->GetData(hooks_slot)); }
+
+}  // namespace
+
 struct ScriptRuntime::Handles {
     v8::Global<v8::Context> context;
     v8::Global<v8::Function> frame;
     std::unique_ptr<v8::ArrayBuffer::Allocator> allocator;
+    IsolateHooks hooks;
 };
 
 namespace {
@@ -86,6 +108,113 @@ std::string failure_text(v8::Isolate* isolate, v8::Local<v8::Context> context, c
            std::to_string(exception_line(context, try_catch)) + ")";
 }
 
+// A catch of the runtime's own: verbose, so that the engine counts what it
+// catches as uncaught, as when a browser runs a script or a callback. A
+// debugger that pauses on uncaught exceptions stops where such an exception
+// was thrown, and the message listener below hears of it.
+class RuntimeCatch : public v8::TryCatch {
+public:
+    explicit RuntimeCatch(v8::Isolate* isolate) : v8::TryCatch(isolate) { SetVerbose(true); }
+};
+
+// Exceptions that reached a runtime catch. The inspector hears of them;
+// each catch reports them in its own way otherwise (and without a listener
+// the engine would print them on standard output).
+void on_uncaught_message(v8::Local<v8::Message> message, v8::Local<v8::Value> exception) {
+    IsolateHooks* hooks = hooks_of(message->GetIsolate());
+    if (hooks != nullptr && hooks->inspector != nullptr) report_uncaught_exception(*hooks->inspector, message, exception);
+}
+
+void on_promise_reject(v8::PromiseRejectMessage message) {
+    v8::Local<v8::Promise> promise = message.GetPromise();
+    v8::Isolate* isolate = promise->GetIsolate();
+    IsolateHooks* hooks = hooks_of(isolate);
+    if (hooks == nullptr) return;
+    if (message.GetEvent() == v8::kPromiseRejectWithNoHandler) {
+        hooks->unhandled.push_back(
+            {v8::Global<v8::Promise>(isolate, promise), v8::Global<v8::Value>(isolate, message.GetValue())});
+    } else if (message.GetEvent() == v8::kPromiseHandlerAddedAfterReject) {
+        std::erase_if(hooks->unhandled, [&](const RejectedPromise& rejected) { return rejected.promise == promise; });
+    }
+}
+
+// The global function of that name, if it is one.
+v8::Local<v8::Function> global_function(v8::Isolate* isolate, v8::Local<v8::Context> context, std::string_view name) {
+    v8::TryCatch try_catch(isolate);
+    v8::Local<v8::String> key = v8_string(isolate, name);
+    v8::Local<v8::Value> value;
+    if (key.IsEmpty() || !context->Global()->Get(context, key).ToLocal(&value) || !value->IsFunction()) return {};
+    return value.As<v8::Function>();
+}
+
+// QZN.callback(f, self, ...args) calls f with self as `this` and the rest
+// as arguments, as a browser calls a timer's or a listener's callback: an
+// exception that f does not catch is uncaught, goes to the global __report
+// and does not reach the caller, who goes on with the next callback.
+// Answers f's result (undefined after an exception). Without __report the
+// exception reaches the caller.
+void callback_entry(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    v8::Isolate* isolate = info.GetIsolate();
+    v8::Local<v8::Context> context = isolate->GetCurrentContext();
+    v8::Local<v8::Value> exception;
+    {
+        RuntimeCatch try_catch(isolate);
+        if (info.Length() > 0 && info[0]->IsFunction()) {
+            std::vector<v8::Local<v8::Value>> args;
+            for (int i = 2; i < info.Length(); ++i) args.push_back(info[i]);
+            v8::Local<v8::Value> result;
+            if (info[0].As<v8::Function>()
+                    ->Call(context, info[1], static_cast<int>(args.size()), args.data())
+                    .ToLocal(&result)) {
+                info.GetReturnValue().Set(result);
+                return;
+            }
+            if (try_catch.HasTerminated()) {
+                try_catch.ReThrow();
+                return;
+            }
+            exception = try_catch.Exception();
+        } else {
+            exception = v8::Exception::TypeError(v8_string(isolate, "callback is not a function"));
+        }
+    }
+    v8::Local<v8::Function> report = global_function(isolate, context, "__report");
+    if (report.IsEmpty()) {
+        isolate->ThrowException(exception);
+        return;
+    }
+    // An exception of the report itself reaches the caller.
+    if (report->Call(context, v8::Undefined(isolate), 1, &exception).IsEmpty()) return;
+}
+
+// Calls a function of the script with `undefined` as receiver; a throw
+// prints one "ошибка JS: {}" line naming `name`.
+void call_reporting_errors(v8::Isolate* isolate, v8::Local<v8::Context> context, v8::Local<v8::Function> function,
+                           std::vector<v8::Local<v8::Value>> args, const std::string& name) {
+    RuntimeCatch try_catch(isolate);
+    if (function->Call(context, v8::Undefined(isolate), static_cast<int>(args.size()), args.data()).IsEmpty()) {
+        std::cerr << "ошибка JS: " << failure_text(isolate, context, try_catch, name) << std::endl;
+    }
+}
+
+// Called once microtasks have run: rejections that still have no handler go
+// to the global __reportRejection with the engine's text for each reason
+// ("Uncaught ..."), as a browser's console reports them at the end of a
+// microtask checkpoint. Rejections during the reports wait for the next.
+void report_unhandled_rejections(v8::Isolate* isolate, v8::Local<v8::Context> context) {
+    IsolateHooks* hooks = hooks_of(isolate);
+    if (hooks == nullptr || hooks->unhandled.empty()) return;
+    std::vector<RejectedPromise> rejected = std::move(hooks->unhandled);
+    hooks->unhandled.clear();
+    v8::Local<v8::Function> report = global_function(isolate, context, "__reportRejection");
+    if (report.IsEmpty()) return;
+    for (const RejectedPromise& promise : rejected) {
+        v8::Local<v8::Value> reason = promise.reason.Get(isolate);
+        call_reporting_errors(isolate, context, report, {reason, v8::Exception::CreateMessage(isolate, reason)->Get()},
+                              "__reportRejection");
+    }
+}
+
 bool is_page_script_name(const std::string& name) { return name.starts_with("страница #"); }
 
 Result<void> install_bridge_object(v8::Isolate* isolate, v8::Local<v8::Context> context,
@@ -108,6 +237,13 @@ Result<void> install_bridge_object(v8::Isolate* isolate, v8::Local<v8::Context> 
         }
         qzn->Set(context, v8_string(isolate, native_names[index]), function).Check();
     }
+    // Not one of the natives (it takes functions, not bridge values), so
+    // not listed with them either.
+    v8::Local<v8::Function> callback;
+    if (!v8::Function::New(context, callback_entry, {}, 0, v8::ConstructorBehavior::kThrow).ToLocal(&callback)) {
+        return error("function");
+    }
+    qzn->DefineOwnProperty(context, v8_string(isolate, "callback"), callback, v8::DontEnum).Check();
     const auto& args = process_arguments();
     const bool bridge = std::find(args.begin(), args.end(), "--bridge") != args.end();
     auto set = [&](const char* name, v8::Local<v8::Value> value) {
@@ -147,6 +283,7 @@ ScriptRuntime::~ScriptRuntime() {
         v8::HandleScope handle_scope(isolate_);
         inspector_.reset();
     }
+    handles_->hooks.unhandled.clear();
     handles_->frame.Reset();
     handles_->context.Reset();
     isolate_->Dispose();
@@ -162,10 +299,14 @@ Result<std::unique_ptr<ScriptRuntime>> ScriptRuntime::create(const ScriptList& s
     v8::Isolate* isolate = v8::Isolate::New(params);
     runtime->isolate_ = isolate;
     v8::Isolate::Scope isolate_scope(isolate);
+    isolate->SetData(hooks_slot, &runtime->handles_->hooks);
+    isolate->AddMessageListenerWithErrorLevel(on_uncaught_message, v8::Isolate::kMessageError);
+    isolate->SetPromiseRejectCallback(on_promise_reject);
 
     // The DevTools inspector attaches before the context exists.
     if (auto config = inspect_config_from_env()) {
         runtime->inspector_ = start_inspector(isolate, config->port, config->wait);
+        runtime->handles_->hooks.inspector = runtime->inspector_.get();
     }
 
     runtime->draws_storage_ = shared_floats(draws_floats);
@@ -185,7 +326,7 @@ Result<std::unique_ptr<ScriptRuntime>> ScriptRuntime::create(const ScriptList& s
         return Error{installed.error()};
     }
 
-    v8::TryCatch try_catch(isolate);
+    RuntimeCatch try_catch(isolate);
     // A debugger may attach and set its breakpoints before any script runs.
     if (runtime->inspector_ && runtime->inspector_->waiting) {
         wait_for_debugger(*runtime->inspector_, debugger_wait_limit);
@@ -223,6 +364,7 @@ Result<std::unique_ptr<ScriptRuntime>> ScriptRuntime::create(const ScriptList& s
             script->Run(context).IsEmpty()) {
             return error(failure_text(isolate, context, try_catch, entry.name));
         }
+        report_unhandled_rejections(isolate, context);
         if (cached && (!code || compile_source.GetCachedData()->rejected))
             uncached.emplace_back(&entry, script->GetUnboundScript());
     }
@@ -257,11 +399,13 @@ Result<void> ScriptRuntime::run_frame(double t, double dt) {
     while (v8::platform::PumpMessageLoop(platform, isolate_, v8::platform::MessageLoopBehavior::kDoNotWait)) {
     }
     isolate_->PerformMicrotaskCheckpoint();
-    v8::TryCatch try_catch(isolate_);
+    report_unhandled_rejections(isolate_, context);
+    RuntimeCatch try_catch(isolate_);
     v8::Local<v8::Value> args[] = {v8::Number::New(isolate_, t), v8::Number::New(isolate_, dt)};
-    if (handles_->frame.Get(isolate_)->Call(context, v8::Undefined(isolate_), 2, args).IsEmpty()) {
-        return error(failure_text(isolate_, context, try_catch, "frame"));
-    }
+    // The engine has run the microtasks when the call returns.
+    const bool ran = !handles_->frame.Get(isolate_)->Call(context, v8::Undefined(isolate_), 2, args).IsEmpty();
+    if (!ran) return error(failure_text(isolate_, context, try_catch, "frame"));
+    report_unhandled_rejections(isolate_, context);
     return {};
 }
 
@@ -270,10 +414,8 @@ void ScriptRuntime::call_global(const std::string& name, const std::vector<Scrip
     v8::HandleScope handle_scope(isolate_);
     v8::Local<v8::Context> context = handles_->context.Get(isolate_);
     v8::Context::Scope context_scope(context);
-    v8::TryCatch try_catch(isolate_);
-    v8::Local<v8::String> key = v8_string(isolate_, name);
-    v8::Local<v8::Value> value;
-    if (key.IsEmpty() || !context->Global()->Get(context, key).ToLocal(&value) || !value->IsFunction()) return;
+    v8::Local<v8::Function> function = global_function(isolate_, context, name);
+    if (function.IsEmpty()) return;
     std::vector<v8::Local<v8::Value>> values;
     values.reserve(args.size());
     for (const ScriptArg& arg : args) {
@@ -284,11 +426,8 @@ void ScriptRuntime::call_global(const std::string& name, const std::vector<Scrip
             values.push_back(text.IsEmpty() ? v8::String::Empty(isolate_) : text);
         }
     }
-    if (value.As<v8::Function>()
-            ->Call(context, v8::Undefined(isolate_), static_cast<int>(values.size()), values.data())
-            .IsEmpty()) {
-        std::cerr << "ошибка JS: " << failure_text(isolate_, context, try_catch, name) << std::endl;
-    }
+    call_reporting_errors(isolate_, context, function, std::move(values), name);
+    report_unhandled_rejections(isolate_, context);
 }
 
 namespace {

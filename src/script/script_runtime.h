@@ -2,6 +2,10 @@
 // The V8 host for the whole run: one isolate, one context, the bridge object
 // QZN with its natives and shared arrays, the evaluated script list, and the
 // calls into script that the shell makes (the frame tick and named globals).
+// An exception that reaches the runtime counts as uncaught (a debugger
+// pausing on uncaught exceptions stops at it); after each script, frame and
+// call, promise rejections still without a handler go to the global
+// __reportRejection.
 
 #include <cstdint>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <string>
 
 #include "base/number.h"
@@ -65,7 +66,12 @@ void skip_superseded_rects(std::vector<HostLine>& lines) {
 }
 
 bool handle_host_lines(HostLineQueue& queue, const HostWindow& target, ScriptRuntime& runtime) {
-    std::vector<std::string> lines = queue.take_all();
+    HostLineQueue::Taken taken = queue.take_all();
+    if (taken.dropped > 0) {
+        std::cerr << "мост: игра стояла в отладчике, очередь была полна — пропущено строк: " << taken.dropped
+                  << std::endl;
+    }
+    std::vector<std::string>& lines = taken.lines;
     std::vector<HostLine> parsed_lines;
     parsed_lines.reserve(lines.size());
     for (const std::string& line : lines) parsed_lines.push_back(parse_host_line(line));
@@ -80,6 +86,7 @@ bool handle_host_lines(HostLineQueue& queue, const HostWindow& target, ScriptRun
                 break;
             case HostLine::Kind::rect:
                 place_window(target, parsed.rect);
+                if (target.placed) target.placed();
                 break;
             case HostLine::Kind::hide:
                 if (target.window == nullptr) break;
@@ -96,7 +103,7 @@ bool handle_host_lines(HostLineQueue& queue, const HostWindow& target, ScriptRun
                 break;
         }
     }
-    return true;
+    return !taken.exit;
 }
 
 }  // namespace qz

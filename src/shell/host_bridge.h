@@ -40,14 +40,16 @@ struct HostWindow {
     double scale = 1;                 // physical pixels per logical pixel
     uint32_t max_side = 16384;        // the GPU's largest texture side, in physical pixels
     std::function<void(bool)> pin{};  // QZTOP: pins the window on top or lets it go
+    std::function<void()> placed{};   // after a QZRECT moved and sized the window
 };
 
 // Moves the window's outer top-left corner to (x, y) and requests an inner
 // size of width × height, clamped to 1 .. the largest side.
 void place_window(const HostWindow& target, const std::array<double, 4>& rect);
 
-// Handles every line waiting in the queue, in arrival order. False when one
-// was QZEXIT: the loop is to end, and later lines are not handled.
+// Handles every line waiting in the queue, in arrival order, and says on
+// standard error how many were dropped. False when QZEXIT or the end of
+// input followed them: the loop is to end.
 bool handle_host_lines(HostLineQueue& queue, const HostWindow& target, ScriptRuntime& runtime);
 
 }  // namespace qz

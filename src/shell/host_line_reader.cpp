@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "base/text.h"
 
@@ -21,31 +21,51 @@ constexpr size_t queue_bytes = 16 << 20;
 
 bool HostLineQueue::push(std::string line) {
     std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] {
-        return closed_ || lines_.empty() || (lines_.size() < max_lines_ && bytes_ + line.size() <= max_bytes_);
-    });
+    const auto fits = [&] {
+        return lines_.empty() || (lines_.size() < max_lines_ && bytes_ + line.size() <= max_bytes_);
+    };
+    room_.wait(lock, [&] { return closed_ || held_ || fits(); });
     if (closed_) return false;
+    if (!fits()) {
+        ++dropped_;
+        return true;
+    }
     bytes_ += line.size();
     lines_.push_back(std::move(line));
     return true;
 }
 
-std::vector<std::string> HostLineQueue::take_all() {
-    std::vector<std::string> taken;
+void HostLineQueue::push_exit() {
+    std::lock_guard lock(mutex_);
+    exit_ = true;
+}
+
+HostLineQueue::Taken HostLineQueue::take_all() {
+    Taken taken;
     {
         std::lock_guard lock(mutex_);
-        taken.reserve(lines_.size());
-        for (std::string& line : lines_) taken.push_back(std::move(line));
+        taken.lines.reserve(lines_.size());
+        for (std::string& line : lines_) taken.lines.push_back(std::move(line));
         lines_.clear();
         bytes_ = 0;
+        taken.exit = exit_;
+        taken.dropped = std::exchange(dropped_, 0);
     }
     room_.notify_all();
     return taken;
 }
 
-bool HostLineQueue::holds(std::string_view line) {
+bool HostLineQueue::exit_requested() {
     std::lock_guard lock(mutex_);
-    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+    return exit_;
+}
+
+void HostLineQueue::hold(bool held) {
+    {
+        std::lock_guard lock(mutex_);
+        held_ = held;
+    }
+    room_.notify_all();
 }
 
 void HostLineQueue::close() {
@@ -106,13 +126,18 @@ void bridge_stdin_reader(std::shared_ptr<HostLineQueue> queue, int fd) {
                       : splitter.finish(lines);
         for (size_t i = 0; i < dropped; ++i) std::cerr << "мост: строка длиннее 1 МБ пропущена\n" << std::flush;
         for (std::string& line : lines) {
+            // Nothing after QZEXIT is handled.
+            if (line == "QZEXIT") {
+                queue->push_exit();
+                return;
+            }
             // The main thread is gone: nobody is left to tell.
             if (!queue->push(std::move(line))) return;
         }
         lines.clear();
         if (count <= 0) break;
     }
-    queue->push("QZEXIT");
+    queue->push_exit();
 }
 
 bool start_bridge_reader(std::shared_ptr<HostLineQueue> queue) {

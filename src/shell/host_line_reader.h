@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace qz {
@@ -17,18 +16,33 @@ namespace qz {
 inline constexpr size_t max_host_line_bytes = 1 << 20;
 
 // First in, first out; the reader waits while the queue is full, so a
-// flooding host cannot grow it past its bounds.
+// flooding host cannot grow it past its bounds. QZEXIT and the end of input
+// are kept beside the lines, so that they are seen whatever waits. While
+// the main thread is held (paused in the debugger, when nothing takes
+// lines) the reader does not wait: lines that do not fit are dropped and
+// counted, so that it can read on to QZEXIT or the end of input.
 class HostLineQueue {
 public:
     HostLineQueue(size_t max_lines, size_t max_bytes) : max_lines_(max_lines), max_bytes_(max_bytes) {}
 
-    // Waits for room (a line is always let into an empty queue); false once
-    // the receiving end is closed.
+    // Waits for room (a line is always let into an empty queue) unless the
+    // main thread is held; false once the receiving end is closed.
     bool push(std::string line);
-    // Every line waiting now, in arrival order, without waiting.
-    std::vector<std::string> take_all();
-    // Whether this very line is waiting.
-    bool holds(std::string_view line);
+    // QZEXIT or the end of input: the run is to end after the lines
+    // waiting now.
+    void push_exit();
+
+    struct Taken {
+        std::vector<std::string> lines;  // in arrival order
+        bool exit = false;               // the run ends after them
+        size_t dropped = 0;              // lines dropped since the last take
+    };
+    // Everything waiting now, without waiting.
+    Taken take_all();
+    // Whether QZEXIT or the end of input has come.
+    bool exit_requested();
+    // The main thread stops or starts taking lines again.
+    void hold(bool held);
     // The receiving end is gone: pushes fail from now on.
     void close();
 
@@ -39,6 +53,9 @@ private:
     size_t bytes_ = 0;
     size_t max_lines_;
     size_t max_bytes_;
+    size_t dropped_ = 0;
+    bool exit_ = false;
+    bool held_ = false;
     bool closed_ = false;
 };
 
@@ -67,8 +84,9 @@ private:
 std::shared_ptr<HostLineQueue> make_host_line_queue();
 
 // The reader thread's body: reads the file descriptor line by line into the
-// queue until input ends, a read fails or the queue is closed, then sends
-// "QZEXIT", so that a host that closes the pipe ends the player.
+// queue until QZEXIT, the end of input, a failed read or the queue's close;
+// the end of input and a failed read count as QZEXIT, so that a host that
+// closes the pipe ends the player.
 void bridge_stdin_reader(std::shared_ptr<HostLineQueue> queue, int fd);
 
 // Starts the reader on standard input; the thread is never joined. False

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "base/env.h"
+#include "base/large_blocks.h"
 #include "base/process.h"
 #include "base/text.h"
 #include "script/script_runtime.h"
@@ -20,6 +21,7 @@
 namespace qz {
 int run_player(const std::vector<std::string>& args) {
     install_stop_signals();
+    return_large_blocks_when_freed();
     for (const std::string& arg : args) {
         if (!is_valid_utf8(arg)) fatal_error("argument is not valid Unicode");
     }

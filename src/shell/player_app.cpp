@@ -193,12 +193,16 @@ void PlayerApp::resumed() {
         std::exit(2);
     }
     runtime_ = std::move(runtime).value();
-    // A stop signal, or the host's QZEXIT (also sent when its input ends),
-    // ends a pause in the debugger, so that the run can end.
+    // A stop signal, or the host's QZEXIT or the end of its input, ends a
+    // pause in the debugger, so that the run can end; the host's lines are
+    // read on meanwhile, so that QZEXIT is seen however many wait.
     if (InspectorState* inspector = runtime_->inspector()) {
         inspector->stop_requested = [lines = settings_.host_lines] {
-            return stop_signal_received() || (lines && lines->holds("QZEXIT"));
+            return stop_signal_received() || (lines && lines->exit_requested());
         };
+        if (settings_.host_lines) {
+            inspector->pause_changed = [lines = settings_.host_lines](bool paused) { lines->hold(paused); };
+        }
     }
 
     // The host learns that the game has loaded.
@@ -251,14 +255,28 @@ void PlayerApp::apply_pointer_lock() {
 
 bool PlayerApp::bridge_step() {
     if (!settings_.host_lines) return true;
+    bool placed = false;
     const HostWindow target{.window = window_,
                             .scale = drawable_size(window_).scale,
                             .max_side = renderer_->device_limits().max_texture_dimension_2d,
-                            .pin = [this](bool on) {
-                                input_.pinned = on;
-                                apply_window_level();
-                            }};
-    return handle_host_lines(*settings_.host_lines, target, *runtime_);
+                            .pin =
+                                [this](bool on) {
+                                    input_.pinned = on;
+                                    apply_window_level();
+                                },
+                            .placed = [&placed] { placed = true; }};
+    if (!handle_host_lines(*settings_.host_lines, target, *runtime_)) return false;
+    // The window events of a QZRECT are queued as it is applied; taken now,
+    // its size reaches the page and the renderer before this frame is drawn,
+    // so no frame is drawn at a size the host has left (which can take
+    // seconds at the largest sizes).
+    if (placed) {
+        SDL_PumpEvents();
+        SDL_Event event;
+        while (!exit_requested_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1)
+            window_event(event);
+    }
+    return true;
 }
 
 void PlayerApp::redraw() {

@@ -94,14 +94,12 @@ ScriptList page_entries(const std::string& page, const std::string& base_folder)
     const Result<std::filesystem::path> root = resolved_folder(base_folder);
     int inline_count = 0;
     scan_blocks(page, "<script", "</script>", [&](std::string_view attributes, std::string_view body) {
-        const size_t src = attributes.find("src=\"");
-        if (src == std::string_view::npos) {
+        const std::optional<std::string_view> value = script_src_value(attributes);
+        if (!value) {
             entries.push_back({"страница #" + std::to_string(++inline_count), std::string(body)});
             return;
         }
-        std::string_view value = attributes.substr(src + 5);
-        value = value.substr(0, value.find('"'));
-        const std::string path = page_script_path(std::string(value));
+        const std::string path = page_script_path(std::string(*value));
         if (is_bad_page_path(path)) {
             std::cerr << "скрипт страницы: плохой путь " << path << std::endl;
             return;
@@ -148,12 +146,28 @@ std::string page_style_text(const std::string& page) {
     return style;
 }
 
+std::optional<std::string_view> script_src_value(std::string_view attributes) {
+    constexpr std::string_view space = " \t\n\f\r";
+    for (size_t at = attributes.find("src="); at != std::string_view::npos; at = attributes.find("src=", at + 1)) {
+        const std::string_view rest = attributes.substr(at + 4);
+        if (rest.empty() || space.find(rest.front()) != std::string_view::npos) continue;
+        if (rest.front() == '"' || rest.front() == '\'') {
+            const std::string_view quoted = rest.substr(1);
+            return quoted.substr(0, quoted.find(rest.front()));
+        }
+        return rest.substr(0, rest.find_first_of(space));
+    }
+    return std::nullopt;
+}
+
 std::string page_script_path(const std::string& src_value) {
-    const size_t scheme = src_value.find("://");
-    if (scheme == std::string::npos) return src_value;
+    // A query or fragment names no part of the file.
+    const std::string url = src_value.substr(0, src_value.find_first_of("?#"));
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return url;
     // A full URL keeps only its path: the text up to the next "://" (or the
     // end), from its first "/" on.
-    std::string rest = src_value.substr(scheme + 3);
+    std::string rest = url.substr(scheme + 3);
     rest = rest.substr(0, rest.find("://"));
     const size_t slash = rest.find('/');
     return slash == std::string::npos ? rest : rest.substr(slash);

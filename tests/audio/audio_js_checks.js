@@ -10,6 +10,15 @@
   if (standalone) {
     globalThis.window = globalThis;
     globalThis.QZN = {};
+    // The player runs callbacks through QZN.callback, which reports their
+    // exceptions as the prelude does.
+    QZN.callback = (f, self, ...args) => {
+      try {
+        return f.apply(self, args);
+      } catch (e) {
+        console.error(e && e.stack ? e.stack : e);
+      }
+    };
     const fs = require('fs');
     const path = require('path');
     (0, eval)(fs.readFileSync(path.join(__dirname, '..', '..', 'js', 'audio.js'), 'utf8'));

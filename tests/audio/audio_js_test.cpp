@@ -17,7 +17,9 @@ TEST(AudioJs, BehavesAsTheWebAudioFrontEnd) {
     std::ifstream in(test::source_dir() + "/tests/audio/audio_js_checks.js");
     const std::string checks{std::istreambuf_iterator<char>(in), {}};
     ASSERT_FALSE(checks.empty());
-    const ScriptList scripts = test::with_frame({{"audio.js", std::string(scripts::audio_js)},
+    // After the prelude, which reports the exceptions of callbacks.
+    const ScriptList scripts = test::with_frame({{"prelude.js", std::string(scripts::prelude_js)},
+                                                 {"audio.js", std::string(scripts::audio_js)},
                                                  {"audio_js_checks.js", checks}});
     EXPECT_EQ(test::startup_error(scripts), "");
 }

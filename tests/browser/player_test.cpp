@@ -49,6 +49,21 @@ TEST(LocalStorageInThePlayer, ReachesTheStoreFileAndComesBackInTheNextRun) {
     }
 }
 
+TEST(LocalStorageInThePlayer, KeepsItemsWrittenAsPropertiesForTheNextRun) {
+    test::TempDir dir;
+    const std::string game = dir.path() + "/property_storage.js";
+    std::filesystem::copy_file(test::game("property_storage.js"), game);
+
+    PlayerRun first = test::run_player(options_for(game));
+    EXPECT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_EQ(first.out, "[игра] best false undefined false []\n");
+    EXPECT_EQ(file_text(dir.path() + "/property_storage.store.json"), R"({"best":"42"})");
+
+    PlayerRun second = test::run_player(options_for(game));
+    EXPECT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_EQ(second.out, "[игра] best true string true [\"best\"]\n");
+}
+
 TEST(LocalStorageInThePlayer, StartsEmptyFromAStoreThatIsNoJsonObjectAndReplacesIt) {
     test::TempDir dir;
     const std::string game = dir.path() + "/local_storage.js";

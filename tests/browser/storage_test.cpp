@@ -146,6 +146,25 @@ TEST(StoreSave, ThatFailedIsTriedAgainASecondLater) {
     EXPECT_EQ(session.value("__seen.saves.length"), "3");
 }
 
+TEST(StoreSave, TakesItemsWrittenAndDeletedAsProperties) {
+    BrowserSession session;
+    ASSERT_TRUE(session.ok());
+    session.run("localStorage.best = 42; localStorage.gone = 'x'; delete localStorage.gone;");
+    session.frame_at_clock(1000);
+    EXPECT_EQ(session.value("__seen.saves"), R"([[1000,"{\"best\":\"42\"}"]])");
+    session.run("delete localStorage.best");
+    session.call("__flushStore", {1.0});
+    EXPECT_EQ(session.value("__seen.saves[1]"), R"([1000,"{}"])");
+    // A value without a text form fails as setItem fails, and stores nothing.
+    for (const std::string write : {"setItem('bad', { toString() { throw new Error('no text'); } })",
+                                    "bad = { toString() { throw new Error('no text'); } }"}) {
+        EXPECT_EQ(session.value("(() => { try { localStorage." + write + "; } catch (e) { return String(e); } })()"),
+                  R"("Error: no text")")
+            << write;
+    }
+    EXPECT_EQ(session.value("[localStorage.length, 'bad' in localStorage]"), "[0,false]");
+}
+
 TEST(StoreFile, KeepsLocalStorageFromOneRuntimeToTheNext) {
     test::TempDir dir;
     init_store_path(dir.path() + "/game.js");

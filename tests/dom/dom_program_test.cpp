@@ -51,8 +51,9 @@ TEST_P(BrowserComparison, MatchesChromiumExceptWhereThePlayerDiffersOnPurpose) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, BrowserComparison,
                          testing::Values("tree", "insert_adjacent", "classlist_style", "events", "rules",
+                                         "sheet_changes",
                                          "query", "declarations", "markup", "entities", "selectors",
-                                         "computed"),
+                                         "computed", "storage"),
                          [](const testing::TestParamInfo<const char*>& program) { return std::string(program.param); });
 
 class PlayerPrograms : public testing::TestWithParam<const char*> {};

@@ -159,14 +159,39 @@ namespace qz {
 namespace {
 
 TEST(GameRun, FallbackModeQuitsWithTheMissingInterfaceName) {
-    PlayerOptions options = options_for(game("fallback.js"));
-    PlayerRun plain = test::run_player(options);
-    EXPECT_EQ(plain.exit_code, 0) << plain.err;
-    EXPECT_EQ(plain.out, "[игра] error: ReferenceError: AudioWorkletNode is not defined\n");
-    options.args.push_back("--fallback");
-    PlayerRun fallback = test::run_player(options);
-    EXPECT_EQ(fallback.exit_code, 3);
-    EXPECT_EQ(fallback.err, "QZQUIT 3 api:AudioWorkletNode\n");
+    struct Case {
+        const char* mode;
+        const char* plain_out;
+    };
+    const Case cases[] = {
+        {"reported", "[игра] error: ReferenceError: AudioWorkletNode is not defined\n"},
+        // A rejection nobody handles goes the same way.
+        {"rejection", "[игра] error: Uncaught (in promise) ReferenceError: AudioWorkletNode is not defined\n"},
+    };
+    for (const Case& c : cases) {
+        PlayerOptions options =
+            options_for(game("fallback.js"), {{"QZ_SETTINGS", std::string("{\"mode\":\"") + c.mode + "\"}"}});
+        PlayerRun plain = test::run_player(options);
+        EXPECT_EQ(plain.exit_code, 0) << plain.err;
+        EXPECT_EQ(test::without_stack_lines(plain.out), c.plain_out);
+        options.args.push_back("--fallback");
+        PlayerRun fallback = test::run_player(options);
+        EXPECT_EQ(fallback.exit_code, 3) << c.mode;
+        EXPECT_EQ(fallback.err, "QZQUIT 3 api:AudioWorkletNode\n");
+    }
+}
+
+TEST(GameRun, RejectionsNobodyHandlesReachTheGameLogOnce) {
+    PlayerRun run = test::run_player(options_for(game("rejections.js")));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(test::without_stack_lines(run.out),
+              "[игра] error: Uncaught (in promise) Error: at start-up\n"
+              "[игра] error: Uncaught (in promise) Error: нет сети в игре\n"
+              "[игра] error: Uncaught (in promise) Error: level file is broken\n"
+              "[игра] handled\n");
+    EXPECT_NE(run.out.find("level file is broken\n[игра]     at loadLevel (qzrt:///engine/"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

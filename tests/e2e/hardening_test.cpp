@@ -92,9 +92,9 @@ long resident_kb(int pid) {
     return -1;
 }
 
-long resident_after_300_frames(const std::string& mode) {
-    PlayerOptions options = options_for(game("vox_alternating.js"), {{"QZ_SETTINGS", "{\"mode\":\"" + mode + "\"}"}});
-    options.args.push_back("--rect=0,0,64,64");  // small frames: the run takes seconds
+// The player's resident memory once its game has logged "300 frames"; the
+// run is then ended as a stop signal ends it. The game's output goes to out.
+long resident_after_300_frames(PlayerOptions options, std::string* out = nullptr) {
     options.action_after_output = "[игра] 300 frames";
     long resident = -1;
     options.action = [&resident](int pid) {
@@ -102,17 +102,44 @@ long resident_after_300_frames(const std::string& mode) {
         return ::kill(pid, SIGTERM) == 0;
     };
     const PlayerRun run = test::run_player(options);
-    EXPECT_FALSE(run.timed_out) << mode;
-    EXPECT_EQ(run.exit_code, 0) << mode << ": " << run.err;
+    EXPECT_FALSE(run.timed_out) << options.args[0];
+    EXPECT_EQ(run.exit_code, 0) << options.args[0] << ": " << run.err;
+    if (out != nullptr) *out = run.out;
     return resident;
+}
+
+long resident_with_worlds(const std::string& mode) {
+    PlayerOptions options = options_for(game("vox_alternating.js"), {{"QZ_SETTINGS", "{\"mode\":\"" + mode + "\"}"}});
+    options.args.push_back("--rect=0,0,64,64");  // small frames: the run takes seconds
+    return resident_after_300_frames(options);
 }
 
 TEST(Hardening, MemoryStaysBoundedWhileWorldsOfTwoSizesAlternate) {
     // 150 huge worlds with 4 MiB written into each: 600 MB if none were freed.
-    const long small_only = resident_after_300_frames("small");
-    const long alternating = resident_after_300_frames("alternating");
+    const long small_only = resident_with_worlds("small");
+    const long alternating = resident_with_worlds("alternating");
     ASSERT_GT(small_only, 0);
     EXPECT_LT(alternating - small_only, 150 * 1024) << small_only << " kB with small worlds only";
+}
+
+long resident_after_still_frames(bool target) {
+    PlayerOptions options =
+        options_for(game("render_target_dispose.js"), {{"QZ_SETTINGS", target ? "{\"target\":true}" : "{}"}});
+    options.args.push_back("--rect=0,0,320,240");
+    std::string out;
+    const long resident = resident_after_300_frames(options, &out);
+    EXPECT_EQ(out.find("[игра] pixel") != std::string::npos, target) << out;
+    return resident;
+}
+
+TEST(Hardening, ADisposedLargeRenderTargetLeavesNoMemoryBehind) {
+    // The target's images are 144 MiB (four colour and four depth samples
+    // and the resolved colour per texel) and its pixels 16 MiB. The scene
+    // does not change, so no later frame draws.
+    const long without = resident_after_still_frames(false);
+    const long with_target = resident_after_still_frames(true);
+    ASSERT_GT(without, 0);
+    EXPECT_LT(with_target - without, 48 * 1024) << without << " kB without the target";
 }
 
 TEST(Hardening, PageScriptsLinkedOutOfTheLibraryFolderAreRefused) {

@@ -125,6 +125,21 @@ TEST(HostBridge, ControlLinesAndMessagesAsAHostSendsThem) {
     EXPECT_EQ(game.store(), R"({"seen":"1,2,3,4"})");
 }
 
+TEST(HostBridge, TheFrameThatMovesTheWindowIsDrawnAtItsNewSize) {
+    PlayerOptions options = test::options_for(test::game("size_on_message.js"));
+    options.args.insert(options.args.end(), {"--bridge", "--rect=0,0,200,150"});
+    PlayerProcess player(options);
+    ASSERT_TRUE(player.started());
+    ASSERT_TRUE(player.wait_for_output("[игра] ready\n")) << player.err();
+    // Both lines come in one write, so one frame takes them.
+    ASSERT_TRUE(player.send("QZRECT 0,0,320,240\n{\"m\":1}\n"));
+    ASSERT_TRUE(player.wait_for_output("[игра] size ")) << player.err();
+    ASSERT_TRUE(player.send("QZEXIT\n"));
+    const PlayerRun run = player.finish(30);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "QZLOADED\n[игра] ready\n[игра] size 320x240\n");
+}
+
 TEST(HostBridge, ClosingStandardInputEndsTheRunAfterTheStoreIsFlushed) {
     BridgeGame game;
     PlayerProcess player(game.options("host-bridge-close-test"));

@@ -1,5 +1,6 @@
 // An HTML page run in page mode by the real player: its style blocks become
-// rules, its inline and src scripts build and query a styled interface, and
+// rules, its inline and src scripts (src in double or single quotes or
+// unquoted, with a query or fragment) build and query a styled interface, and
 // a table of malformed markup, style text and selectors throws nothing
 // into the game.
 
@@ -20,6 +21,8 @@ TEST(PageMode, StyleAndScriptBlocksGiveTheStyledElementsTheirValues) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
               "[игра] malformed: 110 cases, 0 exceptions; deep markup: 5000 divs, found\n"
+              "[игра] counted run 1\n"
+              "[игра] counted run 2\n"
               "[игра] panel: rgb(10, 20, 30) | 20px | 4px 8px | 300px\n"
               "[игра] title: bold | Счёт — 10_очков\n"
               "[игра] hint: rgb(0, 128, 0) | Жми пробел & «вперёд» | true\n"

@@ -1,16 +1,17 @@
 // What a client sends after the WebSocket handshake: frames of any shape,
-// read by the server side as the inspector reads them, each text message
-// turned into the engine's 16-bit text.
+// read by the server side as the inspector reads them (in pieces, joined
+// into messages up to the incoming limit), each text message turned into
+// the engine's 16-bit text.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/beast/_experimental/test/stream.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "inspect/inspector_message.h"
 #include "inspect/protocol_text.h"
 
 namespace beast = boost::beast;
@@ -30,12 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ec) return 0;
     server.append(beast::string_view(reinterpret_cast<const char*>(data), size));
     server.close_remote();
-    beast::flat_buffer incoming;
-    for (int messages = 0; messages < 64; ++messages) {
-        socket.read(incoming, ec);
+    socket.read_message_max(qz::inspector_incoming_limit);
+    std::array<char, 16 * 1024> piece;
+    std::string message;
+    for (int messages = 0; messages < 64;) {
+        const size_t count = socket.read_some(boost::asio::buffer(piece), ec);
         if (ec) break;
-        if (socket.got_text()) (void)qz::utf16_from_utf8(beast::buffers_to_string(incoming.data()));
-        incoming.consume(incoming.size());
+        if (socket.got_text()) message.append(piece.data(), count);
+        if (!socket.is_message_done()) continue;
+        if (socket.got_text()) (void)qz::utf16_from_utf8(message);
+        message.clear();
+        ++messages;
     }
     return 0;
 }

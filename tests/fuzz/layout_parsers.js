@@ -1,8 +1,9 @@
 // Mutation fuzzing of the page's parsers in layout.js (style text, markup
 // with entities, selectors, lengths with calc) through the DOM calls a game
-// makes. Reads globalThis.__fuzz = { iterations, seed, seeds, seconds } and
-// writes one line "QZFUZZ {runs, failures}"; a failure is an exception that
-// reaches the caller, or in a timed run one input that takes over a second.
+// makes, each followed by a frame's update of the UI layer. Reads
+// globalThis.__fuzz = { iterations, seed, seeds, seconds } and writes one
+// line "QZFUZZ {runs, failures}"; a failure is an exception that reaches
+// the caller, or in a timed run one input that takes over a second.
 (function () {
   'use strict';
   const fuzz = globalThis.__fuzz;
@@ -81,10 +82,13 @@
   const started = Date.now();
   const failures = [];
   let runs = 0;
+  // Each input is followed by the UI layer's update of a frame, which
+  // takes the page's record of changes as every frame of the player does.
   const run = (action, input) => {
     const before = timed ? Date.now() : 0;
     try {
       actions[action](input);
+      __layers();
     } catch (e) {
       failures.push('action ' + action + ' ' + JSON.stringify(input.slice(0, 200)) + ': ' + e);
     }

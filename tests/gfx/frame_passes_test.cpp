@@ -146,10 +146,11 @@ TEST_F(FramePasses, ALargeTargetsImagesAreReleasedWhenItsRenderEnds) {
     pixels = {};
     EXPECT_EQ(renderer->kept_target_bytes(), kept);
     EXPECT_EQ(renderer->kept_target_sizes(), 1u);
-    // The driver lets go of a pass's attachments once a later pass draws
-    // into its own: after the next frame resident memory is back, give or
-    // take less than half the images (freed read-back rows may stay with
-    // the allocator).
+    // Resident memory is back, give or take less than half the images
+    // (freed read-back rows may stay with the allocator), before any frame
+    // draws again (the driver holds a pass's attachments until a later pass
+    // draws into its own), and after the next frame.
+    EXPECT_LT(test::resident_bytes(), before + (size_t{64} << 20));
     draws[draw_slot::color] = 0.5f;
     ASSERT_TRUE(renderer->render_frame(identity_header(), draws, {}, {}, state_, 1.0f));
     EXPECT_LT(test::resident_bytes(), before + (size_t{64} << 20));

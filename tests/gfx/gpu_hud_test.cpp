@@ -53,7 +53,8 @@ protected:
 TEST_F(GpuHudFrames, EveryFrameOfEveryProgramLooksAsTheCpuRasterDoes) {
     for (const test::CanvasProgram& program : test::canvas_programs()) {
         // The same program on two canvases: one the heads-up display may
-        // draw, one always rasterized.
+        // draw (or the partial redraw when it does not), one always
+        // rasterized whole.
         // Each program starts with fresh tables: the textures of the last
         // one's canvases go.
         for (uint32_t id : {1u, 2u}) renderer_->drop_texture(id);
@@ -61,6 +62,7 @@ TEST_F(GpuHudFrames, EveryFrameOfEveryProgramLooksAsTheCpuRasterDoes) {
         NativeState hud;
         NativeState cpu;
         cpu.gpu_hud_allowed = false;
+        cpu.partial_allowed = false;
         const auto w = static_cast<float>(program.width), h = static_cast<float>(program.height);
         int hud_frames = 0;
         for (int f = 0; f < frames; ++f) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -334,6 +335,83 @@ TEST_F(GlLayer, ARefusedCallReachesTheErrorHandlerAsAValidationError) {
     ASSERT_FALSE(errors_.empty());
     EXPECT_EQ(errors_.front().kind, GpuErrorKind::validation);
     EXPECT_FALSE(errors_.front().message.empty());
+}
+
+TEST_F(GlLayer, ATextureTheDriverCannotHoldIsEmptyAndItsErrorGoesToTheScopeOfItsKind) {
+    // The largest side with the most samples: 4 GiB, which llvmpipe
+    // refuses before it allocates anything.
+    TextureDesc desc;
+    desc.width = desc.height = device_->limits().max_texture_dimension_2d;
+    desc.sample_count = device_->limits().max_samples;
+    desc.usage = texture_render_attachment;
+    device_->push_error_scope(GpuErrorKind::validation);
+    device_->push_error_scope(GpuErrorKind::out_of_memory);
+    Texture huge(desc);
+    const std::optional<GpuError> refused = device_->pop_error_scope();
+    if (huge) GTEST_SKIP() << "this driver holds a " << desc.width << "² texture of " << desc.sample_count << " samples";
+    EXPECT_EQ(huge.name(), 0u);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->kind, GpuErrorKind::out_of_memory);
+    EXPECT_NE(refused->message.find("GL_OUT_OF_MEMORY"), std::string::npos) << refused->message;
+    // A validation error passes the inner scope for the outer one.
+    Texture too_wide(TextureDesc{.width = desc.width * 2});
+    EXPECT_FALSE(too_wide);
+    const std::optional<GpuError> refused_call = device_->pop_error_scope();
+    ASSERT_TRUE(refused_call.has_value());
+    EXPECT_EQ(refused_call->kind, GpuErrorKind::validation);
+    EXPECT_TRUE(errors_.empty()) << errors_.front().message;
+    EXPECT_FALSE(device_->pop_error_scope().has_value()) << "no scope is left";
+}
+
+TEST_F(GlLayer, APassOverAnAttachmentThatWasNotMadeDoesNothing) {
+    Texture target = colour_texture(4, 4);
+    Texture samples = colour_texture(4, 4, 4);
+    auto clear = [](const Texture& texture, std::array<double, 4> colour) {
+        RenderPassDesc desc;
+        desc.color = ColorAttachment{texture.view(), std::nullopt, LoadOp::clear, StoreOp::store, colour};
+        RenderPass pass(desc);
+    };
+    clear(target, {0, 0, 1, 1});
+    Texture missing;
+    // A missing colour attachment: no clear, no resolve into the target.
+    {
+        RenderPassDesc desc;
+        desc.color = ColorAttachment{missing.view(), target.view(), LoadOp::clear, StoreOp::discard, {1, 0, 0, 1}};
+        RenderPass pass(desc);
+        pass.draw(3);
+        EXPECT_EQ(pass.draw_calls(), 0u);
+    }
+    EXPECT_EQ(pixel(read_texture(target), 4, 1, 1), (Rgba{0, 0, 255, 255}));
+    // A missing resolve target: the samples are cleared, nothing is resolved.
+    {
+        RenderPassDesc desc;
+        desc.color = ColorAttachment{samples.view(), missing.view(), LoadOp::clear, StoreOp::discard, {1, 0, 0, 1}};
+        RenderPass pass(desc);
+    }
+    EXPECT_TRUE(errors_.empty()) << errors_.front().message;
+}
+
+TEST_F(GlLayer, TexturesOverTheTestLimitAreRefusedWithAllTheirLevelsCounted) {
+    struct Case {
+        uint32_t width, mips, samples;
+        uint64_t bytes;
+        bool made;
+    };
+    set_texture_byte_limit(1024);
+    for (const Case& c : {Case{16, 1, 1, 1024, true}, Case{16, 2, 1, 1280, false}, Case{8, 1, 4, 1024, true},
+                          Case{9, 1, 4, 1296, false}}) {
+        TextureDesc desc;
+        desc.width = c.width;
+        desc.height = c.width;
+        desc.mip_levels = c.mips;
+        desc.sample_count = c.samples;
+        desc.usage = texture_render_attachment | texture_binding;
+        EXPECT_EQ(texture_bytes(desc), c.bytes) << c.width;
+        EXPECT_EQ(static_cast<bool>(Texture(desc)), c.made) << c.width << " × " << c.mips << " levels";
+    }
+    set_texture_byte_limit(0);
+    EXPECT_TRUE(colour_texture(64, 64));
+    EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(GlLayer, BuffersCutOffWritesPastTheirEnd) {

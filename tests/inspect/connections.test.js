@@ -241,12 +241,17 @@ function residentMiB(pid) {
   return Number(/VmRSS:\s+(\d+)/.exec(status)[1]) / 1024;
 }
 
-test('a client that sends faster than the game applies its messages is held back', hangGuard, async (t) => {
+// A player whose game runs, and its resident memory then.
+async function runningPlayer(t) {
   const player = startPlayer('ticker.js');
   t.after(() => player.stop());
   const port = await player.inspectorPort();
   await player.waitFor('[игра] frame 30');
-  const before = residentMiB(player.child.pid);
+  return { player, port, before: residentMiB(player.child.pid) };
+}
+
+test('a client that sends faster than the game applies its messages is held back', hangGuard, async (t) => {
+  const { player, port, before } = await runningPlayer(t);
   const client = await RawClient.open(port);
   // 64 requests of 8 MiB each, sent as fast as the connection takes them.
   const junk = 'j'.repeat(8 << 20);
@@ -262,4 +267,22 @@ test('a client that sends faster than the game applies its messages is held back
   assert.equal((await client.answer(64)).result.result.value, 64);
   assert.ok(peak - before < 200, `resident memory grew by ${Math.round(peak - before)} MiB`);
   await client.close();
+});
+
+test('many clients together hold no more than one', { timeout: 180000 }, async (t) => {
+  const { player, port, before } = await runningPlayer(t);
+  // 24 clients, each taking over from the one before, each sending a
+  // request of 8 MiB: only the last one's is read into memory, and the
+  // game applies it alone. Before, every client's was read and the
+  // connections kept room for it (some 300 MiB here).
+  const clients = [];
+  for (let i = 0; i < 24; ++i) clients.push(await RawClient.open(port));
+  const junk = 'j'.repeat(8 << 20);
+  clients.forEach((client, i) => client.send(i + 1, 'Runtime.evaluate', { expression: String(i + 1), junk }));
+  const last = clients[clients.length - 1];
+  assert.equal((await last.answer(24, 120000)).result.result.value, 24);
+  const grown = residentMiB(player.child.pid) - before;
+  assert.ok(grown < 100, `resident memory grew by ${Math.round(grown)} MiB`);
+  for (const client of clients.slice(0, -1)) assert.deepEqual(client.received, []);
+  await Promise.all(clients.map((client) => client.close()));
 });

@@ -87,3 +87,27 @@ test('node inspect evaluates, pauses and resumes the game', hangGuard, async (t)
   debug.child.stdin.write('.exit\n');
   assert.deepEqual(await debug.exited, { code: 0, signal: null });
 });
+
+test("node inspect's breakOnUncaught stops at an exception the game does not catch", { timeout: 300000 }, async (t) => {
+  const player = startPlayer('thrower.js', { args: ['--inspect=0', '--bridge'], input: true });
+  t.after(() => player.stop());
+  const port = await player.inspectorPort();
+  await player.waitFor('[игра] first frame');
+  const debug = new NodeInspect(port);
+  t.after(() => debug.child.kill());
+  await debug.waitFor('debug> ');
+  await debug.command('breakOnUncaught');
+
+  const pausedFrom = debug.out.length;
+  player.child.stdin.write('{"throwIn":"timer"}\n');
+  const breakAt = await debug.waitFor('exception in qzrt:///', pausedFrom);
+  await debug.waitFor('debug> ', breakAt);
+  assert.match(debug.out.slice(breakAt), /^exception in qzrt:\/\/\/\S*\/tests\/inspect\/games\/thrower\.js:22\n/);
+  assert.ok(!player.out.includes('thrown in a timer'), player.out);
+
+  await debug.command('cont');
+  await player.waitFor('[игра] went on');
+  assert.match(player.out, /\[игра\] error: Error: thrown in a timer\n/);
+  debug.child.stdin.write('.exit\n');
+  assert.deepEqual(await debug.exited, { code: 0, signal: null });
+});

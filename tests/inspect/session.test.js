@@ -114,11 +114,29 @@ test('disconnecting while paused lets the game go on', hangGuard, async (t) => {
   assert.deepEqual(exit, { code: 0, signal: null });
 });
 
+// More lines than the player keeps waiting for the game (4,096); the game
+// logs the last one kept and the first one past them.
+const flood = Array.from({ length: 4200 }, (_, i) => JSON.stringify({ n: i, log: i === 4095 || i === 4096 }) + '\n')
+  .join('');
+const bridged = { args: ['--inspect=0', '--bridge'], input: true };
+
+// The player's exit, or a note that it still runs after `ms`.
+function exitWithin(player, ms) {
+  let timer;
+  const limit = new Promise((resolve) => { timer = setTimeout(() => resolve(`still running after ${ms} ms`), ms); });
+  return Promise.race([player.exited, limit]).finally(() => clearTimeout(timer));
+}
+
 test('a stop signal or the host\'s QZEXIT ends a run held paused', hangGuard, async (t) => {
   const cases = [
     { name: 'SIGTERM', options: {}, stop: (player) => player.child.kill('SIGTERM') },
-    { name: 'QZEXIT', options: { args: ['--inspect=0', '--bridge'], input: true },
-      stop: (player) => player.child.stdin.write('QZEXIT\n') },
+    { name: 'QZEXIT', options: bridged, stop: (player) => player.child.stdin.write('QZEXIT\n') },
+    // Also when more lines wait than are kept: those past the bound are
+    // dropped, and said so.
+    { name: 'QZEXIT after 4,200 lines', options: bridged, dropped: 104,
+      stop: (player) => player.child.stdin.write(`${flood}QZEXIT\n`) },
+    { name: 'the end of input after 4,200 lines', options: bridged, dropped: 104,
+      stop: (player) => player.child.stdin.end(flood) },
   ];
   for (const c of cases) {
     await t.test(c.name, async (tt) => {
@@ -133,7 +151,13 @@ test('a stop signal or the host\'s QZEXIT ends a run held paused', hangGuard, as
       await paused;
       c.stop(player);
       // The client stays attached; the run ends as after closing the window.
-      assert.deepEqual(await player.exited, { code: 0, signal: null });
+      assert.deepEqual(await exitWithin(player, 60000), { code: 0, signal: null });
+      if (c.dropped) {
+        // Those kept reach the game before it ends, and no other.
+        assert.ok(player.out.includes('[игра] message 4095\n'), player.out);
+        assert.ok(!player.out.includes('[игра] message 4096\n'), player.out);
+        assert.ok(player.err.includes(`пропущено строк: ${c.dropped}\n`), player.err);
+      }
     });
   }
 });

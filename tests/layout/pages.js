@@ -5,7 +5,9 @@
 // where the player lays out otherwise on purpose: their box is the
 // player's own (x, y, w, h), with the reason. `restyle` pages are laid out
 // once, then given new style attributes (id: style) and measured after a
-// second layout.
+// second layout. `sheets` are put into STYLE elements in the head before
+// the first layout; `sheetChange` (given those elements) changes them
+// before a second layout.
 globalThis.LAYOUT_PAGES = [
   // Block flow and the box model.
   { name: 'block sizes', html:
@@ -214,5 +216,19 @@ globalThis.LAYOUT_PAGES = [
       'was-abs': 'height:20px',
       rows: 'width:400px',
       one: 'display:grid;align-items:center;width:400px;height:40px',
+    } },
+
+  // Style sheets taken out and written between layouts: the rules left
+  // style the page in their order.
+  { name: 'sheets taken out and written', html:
+    '<div id="sb1" class="sb1"></div><div id="sb2" class="sb2"></div><div id="sb3" class="sb3"></div>',
+    sheets: [
+      '.sb1 { width: 300px; height: 20px; padding: 5px } .sb2 { height: 10px }',
+      '.sb1 { width: 200px } .sb2 { height: 40px; margin-left: 30px }',
+      '.sb1 { padding: 15px } .sb3 { display: none }',
+    ],
+    sheetChange: (styles) => {
+      styles[1].remove();
+      styles[2].textContent = '.sb3 { height: 25px; width: 50% }';
     } },
 ];

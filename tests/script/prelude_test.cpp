@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "qz_scripts.h"
+#include "support/player_run.h"
 #include "support/script_harness.h"
 
 namespace qz {
@@ -143,6 +144,79 @@ TEST_F(Prelude, ConsoleLinesGoToTheGameLog) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[игра] warn: a b\n[игра] warn: 1,,2\n[игра] i 1\n[игра] error: bad 2\n"
               "[игра] error: ReferenceError: AudioWorkletNode is not defined\n");
+}
+
+TEST_F(Prelude, CallbacksThatThrowAreReportedAndTheRestRun) {
+    auto runtime = start(
+        "var n = 0;"
+        "setTimeout(function () { QZN.log('timer 1'); throw new Error('in a timer'); }, 0);"
+        "setTimeout('not a function', 0);"
+        "setTimeout(function () { QZN.log('timer 2', this === globalThis); }, 0);"
+        "requestAnimationFrame(function () { throw 'a plain value'; });"
+        "requestAnimationFrame(function (t) { 'use strict'; QZN.log('animation frame', typeof t, this); });"
+        "function frame() { n++; QZN.log('frame', n);"
+        "  if (n === 1) queueMicrotask(function () { throw new Error('in a microtask'); }); }");
+    ASSERT_TRUE(runtime);
+    const std::string out = frames(*runtime, {0.016, 0.032});
+    EXPECT_EQ(test::without_stack_lines(out),
+              "[игра] timer 1\n"
+              "[игра] error: Error: in a timer\n"
+              "[игра] error: TypeError: callback is not a function\n"
+              "[игра] timer 2 true\n"
+              "[игра] error: a plain value\n"
+              "[игра] animation frame number null\n"
+              "[игра] frame 1\n"
+              "[игра] error: Error: in a microtask\n"
+              "[игра] frame 2\n");
+    EXPECT_NE(out.find("[игра] error: Error: in a timer\n[игра]     at qzrt:///engine/game.js:1:"), std::string::npos)
+        << out;
+}
+
+// A browser's console reports a rejection that still has no handler once
+// the microtasks have run, with the engine's text for the reason.
+TEST_F(Prelude, RejectionsWithoutAHandlerAreReportedOnceTheMicrotasksHaveRun) {
+    struct Case {
+        const char* source;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"Promise.reject(new Error('x'));", "[игра] error: Uncaught (in promise) Error: x\n"},
+        {"Promise.reject(new Error('no network')).then(function () { QZN.log('never'); });",
+         "[игра] error: Uncaught (in promise) Error: no network\n"},
+        {"(async function load() { await null; throw new TypeError('late'); })();",
+         "[игра] error: Uncaught (in promise) TypeError: late\n"},
+        {"Promise.reject('plain words');", "[игра] error: Uncaught (in promise) plain words\n"},
+        {"Promise.reject();", "[игра] error: Uncaught (in promise) undefined\n"},
+        {"Promise.reject({ a: 1 });", "[игра] error: Uncaught (in promise) #<Object>\n"},
+        {"Promise.reject(1); Promise.reject(2);",
+         "[игра] error: Uncaught (in promise) 1\n[игра] error: Uncaught (in promise) 2\n"},
+        // Handlers added before the checkpoint ends take the rejection.
+        {"Promise.reject(1).catch(function () {});", ""},
+        {"var p = Promise.reject(1); Promise.resolve().then(function () { p.catch(function () {}); });", ""},
+        {"Promise.reject(1).then(null, function (e) { QZN.log('handled', e); });", "[игра] handled 1\n"},
+    };
+    for (const Case& c : cases) {
+        for (const char* where : {"at start-up", "in a frame", "in a timer"}) {
+            const std::string source = where == std::string("at start-up") ? c.source
+                                       : where == std::string("in a frame")
+                                           ? std::string("var once = 0; function frame() { if (once++) return; ") +
+                                                 c.source + " }"
+                                           : std::string("setTimeout(function () { ") + c.source + " }, 0);";
+            testing::internal::CaptureStdout();
+            auto runtime = start(source);
+            std::string out = testing::internal::GetCapturedStdout();
+            ASSERT_TRUE(runtime);
+            out += frames(*runtime, {0.016, 0.032, 0.048});
+            EXPECT_EQ(test::without_stack_lines(out), c.logged) << c.source << " " << where;
+        }
+    }
+}
+
+TEST_F(Prelude, ARejectionIsReportedWithItsStack) {
+    auto runtime = start("function frame() {}\nfunction load() { return Promise.reject(new Error('x')); }");
+    ASSERT_TRUE(runtime);
+    EXPECT_TRUE(test::logged_by(*runtime, "load").starts_with(
+        "[игра] error: Uncaught (in promise) Error: x\n[игра]     at load (qzrt:///engine/game.js:2:41)\n"));
 }
 
 TEST_F(Prelude, AGameWithoutFrameStillGetsTimersAndFlushes) {

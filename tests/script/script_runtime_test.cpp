@@ -149,6 +149,29 @@ TEST(BridgeObject, NativesAreLengthZeroPlainFunctionsThatRefuseNew) {
     EXPECT_EQ(logged_by(*runtime, "check"), "[игра] true true 38\n");
 }
 
+TEST(BridgeObject, CallbackCallsAFunctionAndReportsWhatItThrows) {
+    auto runtime = start_runtime(with_frame({{"a.js",
+        "var reported = [];"
+        "globalThis.__report = function (e) { reported.push(String(e)); if (e === 'fatal') throw 'from report'; };"
+        "function add(a, b) { return this.base + a + b; }"
+        "globalThis.check = function () {"
+        "  var sum = QZN.callback(add, { base: 1 }, 2, 3);"
+        "  var after = QZN.callback(function () { throw new Error('one'); });"
+        "  var reached = 'no';"
+        "  try { QZN.callback(function () { throw 'fatal'; }); } catch (e) { reached = e; }"
+        "  QZN.callback(5);"
+        "  QZN.log(sum, after, reached, reported.join('|'), Object.keys(QZN).indexOf('callback'));"
+        "};"
+        "globalThis.unreported = function () {"
+        "  delete globalThis.__report;"
+        "  try { QZN.callback(function () { throw new Error('two'); }); } catch (e) { QZN.log('caller', e.message); }"
+        "};"}}));
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(logged_by(*runtime, "check"),
+              "[игра] 6 null from report Error: one|fatal|TypeError: callback is not a function -1\n");
+    EXPECT_EQ(logged_by(*runtime, "unreported"), "[игра] caller two\n");
+}
+
 TEST(BridgeObject, StartupPropertiesComeFromTheRuntimeArguments) {
     auto runtime = start_runtime(with_frame({{"a.js",
         "globalThis.show = function () { QZN.log(QZN.width, QZN.height, QZN.scale, typeof QZN.bridge,"

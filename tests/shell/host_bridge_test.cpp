@@ -151,10 +151,10 @@ TEST(HostLineQueue, TheReaderWaitsWhileTheQueueIsFullAndStopsOnceItIsClosed) {
     while (pushed < 3) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(pushed, 3);
-    EXPECT_EQ(queue.take_all(), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(queue.take_all().lines, (std::vector<std::string>{"0", "1", "2"}));
     reader.join();
-    EXPECT_EQ(queue.take_all(), (std::vector<std::string>{"3", "4"}));
-    EXPECT_EQ(queue.take_all(), std::vector<std::string>{});
+    EXPECT_EQ(queue.take_all().lines, (std::vector<std::string>{"3", "4"}));
+    EXPECT_EQ(queue.take_all().lines, std::vector<std::string>{});
 
     // A byte budget bounds it too, but a lone line always gets in.
     HostLineQueue small(100, 4);
@@ -166,16 +166,58 @@ TEST(HostLineQueue, TheReaderWaitsWhileTheQueueIsFullAndStopsOnceItIsClosed) {
     EXPECT_FALSE(small.push("y"));
 }
 
-TEST(HostLineReader, SendsEveryLineThenExitAtTheEndOfInput) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const std::string input = "{\"a\":1}\r\nQZHIDE 1\nlast";
-    ASSERT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    close(fds[1]);
-    auto queue = std::make_shared<HostLineQueue>(10, 1000);
-    bridge_stdin_reader(queue, fds[0]);
-    close(fds[0]);
-    EXPECT_EQ(queue->take_all(), (std::vector<std::string>{"{\"a\":1}", "QZHIDE 1", "last", "QZEXIT"}));
+// While the main thread is held, the reader never waits: what does not fit
+// is dropped and counted, and QZEXIT is still seen past it.
+TEST(HostLineQueue, AHeldQueueDropsWhatDoesNotFitAndStillSeesTheExit) {
+    HostLineQueue queue(3, 1000);
+    queue.hold(true);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(queue.push(std::to_string(i)));
+    EXPECT_FALSE(queue.exit_requested());
+    queue.push_exit();
+    EXPECT_TRUE(queue.exit_requested());
+    HostLineQueue::Taken taken = queue.take_all();
+    EXPECT_EQ(taken.lines, (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_TRUE(taken.exit);
+    EXPECT_EQ(taken.dropped, 2u);
+    EXPECT_EQ(queue.take_all().dropped, 0u);
+
+    // Let go, a full queue makes the reader wait again; a hold lets a
+    // waiting reader go on.
+    HostLineQueue later(1, 1000);
+    EXPECT_TRUE(later.push("a"));
+    std::thread reader([&] { EXPECT_TRUE(later.push("b")); });
+    later.hold(true);
+    reader.join();
+    later.hold(false);
+    taken = later.take_all();
+    EXPECT_EQ(taken.lines, std::vector<std::string>{"a"});
+    EXPECT_EQ(taken.dropped, 1u);
+    EXPECT_FALSE(taken.exit);
+}
+
+TEST(HostLineReader, SendsEveryLineThenExitAtTheEndOfInputOrAtQzexit) {
+    struct Case {
+        std::string input;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"{\"a\":1}\r\nQZHIDE 1\nlast", {"{\"a\":1}", "QZHIDE 1", "last"}},
+        // Nothing after QZEXIT is handled, so nothing after it is kept.
+        {"a\nQZEXIT \nQZEXIT\r\nb\n", {"a", "QZEXIT "}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        ASSERT_EQ(write(fds[1], c.input.data(), c.input.size()), static_cast<ssize_t>(c.input.size()));
+        close(fds[1]);
+        auto queue = std::make_shared<HostLineQueue>(10, 1000);
+        bridge_stdin_reader(queue, fds[0]);
+        close(fds[0]);
+        HostLineQueue::Taken taken = queue->take_all();
+        EXPECT_EQ(taken.lines, c.lines) << c.input;
+        EXPECT_TRUE(taken.exit) << c.input;
+    }
 }
 
 TEST(HostWindowPlacement, SizesAreClampedToTheLargestTexture) {

@@ -124,14 +124,22 @@ TEST_F(ScriptListTest, VerbatimGamePathIsUsedWithoutItsPrefixAlsoForTheStore) {
 TEST_F(ScriptListTest, PageModeStylesAndScripts) {
     dir.write("lib/js/app.js", "var app = 1;");
     dir.write("lib/other/app2.js", "var app2 = 1;");
+    for (const char* name : {"b", "c", "d", "e", "f"}) dir.write(std::string("lib/js/") + name + ".js", name);
     const std::string page = dir.write("index.html",
         "<html><style>a { color: \"red\" }\\</style><stylesheet>b{}</style>"
         "<script>var one;</script>"
         "<script type=\"x\" src=\"/js/app.js\"></script>"
         "<script src=\"https://cdn.example/other/app2.js\"></script>"
         "<script>var two;</script>"
+        "<script src='/js/b.js'></script>"
+        "<script src=/js/c.js defer></script>"
+        "<script src=\"/js/d.js?v=3\"></script>"
+        "<script src='https://cdn.example/js/e.js?from=http://x/y.js#top'></script>"
+        "<script src=/js/f.js#top></script>"
         "<script src=\"js/relative.js\"></script>"
+        "<script src='js/relative.js?v=1'></script>"
         "<script src=\"/js/../secret.js\"></script>"
+        "<script src=/js/..></script>"
         "<script src=\"http://host/c:/x.js\"></script>"
         "<script src=\"/vendor/three-0.1.js\"></script>"
         "<script src=\"/gone.js\"></script>"
@@ -143,13 +151,19 @@ TEST_F(ScriptListTest, PageModeStylesAndScripts) {
     const std::vector<std::string> names = names_of(*list);
     const std::vector<std::string> page_names(names.begin() + 4, names.end());
     EXPECT_EQ(page_names, (std::vector<std::string>{"page.css", "страница #1", "/js/app.js", "/other/app2.js",
-                                                    "страница #2", "three_native.js"}));
+                                                    "страница #2", "/js/b.js", "/js/c.js", "/js/d.js", "/js/e.js",
+                                                    "/js/f.js", "three_native.js"}));
     EXPECT_EQ(list->at(4).source, "if (globalThis.__cssAdd) __cssAdd(\"a { color: \\\"red\\\" }\\\\\\nb{}\\n\");");
     EXPECT_EQ(list->at(5).source, "var one;");
     EXPECT_EQ(list->at(6).source, "var app = 1;");
+    EXPECT_EQ(list->at(9).source + list->at(10).source + list->at(11).source + list->at(12).source +
+                  list->at(13).source,
+              "bcdef");
     EXPECT_EQ(errors,
               "скрипт страницы: плохой путь js/relative.js\n"
+              "скрипт страницы: плохой путь js/relative.js\n"
               "скрипт страницы: плохой путь /js/../secret.js\n"
+              "скрипт страницы: плохой путь /js/..\n"
               "скрипт страницы: плохой путь /c:/x.js\n"
               "нет файла " + library + "/vendor/three-0.1.js: No such file or directory\n"
               "нет файла " + library + "/gone.js: No such file or directory\n");
@@ -212,11 +226,36 @@ TEST_F(ScriptListTest, AnEmptyLibraryFolderCountsAsNoneGiven) {
     EXPECT_EQ(script_mode->at(4).source, "var THREE = {};");
 }
 
-TEST(PageScriptPath, FullUrlsBecomeTheirPath) {
+TEST(ScriptSrcValue, IsQuotedEitherWayOrUnquoted) {
+    const struct {
+        const char* attributes;
+        std::optional<std::string_view> value;  // none: an inline script
+    } cases[] = {
+        {" src=\"/a.js\"", "/a.js"},
+        {" src='/a.js'", "/a.js"},
+        {" src=/a.js", "/a.js"},
+        {" async src=/a.js\tdefer", "/a.js"},
+        {" src=\"it's.js\" x", "it's.js"},
+        {" src='say \"hi\".js'", "say \"hi\".js"},
+        {" src='/open.js", "/open.js"},
+        {" src=\"\"", ""},
+        {" type=\"module\"", std::nullopt},
+        {" src=", std::nullopt},
+        {" src= \"/a.js\"", std::nullopt},
+        {" src= \"/a.js\" src='/b.js'", "/b.js"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(script_src_value(c.attributes), c.value) << c.attributes;
+}
+
+TEST(PageScriptPath, FullUrlsBecomeTheirPathWithoutQueryOrFragment) {
     EXPECT_EQ(page_script_path("/a.js"), "/a.js");
     EXPECT_EQ(page_script_path("https://host/x/y.js"), "/x/y.js");
     EXPECT_EQ(page_script_path("https://host"), "host");
     EXPECT_EQ(page_script_path("a://b/c://d/e"), "/c");
+    EXPECT_EQ(page_script_path("/d.js?v=3"), "/d.js");
+    EXPECT_EQ(page_script_path("/d.js#part?x"), "/d.js");
+    EXPECT_EQ(page_script_path("https://host/x.js?next=https://y/z.js"), "/x.js");
+    EXPECT_EQ(page_script_path("https://host?p=/x.js"), "host");
     EXPECT_TRUE(is_bad_page_path(""));
     EXPECT_TRUE(is_bad_page_path("host"));
     EXPECT_FALSE(is_bad_page_path("/x/y.js"));

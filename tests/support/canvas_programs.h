@@ -29,7 +29,7 @@ struct SourceCanvas {
 inline constexpr SourceCanvas source_canvases[] = {{sprite_canvas, 16, 16}, {sheet_canvas, 32, 16}, {tile_canvas, 64, 64}};
 
 struct CanvasProgram {
-    const char* name;
+    std::string name;
     uint32_t width;
     uint32_t height;
     // The screen canvas's batch in a frame (frames count from 0).
@@ -386,12 +386,281 @@ inline std::vector<CanvasProgram> table() {
                         return out;
                     },
                     true, true});
+    // Sloped and curved edges that a damage rectangle cuts: a static thin
+    // triangle, an arc and a Bézier stroke with small things moving past
+    // them, on a batch that begins with a clear and on one that begins
+    // with an opaque fill.
+    list.push_back({"a thin triangle with a bar moving past it", 480, 200,
+                    [](int n) {
+                        const int f = std::min(n, 18);
+                        return batch({clear(480, 200), op("fs", {str("rgb(66,129,237)")}), op("bp"), op("m", {"346", "172"}),
+                                      op("l", {"363", "160"}), op("l", {"341", "165"}), op("cp"), op("f", {str("nonzero")}),
+                                      op("fs", {str("#f0f")}), fill_rect(330 + f, 140 + f, 3, 30)});
+                    },
+                    no_sources, true, true});
+    const auto curves = [](int f) {
+        return std::vector<std::string>{
+            op("fs", {str("rgba(255,160,40,0.7)")}), op("bp"), op("a", {"70.3", "60.6", "31.7", "0.4", "5.9", "false"}),
+            op("f", {str("nonzero")}), op("ss", {str("#40e0a0")}), op("lw", {"3"}), op("bp"), op("m", {"10", "130"}),
+            op("b", {"60", "20", "140", "170", "230", "40"}), op("s"), op("fs", {str("#fff")}),
+            fill_rect(30 + 2.5 * f, 20 + 1.5 * f, 4, 4), op("bp"), op("a", {num(200 - 3.25 * f), num(30 + 2.75 * f), "2.5", "0", "6.2832", "false"}),
+            op("f", {str("nonzero")})};
+    };
+    list.push_back({"an arc and a Bézier stroke with dots moving past them", 240, 160,
+                    [=](int f) {
+                        std::vector<std::string> c{clear(240, 160)};
+                        for (std::string& command : curves(f)) c.push_back(std::move(command));
+                        return batch(c);
+                    },
+                    // The stroke's box is over a quarter of the canvas.
+                    no_sources, true, false});
+    list.push_back({"an arc and a Bézier stroke over a background fill", 240, 160,
+                    [=](int f) {
+                        std::vector<std::string> c{op("fs", {str("#102030")}), fill_rect(0, 0, 240, 160)};
+                        for (std::string& command : curves(f)) c.push_back(std::move(command));
+                        return batch(c);
+                    },
+                    no_sources, true, false});
+    // A page painted into one canvas at a pixel ratio of 1.5: a translucent
+    // panel with a rounded border, a gradient title bar, text under a
+    // rounded clip, a counter that changes and two carets that move.
+    list.push_back({"a rounded translucent border and text", 300, 200,
+                    [](int f) {
+                        return batch({clear(300, 200), op("tf", {"1.5", "0", "0", "1.5", "0", "0"}),
+                                      op("fs", {str("rgba(20,30,60,0.6)")}), op("bp"), op("rr", {"10", "10", "120", "70", "8"}),
+                                      op("f", {str("nonzero")}), op("ss", {str("rgba(160,190,255,0.7)")}), op("lw", {"1.5"}),
+                                      op("bp"), op("rr", {"10.75", "10.75", "118.5", "68.5", "7.25"}), op("s"),
+                                      op("fs", {"{\"g\":\"l\",\"x0\":14,\"y0\":0,\"x1\":126,\"y1\":0,\"stops\":[[0,\"#305080\"],"
+                                                "[1,\"#80b0ff\"]]}"}),
+                                      fill_rect(14, 14, 112, 12), op("sv"), op("bp"), op("rr", {"14", "30", "60", "20", "6"}),
+                                      op("clip"), op("fs", {str("rgba(255,255,255,0.9)")}), op("ft", {str("12px sans-serif")}),
+                                      op("ftx", {str("Inventory"), "12.5", "44.25"}), op("rs"), op("fs", {str("#ffd040")}),
+                                      op("ftx", {str(std::string("x") + std::to_string(3 + f % 7)), "116", "82"}),
+                                      op("fs", {str("#fff")}), fill_rect(66 + (f % 6) * 1.5, 28, 1, 24),
+                                      fill_rect(6.5 + (f % 12) * 11.25, 6, 1, 30)});
+                    },
+                    // The panel covers over a quarter of the canvas.
+                    no_sources, true, false});
     return list;
+}
+
+// Programs made from a seed: a few static shapes with sloped and curved
+// edges (polygons, arcs, ellipses, Bézier and quadratic curves, rounded
+// rectangles, gradients, text, a shape under a round clip), and small
+// things moving past and over them; every box under a quarter of the
+// canvas, so the heads-up display may draw those that begin with a clear.
+class Dice {
+public:
+    explicit Dice(uint64_t seed) : state_(seed) {}
+    uint64_t next() {
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // In [low, high), to a thousandth.
+    double between(double low, double high) {
+        return low + std::floor(static_cast<double>(next() % 1000000) / 1000000 * (high - low) * 1000) / 1000;
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
+
+private:
+    uint64_t state_;
+};
+
+// The operands of + are not evaluated in a fixed order: each roll is taken
+// alone.
+inline std::string colour(Dice& dice, double min_alpha) {
+    const int r = dice.below(256), g = dice.below(256), b = dice.below(256);
+    const double a = dice.between(min_alpha, 1);
+    return str("rgba(" + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + "," + num(a) + ")");
+}
+
+// A linear gradient between two colours of the dice.
+inline std::string linear_gradient(Dice& dice, const std::string& x0, const std::string& y0, const std::string& x1,
+                                   const std::string& y1) {
+    const std::string from = colour(dice, 0.5);
+    return "{\"g\":\"l\",\"x0\":" + x0 + ",\"y0\":" + y0 + ",\"x1\":" + x1 + ",\"y1\":" + y1 + ",\"stops\":[[0," + from +
+           "],[1," + colour(dice, 0.5) + "]]}";
+}
+
+inline CanvasProgram generated_program(uint64_t seed) {
+    constexpr uint32_t w = 240, h = 160;
+    Dice dice(seed);
+    const bool clears = dice.below(2) == 0;
+    const double ratio = dice.below(2) == 0 ? 1 : 1.5;
+    // Device pixels to the user space under the ratio.
+    const auto user = [ratio](double device) { return num(device / ratio); };
+    std::vector<std::string> scene;
+    std::vector<std::pair<double, double>> centres;
+    const int shapes = 4 + dice.below(3);
+    for (int i = 0; i < shapes; ++i) {
+        const double cx = dice.between(30, w - 30), cy = dice.between(30, h - 30);
+        centres.emplace_back(cx, cy);
+        switch (dice.below(10)) {
+            case 0: {  // a polygon
+                scene.push_back(op("fs", {colour(dice, 0.5)}));
+                scene.push_back(op("bp"));
+                const int corners = 3 + dice.below(3);
+                for (int k = 0; k < corners; ++k) {
+                    const double angle = 6.2832 * (k + dice.between(0, 0.8)) / corners, radius = dice.between(6, 30);
+                    scene.push_back(op(k ? "l" : "m", {user(cx + radius * std::cos(angle)), user(cy + radius * std::sin(angle))}));
+                }
+                scene.push_back(op("cp"));
+                scene.push_back(op("f", {str(dice.below(2) ? "evenodd" : "nonzero")}));
+                break;
+            }
+            case 1:  // an arc, filled
+                scene.push_back(op("fs", {colour(dice, 0.4)}));
+                scene.push_back(op("bp"));
+                scene.push_back(op("a", {user(cx), user(cy), user(dice.between(5, 28)), num(dice.between(0, 6.28)),
+                                         num(dice.between(0.5, 6.28)), "false"}));
+                scene.push_back(op("f", {str("nonzero")}));
+                break;
+            case 2:  // an ellipse, stroked
+                scene.push_back(op("ss", {colour(dice, 0.5)}));
+                scene.push_back(op("lw", {num(dice.between(1, 4))}));
+                scene.push_back(op("bp"));
+                scene.push_back(op("e", {user(cx), user(cy), user(dice.between(6, 28)), user(dice.between(4, 20)),
+                                         num(dice.between(0, 3.14)), "0", "6.2832", "false"}));
+                scene.push_back(op("s"));
+                break;
+            case 3: {  // a Bézier stroke, in one colour or a gradient
+                const char* caps[] = {"butt", "round", "square"};
+                const char* joins[] = {"miter", "round", "bevel"};
+                if (dice.below(2) == 0) {
+                    scene.push_back(op("ss", {colour(dice, 0.5)}));
+                } else {
+                    scene.push_back(op("ss", {linear_gradient(dice, user(cx - 30), user(cy), user(cx + 30),
+                                                              user(cy + dice.between(-20, 20)))}));
+                }
+                scene.push_back(op("lw", {num(dice.between(0.5, 5))}));
+                scene.push_back(op("lc", {str(caps[dice.below(3)])}));
+                scene.push_back(op("lj", {str(joins[dice.below(3)])}));
+                scene.push_back(op("bp"));
+                scene.push_back(op("m", {user(cx - 30), user(cy + dice.between(-25, 25))}));
+                scene.push_back(op("b", {user(cx + dice.between(-30, 30)), user(cy + dice.between(-25, 25)),
+                                         user(cx + dice.between(-30, 30)), user(cy + dice.between(-25, 25)), user(cx + 30),
+                                         user(cy + dice.between(-25, 25))}));
+                scene.push_back(op("s"));
+                break;
+            }
+            case 4: {  // a rounded rectangle with a border
+                const double rw = dice.between(20, 70), rh = dice.between(14, 50), r = dice.between(2, 12);
+                scene.push_back(op("fs", {colour(dice, 0.3)}));
+                scene.push_back(op("bp"));
+                scene.push_back(op("rr", {user(cx - rw / 2), user(cy - rh / 2), user(rw), user(rh), user(r)}));
+                scene.push_back(op("f", {str("nonzero")}));
+                scene.push_back(op("ss", {colour(dice, 0.4)}));
+                scene.push_back(op("lw", {num(dice.between(1, 3))}));
+                scene.push_back(op("s"));
+                break;
+            }
+            case 5: {  // a rectangle in a linear gradient
+                const double rw = dice.between(20, 70), rh = dice.between(6, 20);
+                scene.push_back(op("fs", {linear_gradient(dice, user(cx - rw / 2), user(cy), user(cx + rw / 2),
+                                                          user(cy + dice.between(-20, 20)))}));
+                scene.push_back(fill_rect(cx / ratio - rw / 2 / ratio, cy / ratio, rw / ratio, rh / ratio));
+                break;
+            }
+            case 6: {  // a disc in a radial gradient
+                const double r = dice.between(6, 28), x1 = cx + dice.between(-4, 4);
+                const std::string from = colour(dice, 0.6), to = colour(dice, 0.2);
+                scene.push_back(op("fs", {"{\"g\":\"r\",\"x0\":" + user(cx) + ",\"y0\":" + user(cy) + ",\"r0\":0,\"x1\":" +
+                                          user(x1) + ",\"y1\":" + user(cy) + ",\"r1\":" + user(r) + ",\"stops\":[[0," + from +
+                                          "],[1," + to + "]]}"}));
+                scene.push_back(op("bp"));
+                scene.push_back(op("a", {user(cx), user(cy), user(r), "0", "6.2832", "false"}));
+                scene.push_back(op("f", {str("nonzero")}));
+                break;
+            }
+            case 7: {  // text
+                const char* words[] = {"Level 3", "Gold", "Quest log", "HP 27/40"};
+                scene.push_back(op("fs", {colour(dice, 0.6)}));
+                scene.push_back(op("ft", {str(std::to_string(10 + dice.below(7)) + "px sans-serif")}));
+                scene.push_back(op("ftx", {str(words[dice.below(4)]), user(cx - 30), user(cy)}));
+                break;
+            }
+            case 8:  // a polygon under a round clip
+                scene.push_back(op("sv"));
+                scene.push_back(op("bp"));
+                scene.push_back(op("a", {user(cx), user(cy), user(dice.between(8, 24)), "0", "6.2832", "false"}));
+                scene.push_back(op("clip"));
+                scene.push_back(op("fs", {colour(dice, 0.5)}));
+                scene.push_back(op("bp"));
+                scene.push_back(op("m", {user(cx - 28), user(cy - 28)}));
+                scene.push_back(op("l", {user(cx + 28), user(cy + dice.between(-28, 0))}));
+                scene.push_back(op("l", {user(cx + dice.between(-28, 28)), user(cy + 28)}));
+                scene.push_back(op("f", {str("nonzero")}));
+                scene.push_back(op("rs"));
+                break;
+            default:  // a quadratic curve, filled
+                scene.push_back(op("fs", {colour(dice, 0.5)}));
+                scene.push_back(op("bp"));
+                scene.push_back(op("m", {user(cx - 25), user(cy + 10)}));
+                scene.push_back(op("q", {user(cx + dice.between(-25, 25)), user(cy - 40), user(cx + 25), user(cy + 10)}));
+                scene.push_back(op("f", {str("nonzero")}));
+                break;
+        }
+    }
+    // The moving things: bars, dots and a counter, each at a speed of its
+    // own (device pixels per frame) across a shape, whose centre it passes
+    // in the sixth frame; back to the start every 12 frames.
+    struct Mover {
+        int kind;
+        double x, y, vx, vy, size;
+        std::string paint;
+    };
+    std::vector<Mover> movers;
+    const int count = 2 + dice.below(3);
+    for (int i = 0; i < count; ++i) {
+        const auto [cx, cy] = centres[static_cast<size_t>(dice.below(shapes))];
+        const int kind = dice.below(3);
+        const double vx = dice.between(-4, 4), vy = dice.between(-4, 4), size = dice.between(2, 5);
+        movers.push_back(Mover{kind, cx - 6 * vx, cy - 6 * vy, vx, vy, size, colour(dice, 0.7)});
+    }
+    std::string name = "generated program " + std::to_string(seed) + (clears ? ", clear first" : ", opaque fill first");
+    auto frame = [=](int f) {
+        std::vector<std::string> c;
+        if (clears) {
+            c.push_back(clear(w, h));
+        } else {
+            c.push_back(op("fs", {str("#101820")}));
+            c.push_back(fill_rect(0, 0, w, h));
+        }
+        c.push_back(op("tf", {num(ratio), "0", "0", num(ratio), "0", "0"}));
+        c.insert(c.end(), scene.begin(), scene.end());
+        const int t = f % 12;
+        for (const Mover& m : movers) {
+            const double x = m.x + m.vx * t, y = m.y + m.vy * t;
+            c.push_back(op("fs", {m.paint}));
+            if (m.kind == 0) {
+                c.push_back(fill_rect(x / ratio, y / ratio, m.size / ratio, 6 * m.size / ratio));
+            } else if (m.kind == 1) {
+                c.push_back(op("bp"));
+                c.push_back(op("a", {user(x), user(y), user(m.size), "0", "6.2832", "false"}));
+                c.push_back(op("f", {str("nonzero")}));
+            } else {
+                c.push_back(op("ft", {str("12px sans-serif")}));
+                c.push_back(op("ftx", {str(std::to_string(10 + t)), user(m.x), user(m.y)}));
+            }
+        }
+        return batch(c);
+    };
+    const auto no_sources = [](int) { return std::vector<std::pair<uint32_t, std::string>>{}; };
+    return CanvasProgram{std::move(name), w, h, frame, no_sources, true, clears};
 }
 
 }  // namespace programs
 
-inline std::vector<CanvasProgram> canvas_programs() { return programs::table(); }
+// The fixed seeds of the generated programs.
+inline constexpr uint64_t program_seeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
+inline std::vector<CanvasProgram> canvas_programs() {
+    std::vector<CanvasProgram> list = programs::table();
+    for (uint64_t seed : program_seeds) list.push_back(programs::generated_program(seed));
+    return list;
+}
 
 // Renders one frame of a program as a game sends it: the source canvases
 // first, then the screen canvas under the given id.

@@ -243,6 +243,14 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+std::string without_stack_lines(const std::string& log) {
+    std::string kept;
+    for (const std::string& line : lines_of(log)) {
+        if (!line.starts_with("[игра]     at ")) kept += line + "\n";
+    }
+    return kept;
+}
+
 bool close_window_titled(const std::string& title) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return false;

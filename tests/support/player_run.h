@@ -85,6 +85,9 @@ PlayerRun run_player(const PlayerOptions& options);
 // The lines of a text, without their line ends.
 std::vector<std::string> lines_of(const std::string& text);
 
+// The lines of a game log without the stack lines under its errors.
+std::string without_stack_lines(const std::string& log);
+
 // Asks the player's window to close, as a window manager's close button does.
 bool close_window_titled(const std::string& title);
 

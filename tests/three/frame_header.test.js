@@ -297,6 +297,28 @@ test('a target wider than the clamp reads back at the size it was drawn at, not 
   assert.deepEqual(Array.from(buf.subarray(0, 4)), [0, 0, 7, 255]);
 });
 
+test('a disposed target lets go of its pixels and reads nothing; drawn again it reads again', () => {
+  const r = new THREE.WebGLRenderer();
+  const scene = new THREE.Scene();
+  scene.add(new THREE.Mesh(new THREE.BoxGeometry(), new THREE.MeshBasicMaterial()));
+  const cam = new THREE.PerspectiveCamera();
+  const rt = new THREE.WebGLRenderTarget(4, 4);
+  const draw = () => { r.setRenderTarget(rt); r.render(scene, cam); r.setRenderTarget(null); };
+  draw();
+  draw();
+  const buf = new Uint8Array(4).fill(9);
+  rt.dispose();
+  assert.equal(rt._qzPixels, null);
+  r.readRenderTargetPixels(rt, 0, 0, 1, 1, buf);
+  assert.deepEqual(Array.from(buf), [9, 9, 9, 9]);
+  // Drawn after its disposal, the target is made again, as in WebGL.
+  draw();
+  r.readRenderTargetPixels(rt, 1, 0, 1, 1, buf);
+  assert.deepEqual(Array.from(buf), [3, 1, 7, 255]);
+  rt.dispose();
+  assert.equal(rt._qzPixels, null);
+});
+
 test('a throwing render into a target still restores the screen frame', () => {
   const r = new THREE.WebGLRenderer();
   const scene = new THREE.Scene();

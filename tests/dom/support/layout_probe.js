@@ -21,6 +21,14 @@ globalThis.__layoutProbe = {
   reuseLayouts: (on) => { reuseLayouts = !!on; },
   placements: () => placementCount,
   paintCounts: () => Object.assign({}, probeCounts),
+  // How the UI layer was painted since `paintCounts` gave `before`: laid
+  // out whole, painted whole, painted in rectangles, or not at all.
+  paintWay: (before) => {
+    if (probeCounts.wholeLayouts > before.wholeLayouts) return 'layout';
+    if (probeCounts.wholePaints > before.wholePaints) return 'paint';
+    if (probeCounts.repaints > before.repaints) return 'rects';
+    return 'none';
+  },
 };
 // The elements that the last update of the UI layer found changed.
 damagedElements = ((f) => function (...args) {

@@ -12,3 +12,8 @@ function frame() {
   if (frames === 1) console.log('first frame');
   if (frames % 30 === 0) console.log('frame', frames);
 }
+
+// Logs the host's messages that ask for it.
+addEventListener('message', function (event) {
+  if (event.data.log) console.log('message', event.data.n);
+});

@@ -355,7 +355,8 @@
       ],
     },
     {
-      // Rules stay for the run: each way of painting names classes of its own.
+      // Rules of __cssAdd stay for the run: each way of painting names
+      // classes of its own.
       name: 'rules added while the page runs',
       css: '.base13 { position: absolute; left: 30px; top: 30px; padding: 6px; background: #234; color: #eee; font: 13px/16px sans-serif }',
       html: (way) => '<div class="base13"><span class="late13-' + way + '">late rule</span><div class="hot13-' + way + '">styled later</div></div>',
@@ -364,10 +365,18 @@
           __cssAdd('.late13-' + way + ' { color: #f80; font-size: 18px } .hot13-' + way + ' { padding: 10px }');
         }],
         ['a STYLE element appended', 'rects', (r, way) => {
-          const style = document.createElement('style');
-          style.textContent = '.hot13-' + way + ' { background: #642 }';
-          document.body.appendChild(style);
+          bodySheets[way] = document.createElement('style');
+          bodySheets[way].textContent = '.hot13-' + way + ' { background: #642 }';
+          document.body.appendChild(bodySheets[way]);
         }],
+        ['a STYLE element in the head', 'rects', (r, way) => {
+          headSheets[way] = document.createElement('style');
+          headSheets[way].textContent = '.late13-' + way + ' { color: #8cf; padding: 0 9px }';
+          document.head.appendChild(headSheets[way]);
+        }],
+        ['its text written', 'rects', (r, way) => { headSheets[way].textContent = '.hot13-' + way + ' { padding: 3px }'; }],
+        ['it goes, and the rules before it style the page again', 'rects', (r, way) => { headSheets[way].remove(); }],
+        ['the STYLE element in the body goes', 'rects', (r, way) => { bodySheets[way].remove(); }],
         ['hidden by its attribute', 'rects', (r) => { q(r, '.base13 div').setAttribute('hidden', ''); }],
         ['shown again', 'rects', (r) => { q(r, '.base13 div').removeAttribute('hidden'); }],
         ['a paint of the page by another context', 'layout', (r) => {
@@ -381,7 +390,91 @@
       ],
       teardown: () => { delete globalThis.__safeInset; },
     },
+    {
+      // Positioned boxes that an inline element holds are placed by its
+      // block and moved with it, also when the block's content is kept.
+      name: 'positioned boxes inside inline elements',
+      css: '.moved15 { position: absolute; left: 100px; top: 300px; width: 300px; height: 60px; transform: translate(40px, 10px);' +
+        ' background: #243; color: #fff; font: 13px/16px sans-serif } .pin15 { position: fixed; right: 8px; bottom: 8px; width: 30px;' +
+        ' height: 20px; background: #0c6 }',
+      html: '<div id="panel" style="position:absolute;left:100px;top:100px;width:300px;height:80px;background:#234;color:#fff">a ' +
+        '<span><i id="badge" style="position:absolute;left:150px;top:20px;width:30px;height:20px;background:#f00"></i></span> b</div>' +
+        '<div id="other" style="position:absolute;left:500px;top:100px;color:#fff">x</div>' +
+        '<div class="moved15" id="moved">c <span><i class="pin15"></i></span> d</div>',
+      steps: [
+        ['text elsewhere on the page', 'rects', (r) => { q(r, '#other').textContent = 'xx'; }],
+        ['text of the block that holds them', 'rects', (r) => { q(r, '#panel').firstChild.data = 'a longer '; }],
+        ['the translation changes', 'rects', (r) => { q(r, '#moved').style.transform = 'translate(-30px, 20px)'; }],
+        ['text elsewhere again', 'rects', (r) => { q(r, '#other').textContent = 'x'; }],
+      ],
+    },
+    {
+      // An empty inline element changes no line of its block: what it
+      // painted as a box must still leave the canvas and the hit boxes.
+      name: 'boxes that become inline',
+      css: '.badge16 { position: fixed; right: 8px; top: 8px; width: 40px; height: 30px; background: #c60 }' +
+        '.abs16 { position: absolute; left: 300px; top: 200px; width: 40px; height: 30px; background: #06c }' +
+        '.hud16 { position: absolute; left: 20px; top: 300px; width: 200px; height: 60px; background: #222; color: #fff; font: 13px/16px sans-serif }',
+      html: '<div id="hud"><span id="b" class="badge16"></span><span id="a" class="abs16"></span></div>' +
+        '<div class="hud16">text<span id="blk" style="display:block;width:50px;height:20px;background:#0a0"></span></div>' +
+        '<div><span id="pos" style="position:absolute;left:400px;top:100px;width:30px;height:30px;background:#a0a"></span></div>',
+      steps: [
+        ['a fixed box loses the class that placed it', 'rects', (r) => { q(r, '#b').classList.remove('badge16'); }],
+        ['an absolute box loses the class that placed it', 'rects', (r) => { q(r, '#a').classList.remove('abs16'); }],
+        ['a block becomes inline', 'rects', (r) => { q(r, '#blk').style.display = ''; }],
+        ['a positioned inline element gets another style', 'rects', (r) => { q(r, '#pos').setAttribute('style', 'color:#fff'); }],
+        ['it is positioned again', 'rects', (r) => { q(r, '#pos').style.cssText = 'position:absolute;left:420px;top:90px;width:30px;height:30px;background:#a0a'; }],
+      ],
+    },
+    {
+      // Hiding an inline element hides the positioned boxes inside it.
+      name: 'inline elements hidden with positioned boxes inside',
+      css: '.gone17 { display: none } .panel17 { position: absolute; left: 100px; width: 300px; height: 60px; background: #234;' +
+        ' color: #fff; font: 13px/16px sans-serif } .panel17 i { position: absolute; left: 150px; top: 20px; width: 30px; height: 20px;' +
+        ' background: #f00 } .panel17 b { position: fixed; right: 10px; width: 20px; height: 20px; background: #fc0 }',
+      html: [100, 200, 300].map((top, k) => '<div class="panel17" style="top:' + top + 'px">a <span id="s' + k + '"><i></i>' +
+        '<b style="top:' + top + 'px"></b></span> b</div>').join(''),
+      steps: [
+        ['display none on the inline element', 'rects', (r) => { q(r, '#s0').style.display = 'none'; }],
+        ['it is shown again', 'rects', (r) => { q(r, '#s0').style.display = ''; }],
+        ['the hidden flag', 'rects', (r) => { q(r, '#s1').hidden = true; }],
+        ['a class whose rule says display none', 'rects', (r) => { q(r, '#s2').classList.add('gone17'); }],
+        ['the class taken off again', 'rects', (r) => { q(r, '#s2').classList.remove('gone17'); }],
+        ['an inline element moved to another panel', 'rects', (r) => { all(r, '.panel17')[1].appendChild(q(r, '#s2')); }],
+        ['an inline element removed', 'rects', (r) => { q(r, '#s0').remove(); }],
+      ],
+    },
+    {
+      // Two rectangles painted again at once, each under a clip of its own
+      // (under one clip of both, the edge of a box that reaches into both
+      // comes out a few levels apart at half a pixel).
+      name: 'two rectangles over one box at a fractional pixel ratio',
+      ratio: 1.5,
+      css: '.text18 { position: absolute; color: #ff8; font: 11px/15px sans-serif }' +
+        '.under18 { position: absolute; width: 160px; height: 164px; background: #111 }',
+      html: '<div class="text18" id="a18" style="left:79px;top:87px">long</div><div class="under18" style="left:83px;top:99px"></div>' +
+        '<div class="text18" id="b18" style="left:100px;top:200px">far</div>',
+      steps: [
+        ['two texts over the box, apart', 'rects', (r) => { q(r, '#a18').textContent = 'long jog'; q(r, '#b18').textContent = 'far away'; }],
+      ],
+    },
+    {
+      // A canvas lays out no children: one moved into it keeps the box it
+      // had, however the canvas moves.
+      name: 'an element moved into a canvas',
+      css: '.holder19 { position: absolute; left: 50px; top: 40px; padding: 4px; background: #234; color: #fff; font: 13px/16px sans-serif }',
+      html: '<div class="holder19"><canvas id="cv19" width="30" height="20"></canvas></div><b id="b19" style="color:#fff">bold</b>' +
+        '<div id="t19" style="position:absolute;left:300px;top:40px;color:#fff">text</div>',
+      steps: [
+        ['it goes into the canvas', 'paint', (r) => { q(r, '#cv19').appendChild(q(r, '#b19')); }],
+        ['text elsewhere', 'rects', (r) => { q(r, '#t19').textContent = 'more text'; }],
+        ['the canvas moves', 'rects', (r) => { q(r, '.holder19').style.left = '70px'; }],
+      ],
+    },
   ];
+  // The STYLE elements of the page of rules added while it runs, by way.
+  const bodySheets = {};
+  const headSheets = {};
   let ticks = 0;
   // Rules that the pages above name.
   __cssAdd('#named9 { color: #f0f; font-size: 20px }');
@@ -433,13 +526,7 @@
     return out;
   };
   const snapshot = () => ({ boxes: boxes(), hits: hits(), pixels: pixels() });
-  const wayOf = (before) => {
-    const now = __layoutProbe.paintCounts();
-    if (now.wholeLayouts > before.wholeLayouts) return 'layout';
-    if (now.wholePaints > before.wholePaints) return 'paint';
-    if (now.repaints > before.repaints) return 'rects';
-    return 'none';
-  };
+  const wayOf = __layoutProbe.paintWay;
 
   const mismatches = [];
   let steps = 0;

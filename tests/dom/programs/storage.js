@@ -1,0 +1,81 @@
+// localStorage's items as properties: reads, writes and deletes of names
+// that are not its members go to the store, and in, Object.keys and
+// for...in see the items; names of members keep their members.
+(function () {
+  const store = localStorage;
+  const sorted = (list) => list.slice().sort();
+  const attempt = (work) => {
+    try {
+      return String(work());
+    } catch (e) {
+      return e.name;
+    }
+  };
+  store.clear();
+
+  store.best = 42;
+  check('property write is an item', [store.getItem('best'), typeof store.best, store.best, store.length].join(','));
+  store.setItem('name', '\u0418\u0440\u0430');
+  check('item is a property', [store.name, store['name'], 'name' in store, 'missing' in store, String(store.missing)].join(','));
+  store.obj = { a: 1 };
+  store.list = [1, 2];
+  store.none = null;
+  store.nothing = undefined;
+  check('values become their text', [store.obj, store.list, store.none, store.nothing].join('|'));
+  check('Object.keys lists the items', sorted(Object.keys(store)).join(','));
+  check('for...in lists the items', sorted((() => { const keys = []; for (const k in store) keys.push(k); return keys; })()).join(','));
+  check('JSON of the area', sorted(Object.entries(JSON.parse(JSON.stringify(store))).map((e) => e.join('='))).join(','));
+  check('spread', sorted(Object.keys({ ...store })).join(','));
+  check('own descriptor', JSON.stringify(Object.getOwnPropertyDescriptor(store, 'best')));
+  check('hasOwnProperty', [store.hasOwnProperty('best'), Object.prototype.hasOwnProperty.call(store, 'getItem')].join(','));
+
+  check('delete an item', [delete store.best, store.getItem('best'), 'best' in store, String(store.best), store.length].join(','));
+  check('delete a missing name', [delete store.never, store.length].join(','));
+  check('removeItem takes the property', (store.removeItem('obj'), [String(store.obj), 'obj' in store].join(',')));
+
+  // Items named like members: the members win, the items stay reachable
+  // through getItem and are not own properties.
+  store.clear();
+  store.setItem('getItem', 'g');
+  store.setItem('length', 'L');
+  store.setItem('key', 'k');
+  store.setItem('toString', 't');
+  store.setItem('plain', 'p');
+  check('members win over items', [typeof store.getItem, typeof store.length, typeof store.key, typeof store.toString, store.getItem('getItem'), store.getItem('length')].join(','));
+  check('items named like members are not own', [Object.entries(store).join(';'), Object.hasOwn(store, 'getItem'), Object.hasOwn(store, 'plain')].join(','));
+  check('in for items named like members', ['getItem' in store, 'length' in store, 'plain' in store].join(','));
+  check('delete of a member name keeps the item', [delete store.getItem, typeof store.getItem, store.getItem('getItem')].join(','));
+
+  // Writing a member's name makes an own property, not an item.
+  store.clear();
+  store.key = 'own';
+  check('member write is an own property', [typeof store.key, store.getItem('key'), store.length, Object.keys(store).join(',')].join(','));
+  check('own property outlives clear', (store.clear(), [store.key, Object.keys(store).join(',')].join(',')));
+  check('deleting it brings the member back', [delete store.key, typeof store.key].join(','));
+  store.length = 5;
+  check('length stays the count', [store.length, store.getItem('length')].join(','));
+  check('strict write of length', attempt(() => { 'use strict'; store.length = 5; }));
+
+  // Other ways in.
+  store.clear();
+  store[3] = 'three';
+  store[''] = 'empty';
+  check('index and empty names', [store.getItem('3'), store[3], store.getItem(''), '' in store].join(','));
+  Object.defineProperty(store, 'defined', { value: 7 });
+  check('defineProperty of a value', [store.getItem('defined'), JSON.stringify(Object.getOwnPropertyDescriptor(store, 'defined'))].join(','));
+  check('defineProperty of an accessor', attempt(() => Object.defineProperty(store, 'acc', { get() { return 1; } })) + ',' + store.getItem('acc'));
+  const symbol = Symbol('s');
+  store[symbol] = 5;
+  check('symbols are plain properties', [store[symbol], Object.keys(store).length, Object.getOwnPropertySymbols(store).length].join(','));
+  check('freeze', attempt(() => Object.freeze(store)));
+  const child = Object.create(store);
+  child.inherited = 1;
+  check('a write through an heir stays on it', [store.getItem('inherited'), Object.keys(child).join(','), child.hasOwnProperty('inherited')].join(','));
+
+  sessionStorage.clear();
+  sessionStorage.s = 1;
+  check('sessionStorage too', [sessionStorage.getItem('s'), Object.keys(sessionStorage).join(','), store.getItem('s')].join(','));
+  sessionStorage.clear();
+  store.clear();
+  done();
+})();

@@ -1,0 +1,87 @@
+// Pausing on uncaught exceptions: an exception that the game does not catch
+// stops the game where it was thrown, in a listener, a timer or the frame,
+// and the front end hears of it; after the resume the run goes on (or ends)
+// as without a debugger.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { startPlayer } = require('./support/player.js');
+const { attach, sleep } = require('./support/protocol.js');
+
+const cases = [
+  { where: 'listener', functionName: 'onMessage' },
+  { where: 'timer', functionName: 'inTimer' },
+  { where: 'frame', functionName: 'frame' },
+];
+
+test('an exception the game does not catch pauses a debugger that asks for it', { timeout: 240000 }, async (t) => {
+  for (const c of cases) {
+    await t.test(`thrown in a ${c.where}`, async (tt) => {
+      const player = startPlayer('thrower.js', { args: ['--inspect=0', '--bridge'], input: true });
+      tt.after(() => player.stop());
+      const port = await player.inspectorPort();
+      await player.waitFor('[игра] first frame');
+      const client = await attach(port);
+      tt.after(() => client.close().catch(() => {}));
+      const scripts = new Map();
+      client.Debugger.scriptParsed(({ scriptId, url }) => scripts.set(scriptId, url));
+      const thrown = [];
+      client.Runtime.exceptionThrown(({ exceptionDetails }) => thrown.push(exceptionDetails));
+      await client.Runtime.enable();
+      await client.Debugger.enable();
+      await client.Debugger.setPauseOnExceptions({ state: 'uncaught' });
+
+      const pausing = new Promise((resolve) => client.Debugger.paused(resolve));
+      player.child.stdin.write(`${JSON.stringify({ throwIn: c.where })}\n`);
+      const paused = await pausing;
+      const message = `Error: thrown in a ${c.where}`;
+      assert.equal(paused.reason, 'exception');
+      assert.equal(paused.data.uncaught, true);
+      assert.equal(paused.data.description.split('\n')[0], message);
+      assert.equal(paused.callFrames[0].functionName, c.functionName);
+      assert.match(scripts.get(paused.callFrames[0].location.scriptId), /\/tests\/inspect\/games\/thrower\.js$/);
+      // The error is reported only once the debugger lets the game go.
+      assert.ok(!player.out.includes('thrown in'), player.out);
+      assert.ok(!player.err.includes('thrown in'), player.err);
+
+      // The run may end before the answer to the resume leaves.
+      const resumed = client.Debugger.resume().catch(() => {});
+      if (c.where === 'frame') {
+        assert.deepEqual(await player.exited, { code: 2, signal: null });
+        assert.equal(player.err, `ошибка игры: ${message} (frame:29)\n`);
+        return;
+      }
+      await resumed;
+      const wentOn = await player.waitFor('[игра] went on');
+      // The error line and its stack, as without a debugger.
+      const reported = new RegExp(`\\[игра\\] error: ${message}\n\\[игра\\]     at (\\w+\\.)?${c.functionName} \\(`)
+        .exec(player.out);
+      assert.ok(reported && reported.index < wentOn, player.out);
+      for (let i = 0; i < 200 && thrown.length === 0; ++i) await sleep(50);
+      assert.equal(thrown.length, 1, JSON.stringify(thrown));
+      assert.equal(thrown[0].text, 'Uncaught');
+      assert.equal(thrown[0].exception.description.split('\n')[0], message);
+      assert.equal(thrown[0].stackTrace.callFrames[0].functionName, c.functionName);
+      assert.equal(player.err, '');
+    });
+  }
+});
+
+test('an uncaught exception at start pauses a debugger that waited for the game', { timeout: 90000 }, async (t) => {
+  const player = startPlayer('thrower.js', { args: ['--inspect-wait=0'], env: { QZ_SETTINGS: '{"throwAtStart":1}' } });
+  t.after(() => player.stop());
+  const client = await attach(await player.inspectorPort());
+  t.after(() => client.close().catch(() => {}));
+  await client.Debugger.enable();
+  await client.Debugger.setPauseOnExceptions({ state: 'uncaught' });
+  const pausing = new Promise((resolve) => client.Debugger.paused(resolve));
+  await client.Runtime.runIfWaitingForDebugger();
+  const paused = await pausing;
+  assert.equal(paused.reason, 'exception');
+  assert.equal(paused.data.description.split('\n')[0], 'Error: thrown at start');
+  assert.equal(paused.callFrames.length, 1);
+  assert.equal(player.err, '');
+  client.Debugger.resume().catch(() => {});  // the run may end before the answer leaves
+  assert.deepEqual(await player.exited, { code: 2, signal: null });
+  assert.match(player.err, /^ошибка игры: Error: thrown at start \(\S*\/tests\/inspect\/games\/thrower\.js:35\)\n$/);
+});
