@@ -269,7 +269,7 @@ test('a client that sends faster than the game applies its messages is held back
   await client.close();
 });
 
-test('many clients together hold no more than one', { timeout: 180000 }, async (t) => {
+test('many clients together hold no more than one', hangGuard, async (t) => {
   const { player, port, before } = await runningPlayer(t);
   // 24 clients, each taking over from the one before, each sending a
   // request of 8 MiB: only the last one's is read into memory, and the
@@ -280,7 +280,7 @@ test('many clients together hold no more than one', { timeout: 180000 }, async (
   const junk = 'j'.repeat(8 << 20);
   clients.forEach((client, i) => client.send(i + 1, 'Runtime.evaluate', { expression: String(i + 1), junk }));
   const last = clients[clients.length - 1];
-  assert.equal((await last.answer(24, 120000)).result.result.value, 24);
+  assert.equal((await last.answer(24)).result.result.value, 24);
   const grown = residentMiB(player.child.pid) - before;
   assert.ok(grown < 100, `resident memory grew by ${Math.round(grown)} MiB`);
   for (const client of clients.slice(0, -1)) assert.deepEqual(client.received, []);

@@ -5,8 +5,8 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { startPlayer } = require('./support/player.js');
-const { attach, sleep } = require('./support/protocol.js');
+const { startPlayer, hangGuard } = require('./support/player.js');
+const { attach } = require('./support/protocol.js');
 
 const cases = [
   { where: 'listener', functionName: 'onMessage' },
@@ -14,7 +14,7 @@ const cases = [
   { where: 'frame', functionName: 'frame' },
 ];
 
-test('an exception the game does not catch pauses a debugger that asks for it', { timeout: 240000 }, async (t) => {
+test('an exception the game does not catch pauses a debugger that asks for it', hangGuard, async (t) => {
   for (const c of cases) {
     await t.test(`thrown in a ${c.where}`, async (tt) => {
       const player = startPlayer('thrower.js', { args: ['--inspect=0', '--bridge'], input: true });
@@ -57,7 +57,9 @@ test('an exception the game does not catch pauses a debugger that asks for it', 
       const reported = new RegExp(`\\[игра\\] error: ${message}\n\\[игра\\]     at (\\w+\\.)?${c.functionName} \\(`)
         .exec(player.out);
       assert.ok(reported && reported.index < wentOn, player.out);
-      for (let i = 0; i < 200 && thrown.length === 0; ++i) await sleep(50);
+      // The front end heard of it before the game went on: anything sent
+      // before "went on" arrives before the answer to a request sent after.
+      await client.Runtime.evaluate({ expression: 'frames' });
       assert.equal(thrown.length, 1, JSON.stringify(thrown));
       assert.equal(thrown[0].text, 'Uncaught');
       assert.equal(thrown[0].exception.description.split('\n')[0], message);
@@ -67,7 +69,7 @@ test('an exception the game does not catch pauses a debugger that asks for it', 
   }
 });
 
-test('an uncaught exception at start pauses a debugger that waited for the game', { timeout: 90000 }, async (t) => {
+test('an uncaught exception at start pauses a debugger that waited for the game', hangGuard, async (t) => {
   const player = startPlayer('thrower.js', { args: ['--inspect-wait=0'], env: { QZ_SETTINGS: '{"throwAtStart":1}' } });
   t.after(() => player.stop());
   const client = await attach(await player.inspectorPort());

@@ -88,7 +88,7 @@ test('node inspect evaluates, pauses and resumes the game', hangGuard, async (t)
   assert.deepEqual(await debug.exited, { code: 0, signal: null });
 });
 
-test("node inspect's breakOnUncaught stops at an exception the game does not catch", { timeout: 300000 }, async (t) => {
+test("node inspect's breakOnUncaught stops at an exception the game does not catch", hangGuard, async (t) => {
   const player = startPlayer('thrower.js', { args: ['--inspect=0', '--bridge'], input: true });
   t.after(() => player.stop());
   const port = await player.inspectorPort();

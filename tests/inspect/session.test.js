@@ -120,13 +120,6 @@ const flood = Array.from({ length: 4200 }, (_, i) => JSON.stringify({ n: i, log:
   .join('');
 const bridged = { args: ['--inspect=0', '--bridge'], input: true };
 
-// The player's exit, or a note that it still runs after `ms`.
-function exitWithin(player, ms) {
-  let timer;
-  const limit = new Promise((resolve) => { timer = setTimeout(() => resolve(`still running after ${ms} ms`), ms); });
-  return Promise.race([player.exited, limit]).finally(() => clearTimeout(timer));
-}
-
 test('a stop signal or the host\'s QZEXIT ends a run held paused', hangGuard, async (t) => {
   const cases = [
     { name: 'SIGTERM', options: {}, stop: (player) => player.child.kill('SIGTERM') },
@@ -151,7 +144,7 @@ test('a stop signal or the host\'s QZEXIT ends a run held paused', hangGuard, as
       await paused;
       c.stop(player);
       // The client stays attached; the run ends as after closing the window.
-      assert.deepEqual(await exitWithin(player, 60000), { code: 0, signal: null });
+      assert.deepEqual(await player.exited, { code: 0, signal: null });
       if (c.dropped) {
         // Those kept reach the game before it ends, and no other.
         assert.ok(player.out.includes('[игра] message 4095\n'), player.out);
