@@ -9,7 +9,6 @@
 
 #include <arpa/inet.h>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,21 +19,21 @@
 
 #include "inspect/inspector_message.h"
 #include "inspect/inspector_server.h"
+#include "support/hang_limit.h"
 
 namespace qz {
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr size_t mib = 1 << 20;
 
 // A WebSocket client written on bare sockets, so that it can send part of a
 // message, and see when the server has read past what it sent: a ping
-// sent after it is answered only then. Reads and writes give up after 30 s.
+// sent after it is answered only then. Reads and writes give up only once
+// they have hung.
 class RawClient {
 public:
     explicit RawClient(uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        const timeval limit{30, 0};
+        const timeval limit{test::hang_limit.count(), 0};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
         sockaddr_in address{};
@@ -128,7 +127,7 @@ protected:
 
     // The server's next message, as the main thread would take it.
     std::optional<InspectorMessage> next() {
-        auto received = channel_->receive_for(30s);
+        auto received = channel_->receive_for(test::hang_limit);
         if (auto* message = std::get_if<InspectorMessage>(&received)) return std::move(*message);
         return std::nullopt;
     }
@@ -191,12 +190,11 @@ TEST_F(IncomingBytesHeld, AClientTakenOverMidMessageGivesItsBytesBackAtOnce) {
     auto first = open(1);
     // Half a message, and then nothing: its bytes stay held while it is current.
     ASSERT_TRUE(first->send_text(16 * mib, 12 * mib));
-    for (int i = 0; i < 3000 && held() < 12 * mib; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(test::comes_to_hold([&] { return held() >= 12 * mib; }));
     EXPECT_EQ(held(), 12 * mib);
 
     auto second = open(2);
-    for (int i = 0; i < 3000 && held() > 0; ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(held(), 0u);
+    ASSERT_TRUE(test::comes_to_hold([&] { return held() == 0; }));
     // A message as long as the bound itself now fits.
     ASSERT_TRUE(second->send_text(16 * mib));
     EXPECT_EQ(next_text(2).text.size(), 16 * mib);

@@ -8,11 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace qz::test {
+#include "support/hang_limit.h"
 
-// Past this a run or a wait has hung: the slowest run takes seconds, tens of
-// seconds on a loaded machine, so no verdict rests on a shorter limit.
-inline constexpr double hang_seconds = 300;
+namespace qz::test {
 
 struct PlayerRun {
     int exit_code = -1;  // -1 when it was killed at the time limit or by a signal
