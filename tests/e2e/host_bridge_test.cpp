@@ -45,12 +45,10 @@ struct BridgeGame {
 template <typename Wanted>
 test::WindowState wait_for_window(const std::string& title, Wanted wanted) {
     test::WindowState state;
-    const auto hung = std::chrono::steady_clock::now() + std::chrono::duration<double>(test::hang_seconds);
-    while (std::chrono::steady_clock::now() < hung) {
+    test::comes_to_hold([&] {
         state = test::window_titled(title);
-        if (state.found && wanted(state)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+        return state.found && wanted(state);
+    });
     return state;
 }
 
@@ -135,7 +133,7 @@ TEST(HostBridge, TheFrameThatMovesTheWindowIsDrawnAtItsNewSize) {
     ASSERT_TRUE(player.send("QZRECT 0,0,320,240\n{\"m\":1}\n"));
     ASSERT_TRUE(player.wait_for_output("[игра] size ")) << player.err();
     ASSERT_TRUE(player.send("QZEXIT\n"));
-    const PlayerRun run = player.finish(30);
+    const PlayerRun run = player.finish();
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, "QZLOADED\n[игра] ready\n[игра] size 320x240\n");
 }
