@@ -157,10 +157,6 @@ function noteRemove(node, parent) {
   }
 }
 
-function reportListenerError(e) {
-  console.error(e && e.stack ? e.stack : e);
-}
-
 // Thrown where a browser would throw a DOMException.
 const DOMExceptionClass = typeof G.DOMException === 'function' ? G.DOMException : (() => {
   class DOMException extends Error {

@@ -99,7 +99,7 @@ function paintDom(canvases) {
       cvAll.find((canvas) => canvas._is3d) || null);
     uiStale = false;
   } catch (e) {
-    reportListenerError(e);
+    G.__report(e);
   }
   hits = list;
   uiCv._flush();
@@ -120,7 +120,7 @@ function repaintCanvases() {
     try {
       G.__paintOne(ctx, canvas);
     } catch (e) {
-      reportListenerError(e);
+      G.__report(e);
     }
     ctx.restore();
   }
