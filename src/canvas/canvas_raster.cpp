@@ -246,11 +246,7 @@ void CanvasRaster::composite(CompositeOperation operation, const PathBounds& bou
         cairo_restore(cr);
         cairo_new_path(cr);
     };
-    if (limited_) {
-        draw_in(bounds, cut_exactly, draw);
-    } else {
-        draw();
-    }
+    draw_in(bounds, cut_exactly, draw);
 }
 
 void CanvasRaster::draw_in(const PathBounds& bounds, bool cut_exactly, const std::function<void()>& draw) {
