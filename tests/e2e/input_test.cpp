@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "game_files.h"
+#include "support/file_text.h"
 #include "support/player_run.h"
 #include "support/private_display.h"
+#include "support/temp_dir.h"
 
 namespace qz {
 namespace {
@@ -81,6 +84,51 @@ TEST(InputRun, ScriptedPressesReachTheGameAtTheirTimes) {
                                    "mouseup 0 0 100 50 canvas#screen",
                                    "click 0 0 100 50 canvas#screen",
                                }));
+}
+
+// game/key_codes.js, which the README gives to games whose engine reads
+// keyCode, put at the top of a game: scripted presses then carry
+// Chromium's keyCode and which (US layout, NumLock on).
+TEST(InputRun, TheReadmesKeyCodeLinesGiveKeyEventsTheBrowsersKeyCodes) {
+    struct Case {
+        const char* code;
+        int key_code;
+    };
+    const Case cases[] = {
+        {"KeyA", 65},       {"KeyZ", 90},         {"Digit0", 48},       {"Digit9", 57},      {"Numpad5", 101},
+        {"ArrowLeft", 37},  {"ArrowUp", 38},      {"ArrowRight", 39},   {"ArrowDown", 40},   {"Space", 32},
+        {"Enter", 13},      {"NumpadEnter", 13},  {"Escape", 27},       {"Tab", 9},          {"Backspace", 8},
+        {"ShiftLeft", 16},  {"ControlRight", 17}, {"AltLeft", 18},      {"MetaLeft", 91},    {"F1", 112},
+        {"F12", 123},       {"Delete", 46},       {"Home", 36},         {"PageDown", 34},    {"Minus", 189},
+        {"Slash", 191},     {"Quote", 222},       {"BracketLeft", 219}, {"NumpadAdd", 107},  {"Unidentified", 0},
+    };
+    test::TempDir dir;
+    const std::string key_codes = test::file_text(test::source_dir() + "/game/key_codes.js");
+    ASSERT_FALSE(key_codes.empty());
+    const std::string game = dir.write("keys.js", key_codes + test::file_text(test::game("key_codes_log.js")));
+
+    std::string presses;
+    std::vector<std::string> expected = {"made with keyCode 13 13", "which written 13 7", "made without code undefined"};
+    double at = 0.3;
+    for (const Case& c : cases) {
+        char item[64];
+        std::snprintf(item, sizeof item, "%s%s@%.2f-%.2f", presses.empty() ? "" : ",", c.code, at, at + 0.05);
+        presses += item;
+        at += 0.1;
+        for (const char* type : {"keydown", "keyup"}) {
+            expected.push_back(std::string(type) + " " + c.code + " " + std::to_string(c.key_code) + " " +
+                               std::to_string(c.key_code));
+        }
+    }
+    presses += ",Click:10:10@" + std::to_string(static_cast<int>(at) + 1);
+    expected.emplace_back("click undefined undefined");
+
+    PlayerOptions options = test::options_for(game, {{"QZ_PRESS", presses},
+                                                     {"QZ_SETTINGS", "{\"until\":" + std::to_string(static_cast<int>(at) + 2) + "}"}});
+    options.args.emplace_back("--rect=0,0,320,200");
+    const PlayerRun run = test::run_player(options);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(game_lines(run), expected);
 }
 
 TEST(InputRun, RealKeysButtonsAndWheelGiveTheBrowsersEvents) {
