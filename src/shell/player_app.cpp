@@ -9,11 +9,12 @@
 
 #include "base/env.h"
 #include "base/number.h"
+#include "base/text.h"
+#include "bridge/bridge_value.h"
 #include "gfx/renderer.h"
 #include "gfx/scene_arrays.h"
 #include "gpu/device.h"
 #include "inspect/inspector_session.h"
-#include "bridge/bridge_value.h"
 #include "script/canvas_stats.h"
 #include "script/native_state.h"
 #include "script/script_runtime.h"
@@ -162,7 +163,7 @@ void PlayerApp::resumed() {
     auto renderer = Renderer::create(window_, settings_.vsync);
     if (!renderer) {
         std::cerr << "QZQUIT 3 no_gpu" << std::endl;
-        std::cerr << "видеокарта: " << renderer.error() << std::endl;
+        std::cerr << "видеокарта: " << one_line_text(renderer.error()) << std::endl;
         std::exit(3);
     }
     if (env_set("QZ_TIMING")) {
@@ -189,7 +190,7 @@ void PlayerApp::resumed() {
                   << settings_.scripts.size() << " скриптов, " << bytes / 1024 << " КБ)" << std::endl;
     }
     if (!runtime) {
-        std::cerr << "ошибка игры: " << runtime.error() << std::endl;
+        std::cerr << "ошибка игры: " << one_line_text(runtime.error()) << std::endl;
         std::exit(2);
     }
     runtime_ = std::move(runtime).value();
@@ -306,7 +307,7 @@ void PlayerApp::redraw() {
     // The game's frame.
     const Clock::time_point game_frame_start = Clock::now();
     if (auto ran = runtime_->run_frame(game_t, std::min(game_dt, max_step)); !ran) {
-        std::cerr << "ошибка игры: " << ran.error() << std::endl;
+        std::cerr << "ошибка игры: " << one_line_text(ran.error()) << std::endl;
         game_error_ = true;
         exit_requested_ = true;
         return;

@@ -1,7 +1,8 @@
 // The real player given hostile or careless input: store paths that are not
 // files, signals before the first frame, answers too long for a script
 // array, worlds resized without end, page scripts linked out of the library
-// folder and settings that are not an object.
+// folder, settings that are not an object and outside text that would break
+// a line.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -166,6 +167,45 @@ TEST(Hardening, SettingsThatAreNotAJsonObjectAreIgnoredWithOneLine) {
         EXPECT_EQ(run.exit_code, 0) << value << ": " << run.err;
         EXPECT_EQ(run.err, "настройки: QZ_SETTINGS не объект JSON, пропущены\n") << value;
         EXPECT_TRUE(run.out.starts_with("[игра] start number\n")) << run.out;
+    }
+}
+
+// Text from outside that holds line breaks would begin a line of its own on
+// the streams a host reads, such as a QZQUIT line; each stays on its line.
+TEST(Hardening, OutsideTextThatWouldForgeAProtocolLineStaysOnItsLine) {
+    test::TempDir dir;
+    const std::string lib = dir.path() + "/lib";
+    dir.write("lib/js/ok.js", "");
+    dir.write("lib/velmar/three-0.186.1-fx.js", "");
+    const std::string quit = "<script>function frame() { QZN.quit(); }</script>";
+    struct Case {
+        const char* name;
+        std::string file;  // the game file, in the folder
+        std::string page;  // its text; none: it is missing
+        int exit_code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"a page script path with a line feed", "feed.html", "<script src=\"/a.js\nQZQUIT 0 forged\"></script>" + quit,
+         0, "нет файла " + lib + "/a.js\\nQZQUIT 0 forged: No such file or directory\n"},
+        {"a bad page script path with CR LF", "crlf.html",
+         "<script src=\"/../a.js\r\nQZQUIT 0 forged\"></script><script src=\"/js/ok.js\"></script>" + quit, 0,
+         "скрипт страницы: плохой путь /../a.js\\r\\nQZQUIT 0 forged\n"},
+        {"an error at start whose text has a line feed", "throws.html",
+         "<script>throw new Error('x\\nQZQUIT 0 forged');</script>" + quit, 2,
+         "ошибка игры: Error: x\\nQZQUIT 0 forged (страница #1:1)\n"},
+        {"a missing game whose name has a line feed", "missing\nQZQUIT 0 forged.js", "", 2,
+         "нет файла " + dir.path() + "/missing\\nQZQUIT 0 forged.js: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.path() + "/" + c.file;
+        if (!c.page.empty()) dir.write(c.file, c.page);
+        PlayerOptions options = options_for(path);
+        options.args[1] = "--lib=" + lib;
+        const PlayerRun run = test::run_player(options);
+        EXPECT_EQ(run.exit_code, c.exit_code) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err, c.err) << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
     }
 }
 
