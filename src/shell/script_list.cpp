@@ -18,10 +18,13 @@ namespace qz {
 namespace {
 
 constexpr std::string_view three_file = "/velmar/three-0.186.1-fx.js";
+// The copy into localStorage runs in a function of its own, so that its
+// names are not globals that a game's own declarations would clash with.
 constexpr std::string_view settings_template =
-    "window.__QZ_SETTINGS = {}; try { var s = window.__QZ_SETTINGS; if (s && s.volume != null && "
+    "window.__QZ_SETTINGS = {}; (function () { try { var s = window.__QZ_SETTINGS; if (s && s.volume != null && "
     "window.localStorage) { var o = JSON.parse(localStorage.getItem('quzelle.sound') || '{}'); o.volume = "
-    "s.volume; o.muted = !!s.muted; localStorage.setItem('quzelle.sound', JSON.stringify(o)); } } catch (e) {}";
+    "s.volume; o.muted = !!s.muted; localStorage.setItem('quzelle.sound', JSON.stringify(o)); } } catch (e) {} "
+    "})();";
 
 std::string missing_file_text(const std::string& path, const std::string& reason) {
     return "нет файла " + path + ": " + reason;

@@ -209,5 +209,21 @@ TEST(Hardening, OutsideTextThatWouldForgeAProtocolLineStaysOnItsLine) {
     }
 }
 
+// The settings script copies the sound settings into localStorage without
+// leaving names behind that a game's own top-level declarations would clash
+// with.
+TEST(Hardening, SettingsLeaveNoGlobalButTheirObject) {
+    test::TempDir dir;
+    const std::string path = dir.path() + "/settings_names.js";
+    std::filesystem::copy_file(game("settings_names.js"), path);
+    const PlayerRun run = test::run_player(options_for(path, {{"QZ_SETTINGS", R"({"volume":0.25,"muted":true})"}}));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "[игра] sound {\"volume\":0.25,\"muted\":true}\n"
+              "[игра] settings {\"volume\":0.25,\"muted\":true}\n"
+              "[игра] globals left: none; the game's own: game o, game s\n");
+}
+
 }  // namespace
 }  // namespace qz
