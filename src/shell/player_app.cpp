@@ -179,6 +179,7 @@ void PlayerApp::resumed() {
     }
     renderer_ = std::move(renderer).value();
     ratio_ = canvas.ratio;
+    page_size_ = canvas;
 
     // The script runtime.
     auto scripts_start = Clock::now();
@@ -257,19 +258,28 @@ void PlayerApp::apply_pointer_lock() {
 bool PlayerApp::bridge_step() {
     if (!settings_.host_lines) return true;
     bool placed = false;
+    const double scale = drawable_size(window_).scale;
     const HostWindow target{.window = window_,
-                            .scale = drawable_size(window_).scale,
+                            .scale = scale,
                             .max_side = renderer_->device_limits().max_texture_dimension_2d,
                             .pin =
                                 [this](bool on) {
                                     input_.pinned = on;
                                     apply_window_level();
                                 },
-                            .placed = [&placed] { placed = true; }};
-    if (!handle_host_lines(*settings_.host_lines, target, *runtime_)) return false;
-    // The window events of a QZRECT are queued as it is applied; taken now,
-    // its size reaches the page and the renderer before this frame is drawn,
-    // so no frame is drawn at a size the host has left (which can take
+                            .sized =
+                                [this, scale](uint32_t width, uint32_t height) {
+                                    tell_page_size(canvas_size_for_window(scale, width, height));
+                                },
+                            .placed = [&placed] { placed = true; },
+                            .message =
+                                [this](std::string line) {
+                                    runtime_->call_global("__postJson", {std::move(line)});
+                                }};
+    if (!handle_host_lines(*settings_.host_lines, target)) return false;
+    // The window events of the placement are queued as it is applied; taken
+    // now, its size reaches the page and the renderer before this frame is
+    // drawn, so no frame is drawn at a size the host has left (which can take
     // seconds at the largest sizes).
     if (placed) {
         SDL_PumpEvents();
