@@ -212,6 +212,8 @@ std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> laye
         staging_->reopen();
         layer_rows_copied_ = false;
     }
+    // What carried a huge upload goes back once the GPU is done with it.
+    staging_->give_back_spare_chunks();
     source->layers_shown(ids);
     return ids;
 }

@@ -1,8 +1,8 @@
 // The real player given hostile or careless input: store paths that are not
 // files, signals before the first frame, answers too long for a script
 // array, worlds resized without end, page scripts linked out of the library
-// folder, settings that are not an object and outside text that would break
-// a line.
+// folder, settings that are not an object, outside text that would break
+// a line and a huge window that is made small again.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -141,6 +141,40 @@ TEST(Hardening, ADisposedLargeRenderTargetLeavesNoMemoryBehind) {
     const long with_target = resident_after_still_frames(true);
     ASSERT_GT(without, 0);
     EXPECT_LT(with_target - without, 48 * 1024) << without << " kB without the target";
+}
+
+// Waits until the player's output holds `text` past `from` (or the run has
+// hung).
+bool wait_for_output_past(test::PlayerProcess& player, const std::string& text, size_t from) {
+    return test::comes_to_hold([&] {
+        player.pump(0.05);
+        return player.out().find(text, from) != std::string::npos;
+    });
+}
+
+TEST(Hardening, AHugeWindowLeavesNoMemoryBehindOnceItIsSmallAgain) {
+    // At 8192 × 8192 the canvas that fills the window uploads 256 MiB in a
+    // frame; what carried it is given back once frames no longer need it.
+    PlayerOptions options = options_for(game("window_canvas.js"));
+    options.args.insert(options.args.end(), {"--bridge", "--rect=0,0,640,400"});
+    test::PlayerProcess player(options);
+    ASSERT_TRUE(player.started());
+    ASSERT_TRUE(player.wait_for_output("[игра] settled 640x400\n")) << player.err();
+    const long small = resident_kb(player.pid());
+    ASSERT_TRUE(player.send("QZRECT 0,0,8192,8192\n"));
+    ASSERT_TRUE(player.wait_for_output("[игра] drawn 8192x8192\n")) << player.err();
+    const long huge = resident_kb(player.pid());
+    const size_t back_from = player.out().size();
+    ASSERT_TRUE(player.send("QZRECT 0,0,640,400\n"));
+    ASSERT_TRUE(wait_for_output_past(player, "[игра] settled 640x400\n", back_from)) << player.out();
+    const long small_again = resident_kb(player.pid());
+    ASSERT_TRUE(player.send("QZEXIT\n"));
+    const PlayerRun run = player.finish();
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_GT(small, 0);
+    EXPECT_GT(huge - small, 256 * 1024) << "the huge window was drawn";
+    // Half the upload: what kept it would keep all of it.
+    EXPECT_LT(small_again - small, 128 * 1024) << small << " kB before, " << huge << " kB at 8192 × 8192";
 }
 
 TEST(Hardening, PageScriptsLinkedOutOfTheLibraryFolderAreRefused) {
