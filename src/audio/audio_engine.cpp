@@ -4,6 +4,7 @@
 
 #include "audio/audio_output.h"
 #include "base/env.h"
+#include "base/text.h"
 
 namespace qz {
 
@@ -51,7 +52,7 @@ std::unique_ptr<AudioEngine> start_audio() {
     StreamOpening opening = open_default_output(
         config, [output](std::span<float> samples) { audio_output_callback(*output, samples); });
     if (!opening.stream) {
-        std::fprintf(stderr, "звук: %s\n", opening.error.c_str());
+        std::fprintf(stderr, "звук: %s\n", one_line_text(opening.error).c_str());
         return silent(config.sample_rate);
     }
     return std::make_unique<AudioEngine>(channel, std::move(opening.stream), shared, config.sample_rate);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "base/text.h"
+
 namespace qz {
 namespace {
 
@@ -21,7 +23,7 @@ std::optional<FfmpegLibrary> load_ffmpeg() {
     void* format = codec ? dlopen(QZ_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL) : nullptr;
     if (format == nullptr) {
         const char* why = dlerror();
-        std::cerr << "звук: декодер не загружен: " << (why ? why : "?") << std::endl;
+        std::cerr << "звук: декодер не загружен: " << one_line_text(why ? why : "?") << std::endl;
         return std::nullopt;
     }
     FfmpegLibrary library{};

@@ -12,4 +12,13 @@ bool is_valid_utf8(std::string_view text);
 // browsers' decoders count them) replaced by U+FFFD.
 std::string replace_invalid_utf8(std::string_view text);
 
+// The text made to stay on one line: line feed, carriage return and tab as
+// the two characters \n, \r and \t, every other control character (C0,
+// DEL, C1) and the line and paragraph separators U+2028 and U+2029 as
+// \uHHHH. Text from outside (paths, names, page text, messages) goes through
+// it before it is written into a line of standard output or error, so that
+// it can never begin a line of its own, such as a protocol line. Everything
+// else, backslashes and ill-formed bytes included, stays as it is.
+std::string one_line_text(std::string_view text);
+
 }  // namespace qz

@@ -15,6 +15,7 @@
 
 #include "base/clock.h"
 #include "base/env.h"
+#include "base/text.h"
 #include "canvas/native_state.h"
 #include "gfx/renderer.h"
 #include "gfx/screenshot.h"
@@ -254,7 +255,7 @@ bool pass_ready(std::optional<Pass>& pass, bool& failed, const char* name, gpu::
     if (failed) return false;
     auto made = Pass::create(format);
     if (!made) {
-        std::cerr << name << ": " << made.error() << std::endl;
+        std::cerr << name << ": " << one_line_text(made.error()) << std::endl;
         failed = true;
         return false;
     }
@@ -401,7 +402,7 @@ void Renderer::write_screenshot(const std::string& path) {
     if (!written) {
         // The request is consumed all the same, so a screenshot run still
         // ends, as a failure.
-        std::cerr << "снимок: " << path << ": " << written.error() << std::endl;
+        std::cerr << "снимок: " << one_line_text(path + ": " + written.error()) << std::endl;
         screenshot_failed = true;
         return;
     }

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "base/clock.h"
+#include "base/text.h"
 #include "canvas/native_state.h"
 #include "gfx/binding_points.h"
 #include "gfx/renderer.h"
@@ -130,7 +131,7 @@ std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> laye
             if (created) {
                 gpu_hud_ = std::move(created).value();
             } else {
-                std::cerr << "hud: " << created.error() << std::endl;
+                std::cerr << "hud: " << one_line_text(created.error()) << std::endl;
                 gpu_hud_failed_ = true;
             }
         }
@@ -211,6 +212,8 @@ std::vector<uint32_t> Renderer::update_screen_layers(std::span<const float> laye
         staging_->reopen();
         layer_rows_copied_ = false;
     }
+    // What carried a huge upload goes back once the GPU is done with it.
+    staging_->give_back_spare_chunks();
     source->layers_shown(ids);
     return ids;
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/text.h"
+
 namespace qz {
 
 namespace {
@@ -67,7 +69,7 @@ Result<void> write_png_file(const std::string& path, std::span<const uint8_t> rg
 }
 
 std::string screenshot_line(const std::string& path, uint32_t width, uint32_t height) {
-    return "снимок: " + path + " (" + std::to_string(width) + "×" + std::to_string(height) + ")";
+    return "снимок: " + one_line_text(path) + " (" + std::to_string(width) + "×" + std::to_string(height) + ")";
 }
 
 }  // namespace qz

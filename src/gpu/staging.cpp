@@ -19,21 +19,27 @@ uint64_t align_up(uint64_t value, uint64_t alignment) {
 
 }  // namespace
 
-StagingArea::StagingArea(uint64_t first_chunk, uint64_t largest_chunk)
-    : first_chunk_(std::max<uint64_t>(first_chunk, 256)), largest_chunk_(std::max(largest_chunk, first_chunk_)) {}
+StagingArea::StagingArea(uint64_t first_chunk, uint64_t largest_chunk, uint64_t kept_bytes)
+    : first_chunk_(std::max<uint64_t>(first_chunk, 256)),
+      largest_chunk_(std::max(largest_chunk, first_chunk_)),
+      kept_bytes_(kept_bytes > 0 ? kept_bytes : 2 * largest_chunk_) {}
 
-StagingArea::~StagingArea() {
-    for (auto& chunk : chunks_) {
-        if (chunk->fence != nullptr) glDeleteSync(static_cast<GLsync>(chunk->fence));
-        if (chunk->mapped != nullptr) glUnmapNamedBuffer(chunk->buffer.name());
-    }
+StagingArea::Chunk::~Chunk() {
+    if (fence != nullptr) glDeleteSync(static_cast<GLsync>(fence));
+    if (mapped != nullptr) glUnmapNamedBuffer(buffer.name());
 }
 
 StagingArea::Chunk* StagingArea::chunk_with_room(uint64_t size, uint64_t alignment) {
+    // The smallest chunk with room; a chunk made for a range larger than
+    // the largest chunk takes only such ranges. Larger chunks are thus left
+    // idle, to be given back, rather than kept busy by small ranges.
+    Chunk* roomy = nullptr;
     for (auto& chunk : chunks_) {
-        if (chunk->fence != nullptr) continue;
-        if (align_up(chunk->used, alignment) + size <= chunk->size) return chunk.get();
+        if (chunk->fence != nullptr || align_up(chunk->used, alignment) + size > chunk->size) continue;
+        if (chunk->size > largest_chunk_ && size <= largest_chunk_) continue;
+        if (roomy == nullptr || chunk->size < roomy->size) roomy = chunk.get();
     }
+    if (roomy != nullptr) return roomy;
     uint64_t grown = first_chunk_;
     for (const auto& existing : chunks_) grown = std::max(grown, std::min(existing->size * 2, largest_chunk_));
     auto chunk = std::make_unique<Chunk>();
@@ -56,6 +62,7 @@ std::optional<StagingRange> StagingArea::allocate(uint64_t size, uint64_t alignm
     if (chunk == nullptr) return std::nullopt;
     uint64_t offset = align_up(chunk->used, alignment);
     chunk->used = offset + size;
+    chunk->recently_used = true;
     return StagingRange{chunk->buffer.name(), offset, std::span<std::byte>(chunk->mapped + offset, size)};
 }
 
@@ -92,6 +99,10 @@ void StagingArea::close() {
 
 void StagingArea::reopen() {
     open_ = true;
+    free_passed_chunks();
+}
+
+void StagingArea::free_passed_chunks() {
     for (auto& chunk : chunks_) {
         if (chunk->fence == nullptr) continue;
         auto fence = static_cast<GLsync>(chunk->fence);
@@ -100,6 +111,32 @@ void StagingArea::reopen() {
         chunk->fence = nullptr;
         chunk->used = 0;
     }
+}
+
+void StagingArea::give_back_spare_chunks() {
+    if (!open_) return;
+    free_passed_chunks();
+    // Chunks made for one larger range go once idle; the others count
+    // towards the kept bytes.
+    uint64_t kept = 0;
+    std::vector<Chunk*> idle;
+    for (auto& chunk : chunks_) {
+        const bool oversized = chunk->size > largest_chunk_;
+        if (!oversized) kept += chunk->size;
+        if (!chunk->recently_used && chunk->fence == nullptr && chunk->used == 0) idle.push_back(chunk.get());
+        chunk->recently_used = false;
+    }
+    std::sort(idle.begin(), idle.end(), [](const Chunk* a, const Chunk* b) { return a->size > b->size; });
+    std::vector<const Chunk*> spare;
+    for (const Chunk* chunk : idle) {
+        const bool oversized = chunk->size > largest_chunk_;
+        if (!oversized && kept <= kept_bytes_) continue;
+        spare.push_back(chunk);
+        if (!oversized) kept -= chunk->size;
+    }
+    std::erase_if(chunks_, [&](const std::unique_ptr<Chunk>& chunk) {
+        return std::find(spare.begin(), spare.end(), chunk.get()) != spare.end();
+    });
 }
 
 }  // namespace qz::gpu

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "base/text.h"
+
 namespace qz {
 
 std::string game_log_lines(std::string_view text) {
@@ -21,33 +23,18 @@ std::string game_log_lines(std::string_view text) {
     return lines;
 }
 
-std::string escape_line_breaks(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        if (c == '\n') {
-            escaped += "\\n";
-        } else if (c == '\r') {
-            escaped += "\\r";
-        } else {
-            escaped.push_back(c);
-        }
-    }
-    return escaped;
-}
-
 void write_game_log(std::string_view text) {
     std::cout << game_log_lines(text) << std::flush;
 }
 
 void write_host_message(std::string_view text) {
-    std::cout << "QZMSG " << escape_line_breaks(text) << '\n' << std::flush;
+    std::cout << "QZMSG " << one_line_text(text) << '\n' << std::flush;
 }
 
 int quit_exit_code(int code) { return code >= 1 && code <= 255 ? code : 1; }
 
 void quit_now(int code, std::string_view reason) {
-    std::cerr << "QZQUIT " << code << ' ' << escape_line_breaks(reason) << std::endl;
+    std::cerr << "QZQUIT " << code << ' ' << one_line_text(reason) << std::endl;
     std::cout << std::flush;
     std::_Exit(quit_exit_code(code));
 }

@@ -11,17 +11,15 @@ namespace qz {
 // never pass for a protocol line.
 std::string game_log_lines(std::string_view text);
 
-// CR and LF as the two-character escapes \r and \n, so that a payload stays
-// on its protocol line.
-std::string escape_line_breaks(std::string_view text);
-
 void write_game_log(std::string_view text);
+// "QZMSG {text}", the text kept on its line (one_line_text).
 void write_host_message(std::string_view text);
 
 // The exit code for a quit code other than 0: itself in 1..255, else 1.
 int quit_exit_code(int code);
 
-// Writes "QZQUIT {code} {reason}" to standard error and ends the process.
+// Writes "QZQUIT {code} {reason}" to standard error, the reason kept on its
+// line, and ends the process.
 [[noreturn]] void quit_now(int code, std::string_view reason);
 
 // Milliseconds since the first call, with sub-millisecond resolution.

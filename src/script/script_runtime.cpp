@@ -10,6 +10,7 @@
 
 #include "base/env.h"
 #include "base/process.h"
+#include "base/text.h"
 #include "inspect/inspect_config.h"
 #include "inspect/inspector_session.h"
 #include "script/code_cache.h"
@@ -193,7 +194,7 @@ void call_reporting_errors(v8::Isolate* isolate, v8::Local<v8::Context> context,
                            std::vector<v8::Local<v8::Value>> args, const std::string& name) {
     RuntimeCatch try_catch(isolate);
     if (function->Call(context, v8::Undefined(isolate), static_cast<int>(args.size()), args.data()).IsEmpty()) {
-        std::cerr << "ошибка JS: " << failure_text(isolate, context, try_catch, name) << std::endl;
+        std::cerr << "ошибка JS: " << one_line_text(failure_text(isolate, context, try_catch, name)) << std::endl;
     }
 }
 

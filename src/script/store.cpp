@@ -76,7 +76,7 @@ void keep_aside(const std::string& path, int fd, const std::string& reason, bool
         if (!kept_aside.insert(path).second) return;
     }
     if (fd < 0) {
-        std::cerr << "хранилище: файл " << path << " не читается (" << reason << ")" << std::endl;
+        std::cerr << one_line_text("хранилище: файл " + path + " не читается (" + reason + ")") << std::endl;
         if (unread) leave_unread();
         return;
     }
@@ -85,12 +85,13 @@ void keep_aside(const std::string& path, int fd, const std::string& reason, bool
         target = path + ".bad" + std::to_string(n);
     }
     if (copy_open_file(fd, target)) {
-        std::cerr << "хранилище: файл " << path << " не читается (" << reason << "), копия в " << target
+        std::cerr << one_line_text("хранилище: файл " + path + " не читается (" + reason + "), копия в " + target)
                   << std::endl;
     } else {
         const int failure = errno;
-        std::cerr << "хранилище: файл " << path << " не читается (" << reason << "), копия не удалась: "
-                  << system_error_text(failure) << std::endl;
+        std::cerr << one_line_text("хранилище: файл " + path + " не читается (" + reason +
+                                   "), копия не удалась: " + system_error_text(failure))
+                  << std::endl;
         leave_unread();
     }
 }
@@ -182,8 +183,8 @@ bool save_store(const std::string& text) {
     if (!store_file) return false;
     if (left_unread) {
         if (!std::exchange(told_unread, true)) {
-            std::cerr << "хранилище: файл " << *store_file << " не прочитан, сохранения этого запуска его не заменят"
-                      << std::endl;
+            std::cerr << "хранилище: файл " << one_line_text(*store_file)
+                      << " не прочитан, сохранения этого запуска его не заменят" << std::endl;
         }
         return false;
     }

@@ -5,10 +5,12 @@
 #include <iostream>
 #include <string_view>
 
+#include "base/text.h"
+
 namespace qz {
 
 [[noreturn]] inline void fatal_error(std::string_view step) {
-    std::cerr << "qzrt: " << step << std::endl;
+    std::cerr << "qzrt: " << one_line_text(step) << std::endl;
     std::exit(1);
 }
 

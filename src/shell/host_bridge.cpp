@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/number.h"
 #include "bridge/bridge_value.h"
-#include "script/script_runtime.h"
 #include "shell/command_line.h"
 
 namespace qz {
@@ -39,13 +40,17 @@ HostLine parse_host_line(std::string_view line) {
     return parsed;
 }
 
-void place_window(const HostWindow& target, const std::array<double, 4>& rect) {
-    if (target.window == nullptr) return;
+std::array<int, 2> requested_inner_size(const HostWindow& target, const std::array<double, 4>& rect) {
     // SDL speaks logical pixels; the size is bounded in physical ones.
     const double scale = target.scale > 0 ? target.scale : 1;
     const double max_logical = std::max(1.0, std::floor(target.max_side / scale));
-    const int width = static_cast<int>(std::clamp(std::round(rect[2]), 1.0, max_logical));
-    const int height = static_cast<int>(std::clamp(std::round(rect[3]), 1.0, max_logical));
+    return {static_cast<int>(std::clamp(std::round(rect[2]), 1.0, max_logical)),
+            static_cast<int>(std::clamp(std::round(rect[3]), 1.0, max_logical))};
+}
+
+void place_window(const HostWindow& target, const std::array<double, 4>& rect) {
+    if (target.window == nullptr) return;
+    const auto [width, height] = requested_inner_size(target, rect);
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(target.window, &top, &left, &bottom, &right) != 0) top = left = 0;
     SDL_SetWindowPosition(target.window, saturate_i32(std::round(rect[0]) + left),
@@ -53,41 +58,31 @@ void place_window(const HostWindow& target, const std::array<double, 4>& rect) {
     SDL_SetWindowSize(target.window, width, height);
 }
 
-void skip_superseded_rects(std::vector<HostLine>& lines) {
-    bool rect_follows = false;
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        if (line->kind == HostLine::Kind::rect) {
-            if (rect_follows) line->kind = HostLine::Kind::ignored;
-            rect_follows = true;
-        } else if (line->kind != HostLine::Kind::ignored) {
-            rect_follows = false;
-        }
-    }
-}
-
-bool handle_host_lines(HostLineQueue& queue, const HostWindow& target, ScriptRuntime& runtime) {
+bool handle_host_lines(HostLineQueue& queue, const HostWindow& target) {
     HostLineQueue::Taken taken = queue.take_all();
     if (taken.dropped > 0) {
         std::cerr << "мост: игра стояла в отладчике, очередь была полна — пропущено строк: " << taken.dropped
                   << std::endl;
     }
-    std::vector<std::string>& lines = taken.lines;
-    std::vector<HostLine> parsed_lines;
-    parsed_lines.reserve(lines.size());
-    for (const std::string& line : lines) parsed_lines.push_back(parse_host_line(line));
-    skip_superseded_rects(parsed_lines);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string& line = lines[i];
-        const HostLine& parsed = parsed_lines[i];
+    std::optional<std::array<double, 4>> placement;
+    for (std::string& line : taken.lines) {
+        const HostLine parsed = parse_host_line(line);
         switch (parsed.kind) {
             case HostLine::Kind::exit:
                 return false;
             case HostLine::Kind::ignored:
                 break;
-            case HostLine::Kind::rect:
-                place_window(target, parsed.rect);
-                if (target.placed) target.placed();
+            case HostLine::Kind::rect: {
+                if (target.window == nullptr) break;
+                placement = parsed.rect;
+                const double scale = target.scale > 0 ? target.scale : 1;
+                const auto [width, height] = requested_inner_size(target, parsed.rect);
+                if (target.sized) {
+                    target.sized(static_cast<uint32_t>(std::lround(width * scale)),
+                                 static_cast<uint32_t>(std::lround(height * scale)));
+                }
                 break;
+            }
             case HostLine::Kind::hide:
                 if (target.window == nullptr) break;
                 if (parsed.on)
@@ -99,9 +94,13 @@ bool handle_host_lines(HostLineQueue& queue, const HostWindow& target, ScriptRun
                 if (target.pin) target.pin(parsed.on);
                 break;
             case HostLine::Kind::message:
-                runtime.call_global("__postJson", {std::move(line)});
+                if (target.message) target.message(std::move(line));
                 break;
         }
+    }
+    if (placement) {
+        place_window(target, *placement);
+        if (target.placed) target.placed();
     }
     return !taken.exit;
 }

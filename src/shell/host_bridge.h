@@ -8,14 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
-#include <vector>
 
 #include "shell/host_line_reader.h"
 
 namespace qz {
-
-class ScriptRuntime;
 
 struct HostLine {
     enum class Kind { exit, ignored, rect, hide, top, message };
@@ -28,28 +26,33 @@ struct HostLine {
 // blank; a QZRECT without exactly four finite numbers is ignored.
 HostLine parse_host_line(std::string_view line);
 
-// A QZRECT followed by another with only ignored lines between is
-// superseded: the window would be moved on at once. Such lines become
-// ignored, so that a run of them, as a host sends while its own window is
-// dragged, moves the window once, to where the last one puts it.
-void skip_superseded_rects(std::vector<HostLine>& lines);
-
 // What the host's lines act on.
 struct HostWindow {
     SDL_Window* window = nullptr;
     double scale = 1;                 // physical pixels per logical pixel
     uint32_t max_side = 16384;        // the GPU's largest texture side, in physical pixels
     std::function<void(bool)> pin{};  // QZTOP: pins the window on top or lets it go
-    std::function<void()> placed{};   // after a QZRECT moved and sized the window
+    // After each QZRECT, in line order: the inner size in physical pixels
+    // that the window is to take.
+    std::function<void(uint32_t width, uint32_t height)> sized{};
+    std::function<void()> placed{};   // after the frame's QZRECT lines moved and sized the window
+    std::function<void(std::string line)> message{};  // every other line, for the game
 };
 
-// Moves the window's outer top-left corner to (x, y) and requests an inner
-// size of width × height, clamped to 1 .. the largest side.
+// The inner size in logical pixels that a QZRECT asks for: its width and
+// height rounded and clamped to 1 .. the largest side.
+std::array<int, 2> requested_inner_size(const HostWindow& target, const std::array<double, 4>& rect);
+
+// Moves the window's outer top-left corner to (x, y) and requests the inner
+// size of requested_inner_size.
 void place_window(const HostWindow& target, const std::array<double, 4>& rect);
 
 // Handles every line waiting in the queue, in arrival order, and says on
-// standard error how many were dropped. False when QZEXIT or the end of
-// input followed them: the loop is to end.
-bool handle_host_lines(HostLineQueue& queue, const HostWindow& target, ScriptRuntime& runtime);
+// standard error how many were dropped. Each QZRECT tells its size at once,
+// so that the lines after it see it; the window itself is placed once, after
+// the lines, where the last QZRECT puts it: each placement is a round trip
+// to the window system. False when QZEXIT or the end of input followed
+// them: the loop is to end.
+bool handle_host_lines(HostLineQueue& queue, const HostWindow& target);
 
 }  // namespace qz

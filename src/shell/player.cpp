@@ -43,7 +43,7 @@ int run_player(const std::vector<std::string>& args) {
     const std::string game_path = positional.size() > 1 ? positional[1] : "game/three_bench.js";
     auto scripts = build_script_list(game_path, option_value(args, "lib"), has_flag(args, "--fallback"));
     if (!scripts) {
-        std::cerr << scripts.error() << std::endl;
+        std::cerr << one_line_text(scripts.error()) << std::endl;
         std::exit(2);
     }
     settings.scripts = std::move(scripts).value();

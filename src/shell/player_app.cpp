@@ -9,11 +9,12 @@
 
 #include "base/env.h"
 #include "base/number.h"
+#include "base/text.h"
+#include "bridge/bridge_value.h"
 #include "gfx/renderer.h"
 #include "gfx/scene_arrays.h"
 #include "gpu/device.h"
 #include "inspect/inspector_session.h"
-#include "bridge/bridge_value.h"
 #include "script/canvas_stats.h"
 #include "script/native_state.h"
 #include "script/script_runtime.h"
@@ -162,7 +163,7 @@ void PlayerApp::resumed() {
     auto renderer = Renderer::create(window_, settings_.vsync);
     if (!renderer) {
         std::cerr << "QZQUIT 3 no_gpu" << std::endl;
-        std::cerr << "видеокарта: " << renderer.error() << std::endl;
+        std::cerr << "видеокарта: " << one_line_text(renderer.error()) << std::endl;
         std::exit(3);
     }
     if (env_set("QZ_TIMING")) {
@@ -178,6 +179,7 @@ void PlayerApp::resumed() {
     }
     renderer_ = std::move(renderer).value();
     ratio_ = canvas.ratio;
+    page_size_ = canvas;
 
     // The script runtime.
     auto scripts_start = Clock::now();
@@ -189,7 +191,7 @@ void PlayerApp::resumed() {
                   << settings_.scripts.size() << " скриптов, " << bytes / 1024 << " КБ)" << std::endl;
     }
     if (!runtime) {
-        std::cerr << "ошибка игры: " << runtime.error() << std::endl;
+        std::cerr << "ошибка игры: " << one_line_text(runtime.error()) << std::endl;
         std::exit(2);
     }
     runtime_ = std::move(runtime).value();
@@ -256,19 +258,28 @@ void PlayerApp::apply_pointer_lock() {
 bool PlayerApp::bridge_step() {
     if (!settings_.host_lines) return true;
     bool placed = false;
+    const double scale = drawable_size(window_).scale;
     const HostWindow target{.window = window_,
-                            .scale = drawable_size(window_).scale,
+                            .scale = scale,
                             .max_side = renderer_->device_limits().max_texture_dimension_2d,
                             .pin =
                                 [this](bool on) {
                                     input_.pinned = on;
                                     apply_window_level();
                                 },
-                            .placed = [&placed] { placed = true; }};
-    if (!handle_host_lines(*settings_.host_lines, target, *runtime_)) return false;
-    // The window events of a QZRECT are queued as it is applied; taken now,
-    // its size reaches the page and the renderer before this frame is drawn,
-    // so no frame is drawn at a size the host has left (which can take
+                            .sized =
+                                [this, scale](uint32_t width, uint32_t height) {
+                                    tell_page_size(canvas_size_for_window(scale, width, height));
+                                },
+                            .placed = [&placed] { placed = true; },
+                            .message =
+                                [this](std::string line) {
+                                    runtime_->call_global("__postJson", {std::move(line)});
+                                }};
+    if (!handle_host_lines(*settings_.host_lines, target)) return false;
+    // The window events of the placement are queued as it is applied; taken
+    // now, its size reaches the page and the renderer before this frame is
+    // drawn, so no frame is drawn at a size the host has left (which can take
     // seconds at the largest sizes).
     if (placed) {
         SDL_PumpEvents();
@@ -306,7 +317,7 @@ void PlayerApp::redraw() {
     // The game's frame.
     const Clock::time_point game_frame_start = Clock::now();
     if (auto ran = runtime_->run_frame(game_t, std::min(game_dt, max_step)); !ran) {
-        std::cerr << "ошибка игры: " << ran.error() << std::endl;
+        std::cerr << "ошибка игры: " << one_line_text(ran.error()) << std::endl;
         game_error_ = true;
         exit_requested_ = true;
         return;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/canvas_size.h"
 #include "shell/frame_pacing.h"
 #include "shell/frame_stats.h"
 #include "shell/input_events.h"
@@ -56,6 +57,8 @@ private:
     // reach the page.
     void send_input(const std::vector<InputCall>& calls);
     void resize_page(uint32_t width, uint32_t height);
+    // Tells the page its size (__resize) unless it already has it.
+    void tell_page_size(const CanvasSize& size);
     void apply_window_level();
 
     StartSettings settings_;
@@ -69,6 +72,8 @@ private:
     FrameStatistics stats_;
     FramePacer pacer_{60};
     double ratio_ = 1.0;
+    // The size the page was last told.
+    CanvasSize page_size_;
     uint32_t frame_counter_ = 0;
     bool redraw_requested_ = false;
     bool exit_requested_ = false;

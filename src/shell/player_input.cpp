@@ -60,7 +60,14 @@ void PlayerApp::resize_page(uint32_t width, uint32_t height) {
     ratio_ = canvas.ratio;
     // A minimised window keeps its surface.
     if (renderer_ && canvas.width > 0 && canvas.height > 0) renderer_->resize(canvas.width, canvas.height);
-    if (runtime_) runtime_->call_global("__resize", {double(canvas.width), double(canvas.height), canvas.ratio});
+    tell_page_size(canvas);
+}
+
+void PlayerApp::tell_page_size(const CanvasSize& size) {
+    if (!runtime_) return;
+    if (size.width == page_size_.width && size.height == page_size_.height && size.ratio == page_size_.ratio) return;
+    page_size_ = size;
+    runtime_->call_global("__resize", {double(size.width), double(size.height), size.ratio});
 }
 
 void PlayerApp::apply_window_level() {

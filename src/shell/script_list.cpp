@@ -9,6 +9,7 @@
 #include "base/env.h"
 #include "base/file.h"
 #include "base/json_read.h"
+#include "base/text.h"
 #include "qz_scripts.h"
 #include "script/store.h"
 #include "shell/command_line.h"
@@ -17,10 +18,13 @@ namespace qz {
 namespace {
 
 constexpr std::string_view three_file = "/velmar/three-0.186.1-fx.js";
+// The copy into localStorage runs in a function of its own, so that its
+// names are not globals that a game's own declarations would clash with.
 constexpr std::string_view settings_template =
-    "window.__QZ_SETTINGS = {}; try { var s = window.__QZ_SETTINGS; if (s && s.volume != null && "
+    "window.__QZ_SETTINGS = {}; (function () { try { var s = window.__QZ_SETTINGS; if (s && s.volume != null && "
     "window.localStorage) { var o = JSON.parse(localStorage.getItem('quzelle.sound') || '{}'); o.volume = "
-    "s.volume; o.muted = !!s.muted; localStorage.setItem('quzelle.sound', JSON.stringify(o)); } } catch (e) {}";
+    "s.volume; o.muted = !!s.muted; localStorage.setItem('quzelle.sound', JSON.stringify(o)); } } catch (e) {} "
+    "})();";
 
 std::string missing_file_text(const std::string& path, const std::string& reason) {
     return "нет файла " + path + ": " + reason;
@@ -101,7 +105,7 @@ ScriptList page_entries(const std::string& page, const std::string& base_folder)
         }
         const std::string path = page_script_path(std::string(*value));
         if (is_bad_page_path(path)) {
-            std::cerr << "скрипт страницы: плохой путь " << path << std::endl;
+            std::cerr << "скрипт страницы: плохой путь " << one_line_text(path) << std::endl;
             return;
         }
         const std::string file = base_folder + path;
@@ -109,7 +113,7 @@ ScriptList page_entries(const std::string& page, const std::string& base_folder)
         if (auto text = read_library_file(root, file)) {
             entries.push_back({path, std::move(*text), three});
         } else {
-            std::cerr << missing_file_text(file, text.error()) << std::endl;
+            std::cerr << one_line_text(missing_file_text(file, text.error())) << std::endl;
         }
         if (three) {
             entries.push_back({"three_native.js", std::string(scripts::three_native_js), true});

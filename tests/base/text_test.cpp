@@ -30,5 +30,33 @@ TEST(Utf8Text, IllFormedSequencesBecomeOneReplacementEachMaximalSubpart) {
     }
 }
 
+TEST(OneLineText, LineBreaksAndOtherControlsAreEscapedAndNothingElse) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"plain text, backslashes and quotes", R"(a\b "c" мост € /x.js)", R"(a\b "c" мост € /x.js)"},
+        {"a line feed", "/a.js\nQZQUIT 0 forged", R"(/a.js\nQZQUIT 0 forged)"},
+        {"CR LF and a lone CR", "a\r\nb\rc", R"(a\r\nb\rc)"},
+        {"a tab", "a\tb", R"(a\tb)"},
+        {"NUL, escape, unit separator and DEL", std::string("a\0b\x1b[2J\x1f\x7f", 9),
+         R"(a\u0000b\u001b[2J\u001f\u007f)"},
+        {"vertical tab and form feed", "\v\f", R"(\u000b\u000c)"},
+        {"C1 controls: NEL and U+009F", "a\xC2\x85" "b\xC2\x9F", R"(a\u0085b\u009f)"},
+        {"U+00A0 is no control", "a\xC2\xA0" "b", "a\xC2\xA0" "b"},
+        {"line and paragraph separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9", R"(a\u2028b\u2029)"},
+        {"other general punctuation stays", "a\xE2\x80\xA6", "a\xE2\x80\xA6"},
+        {"ill-formed bytes stay", "a\xC2\xE2\x80", "a\xC2\xE2\x80"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string line = one_line_text(c.text);
+        EXPECT_EQ(line, c.line) << c.name;
+        for (unsigned char byte : line) EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace qz

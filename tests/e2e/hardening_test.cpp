@@ -1,7 +1,8 @@
 // The real player given hostile or careless input: store paths that are not
 // files, signals before the first frame, answers too long for a script
 // array, worlds resized without end, page scripts linked out of the library
-// folder and settings that are not an object.
+// folder, settings that are not an object, outside text that would break
+// a line and a huge window that is made small again.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -142,6 +143,40 @@ TEST(Hardening, ADisposedLargeRenderTargetLeavesNoMemoryBehind) {
     EXPECT_LT(with_target - without, 48 * 1024) << without << " kB without the target";
 }
 
+// Waits until the player's output holds `text` past `from` (or the run has
+// hung).
+bool wait_for_output_past(test::PlayerProcess& player, const std::string& text, size_t from) {
+    return test::comes_to_hold([&] {
+        player.pump(0.05);
+        return player.out().find(text, from) != std::string::npos;
+    });
+}
+
+TEST(Hardening, AHugeWindowLeavesNoMemoryBehindOnceItIsSmallAgain) {
+    // At 8192 × 8192 the canvas that fills the window uploads 256 MiB in a
+    // frame; what carried it is given back once frames no longer need it.
+    PlayerOptions options = options_for(game("window_canvas.js"));
+    options.args.insert(options.args.end(), {"--bridge", "--rect=0,0,640,400"});
+    test::PlayerProcess player(options);
+    ASSERT_TRUE(player.started());
+    ASSERT_TRUE(player.wait_for_output("[игра] settled 640x400\n")) << player.err();
+    const long small = resident_kb(player.pid());
+    ASSERT_TRUE(player.send("QZRECT 0,0,8192,8192\n"));
+    ASSERT_TRUE(player.wait_for_output("[игра] drawn 8192x8192\n")) << player.err();
+    const long huge = resident_kb(player.pid());
+    const size_t back_from = player.out().size();
+    ASSERT_TRUE(player.send("QZRECT 0,0,640,400\n"));
+    ASSERT_TRUE(wait_for_output_past(player, "[игра] settled 640x400\n", back_from)) << player.out();
+    const long small_again = resident_kb(player.pid());
+    ASSERT_TRUE(player.send("QZEXIT\n"));
+    const PlayerRun run = player.finish();
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_GT(small, 0);
+    EXPECT_GT(huge - small, 256 * 1024) << "the huge window was drawn";
+    // Half the upload: what kept it would keep all of it.
+    EXPECT_LT(small_again - small, 128 * 1024) << small << " kB before, " << huge << " kB at 8192 × 8192";
+}
+
 TEST(Hardening, PageScriptsLinkedOutOfTheLibraryFolderAreRefused) {
     test::TempDir dir;
     dir.write("secret.js", "QZN.log('outside ran');");
@@ -167,6 +202,61 @@ TEST(Hardening, SettingsThatAreNotAJsonObjectAreIgnoredWithOneLine) {
         EXPECT_EQ(run.err, "настройки: QZ_SETTINGS не объект JSON, пропущены\n") << value;
         EXPECT_TRUE(run.out.starts_with("[игра] start number\n")) << run.out;
     }
+}
+
+// Text from outside that holds line breaks would begin a line of its own on
+// the streams a host reads, such as a QZQUIT line; each stays on its line.
+TEST(Hardening, OutsideTextThatWouldForgeAProtocolLineStaysOnItsLine) {
+    test::TempDir dir;
+    const std::string lib = dir.path() + "/lib";
+    dir.write("lib/js/ok.js", "");
+    dir.write("lib/velmar/three-0.186.1-fx.js", "");
+    const std::string quit = "<script>function frame() { QZN.quit(); }</script>";
+    struct Case {
+        const char* name;
+        std::string file;  // the game file, in the folder
+        std::string page;  // its text; none: it is missing
+        int exit_code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"a page script path with a line feed", "feed.html", "<script src=\"/a.js\nQZQUIT 0 forged\"></script>" + quit,
+         0, "нет файла " + lib + "/a.js\\nQZQUIT 0 forged: No such file or directory\n"},
+        {"a bad page script path with CR LF", "crlf.html",
+         "<script src=\"/../a.js\r\nQZQUIT 0 forged\"></script><script src=\"/js/ok.js\"></script>" + quit, 0,
+         "скрипт страницы: плохой путь /../a.js\\r\\nQZQUIT 0 forged\n"},
+        {"an error at start whose text has a line feed", "throws.html",
+         "<script>throw new Error('x\\nQZQUIT 0 forged');</script>" + quit, 2,
+         "ошибка игры: Error: x\\nQZQUIT 0 forged (страница #1:1)\n"},
+        {"a missing game whose name has a line feed", "missing\nQZQUIT 0 forged.js", "", 2,
+         "нет файла " + dir.path() + "/missing\\nQZQUIT 0 forged.js: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.path() + "/" + c.file;
+        if (!c.page.empty()) dir.write(c.file, c.page);
+        PlayerOptions options = options_for(path);
+        options.args[1] = "--lib=" + lib;
+        const PlayerRun run = test::run_player(options);
+        EXPECT_EQ(run.exit_code, c.exit_code) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err, c.err) << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
+    }
+}
+
+// The settings script copies the sound settings into localStorage without
+// leaving names behind that a game's own top-level declarations would clash
+// with.
+TEST(Hardening, SettingsLeaveNoGlobalButTheirObject) {
+    test::TempDir dir;
+    const std::string path = dir.path() + "/settings_names.js";
+    std::filesystem::copy_file(game("settings_names.js"), path);
+    const PlayerRun run = test::run_player(options_for(path, {{"QZ_SETTINGS", R"({"volume":0.25,"muted":true})"}}));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "[игра] sound {\"volume\":0.25,\"muted\":true}\n"
+              "[игра] settings {\"volume\":0.25,\"muted\":true}\n"
+              "[игра] globals left: none; the game's own: game o, game s\n");
 }
 
 }  // namespace

@@ -138,6 +138,33 @@ TEST(HostBridge, TheFrameThatMovesTheWindowIsDrawnAtItsNewSize) {
     EXPECT_EQ(run.out, "QZLOADED\n[игра] ready\n[игра] size 320x240\n");
 }
 
+TEST(HostBridge, ALineAfterAWindowRectangleSeesItsSize) {
+    const std::string title = "host-bridge-sizes-test";
+    PlayerOptions options = test::options_for(test::game("size_seen_by_messages.js"));
+    options.args.insert(options.args.end(), {"--bridge", "--title=" + title, "--rect=0,0,320,200"});
+    PlayerProcess player(options);
+    ASSERT_TRUE(player.started());
+    ASSERT_TRUE(player.wait_for_output("[игра] ready\n")) << player.err();
+    // Rectangles between messages, as one frame takes them: each message
+    // sees the size of the rectangle before it; the window takes the last.
+    ASSERT_TRUE(player.send("QZRECT 0,0,500,300\n{\"a\":1}\nQZRECT 10,20,400,250\n{\"a\":2}\n"));
+    ASSERT_TRUE(player.wait_for_output("{\"a\":2}")) << player.err();
+    const test::WindowState window =
+        wait_for_window(title, [](const test::WindowState& s) { return s.width == 400 && s.height == 250; });
+    EXPECT_EQ(window.x, 10);
+    EXPECT_EQ(window.y, 20);
+    ASSERT_TRUE(player.send("{\"a\":3}\nQZEXIT\n"));
+    const PlayerRun run = player.finish();
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "QZLOADED\n[игра] ready\n"
+              "[игра] resize 500x300\n"
+              "[игра] message {\"a\":1} sees 500x300\n"
+              "[игра] resize 400x250\n"
+              "[игра] message {\"a\":2} sees 400x250\n"
+              "[игра] message {\"a\":3} sees 400x250\n");
+}
+
 TEST(HostBridge, ClosingStandardInputEndsTheRunAfterTheStoreIsFlushed) {
     BridgeGame game;
     PlayerProcess player(game.options("host-bridge-close-test"));

@@ -183,6 +183,55 @@ TEST_F(GlLayer, StagingChunksGrowAsTheyAreNeeded) {
     EXPECT_EQ(staging.chunk_count(), ranges.size());
 }
 
+// One frame's submission of the staging area, waited for.
+void submit_staging(StagingArea& staging, Device& device) {
+    staging.close();
+    device.submit();
+    device.poll(true);
+    staging.reopen();
+}
+
+TEST_F(GlLayer, StagingChunksPastTheirBoundGoBackOnceAFrameNoLongerNeedsThem) {
+    StagingArea staging(4096, 4096, 8192);
+    // A range larger than the largest chunk gets a chunk of its own, which
+    // stays while frames use it and takes another such range.
+    ASSERT_TRUE(staging.allocate(100000, 256).has_value());
+    submit_staging(staging, *device_);
+    staging.give_back_spare_chunks();
+    ASSERT_TRUE(staging.allocate(90000, 256).has_value());
+    submit_staging(staging, *device_);
+    staging.give_back_spare_chunks();
+    EXPECT_EQ(staging.chunk_count(), 1u);
+    // A small range does not come from it; the first frame without such a
+    // range gives it back.
+    ASSERT_TRUE(staging.allocate(500, 256).has_value());
+    EXPECT_EQ(staging.chunk_count(), 2u);
+    staging.give_back_spare_chunks();
+    ASSERT_EQ(staging.chunk_count(), 1u);
+    EXPECT_EQ(staging.chunk_size(0), 4096u);
+
+    // Past the kept bytes, the chunks that a frame left idle go until the
+    // rest fit; those the frame used stay.
+    submit_staging(staging, *device_);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(staging.allocate(4000, 256).has_value());
+    submit_staging(staging, *device_);
+    staging.give_back_spare_chunks();
+    EXPECT_EQ(staging.chunk_count(), 3u);  // 12288 bytes, all used in that frame
+    ASSERT_TRUE(staging.allocate(3000, 256).has_value());
+    staging.give_back_spare_chunks();
+    EXPECT_EQ(staging.chunk_count(), 2u);
+
+    // Once more a huge range: kept for the frame that used it, given back
+    // at the next.
+    submit_staging(staging, *device_);
+    ASSERT_TRUE(staging.allocate(100000, 256).has_value());
+    submit_staging(staging, *device_);
+    staging.give_back_spare_chunks();
+    EXPECT_EQ(staging.chunk_count(), 3u);
+    staging.give_back_spare_chunks();
+    EXPECT_EQ(staging.chunk_count(), 2u);
+}
+
 constexpr std::string_view triangle_vertex = R"(#version 450 core
 void main() {
     const vec2 corners[3] = vec2[3](vec2(-1.0, 0.0), vec2(1.0, 0.0), vec2(0.0, 1.0));

@@ -65,36 +65,6 @@ TEST(HostLines, WhatEachLineAsksFor) {
     }
 }
 
-TEST(HostLines, ARunOfRectanglesMovesTheWindowOnceToTheLast) {
-    struct Case {
-        std::vector<std::string> lines;
-        std::vector<Kind> kinds;
-    };
-    const Case cases[] = {
-        {{"QZRECT 0,0,10,10", "QZRECT 1,1,20,20", "QZRECT 2,2,30,30"}, {Kind::ignored, Kind::ignored, Kind::rect}},
-        // Ignored lines do not end a run; a message, visibility or level does.
-        {{"QZRECT 0,0,10,10", "QZFS 1", "QZRECT 1,1", "QZRECT 2,2,30,30"},
-         {Kind::ignored, Kind::ignored, Kind::ignored, Kind::rect}},
-        {{"QZRECT 0,0,10,10", "{\"a\":1}", "QZRECT 2,2,30,30"}, {Kind::rect, Kind::message, Kind::rect}},
-        {{"QZRECT 0,0,10,10", "QZHIDE 1", "QZRECT 1,1,20,20", "QZTOP 1", "QZRECT 2,2,30,30", "QZEXIT"},
-         {Kind::rect, Kind::hide, Kind::rect, Kind::top, Kind::rect, Kind::exit}},
-        {{"QZRECT 0,0,10,10"}, {Kind::rect}},
-        {{}, {}},
-    };
-    for (const Case& c : cases) {
-        std::vector<HostLine> parsed;
-        for (const std::string& line : c.lines) parsed.push_back(parse_host_line(line));
-        skip_superseded_rects(parsed);
-        std::vector<Kind> kinds;
-        for (const HostLine& line : parsed) kinds.push_back(line.kind);
-        EXPECT_EQ(kinds, c.kinds) << testing::PrintToString(c.lines);
-    }
-    // The one kept is the last one's rectangle.
-    std::vector<HostLine> run = {parse_host_line("QZRECT 0,0,10,10"), parse_host_line("QZRECT 5,6,70,80")};
-    skip_superseded_rects(run);
-    EXPECT_EQ(run[1].rect, (std::array<double, 4>{5, 6, 70, 80}));
-}
-
 TEST(HostLines, OnlyADockedWindowStaysOnTopWithoutThePin) {
     struct Case {
         bool docked, focused, pinned, on_top;
@@ -241,6 +211,70 @@ TEST(HostWindowPlacement, SizesAreClampedToTheLargestTexture) {
         SDL_GetWindowSize(window, &width, &height);
         EXPECT_EQ(width, c.width) << c.rect[2];
         EXPECT_EQ(height, c.height) << c.rect[3];
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Each QZRECT tells its size in line order, so that the lines after it see
+// it; the window is placed once, after the frame's lines, where the last
+// one puts it, however the rectangles and other lines are interleaved.
+TEST(HostWindowPlacement, EachRectangleTellsItsSizeInOrderAndTheWindowIsPlacedOnceAtTheLast) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("lines", 0, 0, 100, 100, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    std::vector<std::string> heard;
+    int placements = 0;
+    const HostWindow target{
+        .window = window,
+        .scale = 1.0,
+        .max_side = 300,
+        .pin = [&](bool on) { heard.push_back(on ? "pin" : "unpin"); },
+        .sized = [&](uint32_t w, uint32_t h) { heard.push_back(std::to_string(w) + "x" + std::to_string(h)); },
+        .placed = [&] { ++placements; },
+        .message = [&](std::string line) { heard.push_back(std::move(line)); },
+    };
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<std::string> heard;
+        int placements;
+        int width, height;  // the window's size afterwards
+        bool goes_on = true;
+    };
+    const Case cases[] = {
+        {{"QZRECT 0,0,10,10", "QZRECT 1,1,20,20", "QZRECT 2,2,30,30"}, {"10x10", "20x20", "30x30"}, 1, 30, 30},
+        {{"QZRECT 0,0,40,40", "{\"a\":1}", "QZRECT 1,1,50,60", "{\"a\":2}", "QZFS 1", "QZRECT 1,2"},
+         {"40x40", "{\"a\":1}", "50x60", "{\"a\":2}"},
+         1, 50, 60},
+        {{"QZRECT 0,0,10,10", "QZHIDE 1", "QZRECT 1,1,70,20", "QZTOP 1", "QZHIDE 0", "QZTOP 0"},
+         {"10x10", "70x20", "pin", "unpin"},
+         1, 70, 20},
+        {{"QZRECT 0,0,1e9,0.4"}, {"300x1"}, 1, 300, 1},
+        {{"{\"b\":1}"}, {"{\"b\":1}"}, 0, 300, 1},
+        {{}, {}, 0, 300, 1},
+        // QZEXIT ends the frame at once: no placement, nothing after it.
+        {{"QZRECT 0,0,80,80", "QZEXIT", "QZRECT 0,0,90,90"}, {"80x80"}, 0, 300, 1, false},
+        // The end of input comes after the lines waiting, which are handled.
+        {{"QZRECT 0,0,80,80", "{\"c\":1}", "(end of input)"}, {"80x80", "{\"c\":1}"}, 1, 80, 80, false},
+    };
+    for (const Case& c : cases) {
+        HostLineQueue queue(100, 1 << 20);
+        for (const std::string& line : c.lines) {
+            if (line == "(end of input)") {
+                queue.push_exit();
+            } else {
+                ASSERT_TRUE(queue.push(line));
+            }
+        }
+        heard.clear();
+        placements = 0;
+        EXPECT_EQ(handle_host_lines(queue, target), c.goes_on) << testing::PrintToString(c.lines);
+        EXPECT_EQ(heard, c.heard) << testing::PrintToString(c.lines);
+        EXPECT_EQ(placements, c.placements) << testing::PrintToString(c.lines);
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        EXPECT_EQ(width, c.width) << testing::PrintToString(c.lines);
+        EXPECT_EQ(height, c.height) << testing::PrintToString(c.lines);
     }
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -57,10 +57,11 @@ TEST_F(ScriptListTest, EverySwitchAddsItsOneLineScriptInPlace) {
     EXPECT_EQ(list->at(0).source, "globalThis.__QZ_INSPECT = 1;");
     EXPECT_EQ(list->at(2).source, "globalThis.__QZ_PROF = 1;");
     EXPECT_EQ(list->at(3).source, "globalThis.__QZ_FALLBACK = 1;");
-    EXPECT_TRUE(list->at(5).source.starts_with(R"(window.__QZ_SETTINGS = {"volume":0.5,"muted":true}; try {)"));
+    EXPECT_TRUE(list->at(5).source.starts_with(
+        R"(window.__QZ_SETTINGS = {"volume":0.5,"muted":true}; (function () { try {)"));
     EXPECT_TRUE(list->at(5).source.ends_with("localStorage.getItem('quzelle.sound') || '{}'); o.volume = s.volume; "
                                              "o.muted = !!s.muted; localStorage.setItem('quzelle.sound', "
-                                             "JSON.stringify(o)); } } catch (e) {}"));
+                                             "JSON.stringify(o)); } } catch (e) {} })();"));
 }
 
 // A JSON object of exactly `size` bytes.
