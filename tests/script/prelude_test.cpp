@@ -212,6 +212,34 @@ TEST_F(Prelude, RejectionsWithoutAHandlerAreReportedOnceTheMicrotasksHaveRun) {
     }
 }
 
+// Thousands of rejections with their late handlers added in a scrambled
+// order, some never: each of those without one is reported once, in the
+// order of rejection; a handler added after the report changes nothing.
+TEST_F(Prelude, ManyRejectionsAreReportedOnceEachInTheOrderOfRejection) {
+    // 7919 is prime and 3000 is not a multiple of it, so k * 7919 % 3000
+    // visits every index once; those that are multiples of 7 get no handler.
+    const std::string rejections =
+        "for (var i = 0; i < 3000; i++) promises.push(Promise.reject(new Error('r' + i)));"
+        "for (var k = 0; k < 3000; k++) { var j = k * 7919 % 3000;"
+        "  if (j % 7) promises[j].then(null, function () {}); }";
+    // Handlers for all of them, once they have been reported.
+    const std::string late = "promises.forEach(function (p) { p.catch(function () {}); });";
+    std::string expected;
+    for (int i = 0; i < 3000; i += 7) expected += "[игра] error: Uncaught (in promise) Error: r" + std::to_string(i) + "\n";
+    for (const bool at_start : {true, false}) {
+        const std::string source =
+            "var promises = [], frames = 0;" + (at_start ? rejections : "") +
+            "function frame() { frames++; if (frames === 1) { " + (at_start ? late : rejections) +
+            " } else if (frames === 2) { " + late + " } }";
+        testing::internal::CaptureStdout();
+        auto runtime = start(source);
+        std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(runtime);
+        out += frames(*runtime, {0.016, 0.032, 0.048});
+        EXPECT_EQ(test::without_stack_lines(out), expected) << (at_start ? "at start-up" : "in a frame");
+    }
+}
+
 TEST_F(Prelude, ARejectionIsReportedWithItsStack) {
     auto runtime = start("function frame() {}\nfunction load() { return Promise.reject(new Error('x')); }");
     ASSERT_TRUE(runtime);
