@@ -48,7 +48,7 @@ test('an exception the game does not catch pauses a debugger that asks for it', 
       const resumed = client.Debugger.resume().catch(() => {});
       if (c.where === 'frame') {
         assert.deepEqual(await player.exited, { code: 2, signal: null });
-        assert.equal(player.err, `ошибка игры: ${message} (frame:41)\n`);
+        assert.equal(player.err, `ошибка игры: ${message} (frame:29)\n`);
         return;
       }
       await resumed;
@@ -85,7 +85,7 @@ test('an uncaught exception at start pauses a debugger that waited for the game'
   assert.equal(player.err, '');
   client.Debugger.resume().catch(() => {});  // the run may end before the answer leaves
   assert.deepEqual(await player.exited, { code: 2, signal: null });
-  assert.match(player.err, /^ошибка игры: Error: thrown at start \(\S*\/tests\/inspect\/games\/thrower\.js:49\)\n$/);
+  assert.match(player.err, /^ошибка игры: Error: thrown at start \(\S*\/tests\/inspect\/games\/thrower\.js:35\)\n$/);
 });
 
 // The exceptions that end the run (at start and in a frame): the client
@@ -93,8 +93,8 @@ test('an uncaught exception at start pauses a debugger that waited for the game'
 // also behind 8 MiB of console calls that it has still to read. Lines of
 // games/thrower.js counted from 0.
 const endingCases = [
-  { where: 'start', message: 'Error: thrown at start', line: 48, functionName: '' },
-  { where: 'frame', message: 'Error: thrown in a frame', line: 40, functionName: 'frame' },
+  { where: 'start', message: 'Error: thrown at start', line: 34, functionName: '' },
+  { where: 'frame', message: 'Error: thrown in a frame', line: 28, functionName: 'frame' },
 ];
 const chatter = 8 * 1024;
 
