@@ -11,6 +11,8 @@ void PendingRejections::rejected(v8::Isolate* isolate, v8::Local<v8::Promise> pr
 }
 
 void PendingRejections::handled(v8::Local<v8::Promise> promise) {
+    // Handlers added after the report do not hash their promises.
+    if (positions_.empty()) return;
     auto [first, last] = positions_.equal_range(promise->GetIdentityHash());
     for (auto it = first; it != last; ++it) {
         Rejection& rejection = order_[it->second];
