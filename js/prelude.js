@@ -15,13 +15,50 @@ var __warned = {};
 var __vcon = globalThis.__QZ_INSPECT ? globalThis.console : null;
 
 var console = (function () {
+  // The brand check of typed arrays: their name, or undefined for any
+  // other value (a proxy included); it never throws.
+  var typedArrayName = Object.getOwnPropertyDescriptor(
+    Object.getPrototypeOf(Int8Array.prototype), Symbol.toStringTag).get;
+
+  // A value's text, as its string conversion gives it; when that throws or
+  // there is none (no prototype, a revoked proxy) its [object ...] tag.
+  // A symbol reads as String() gives it: Symbol(s).
+  function textOf(value) {
+    try {
+      return String(value);
+    } catch (e) { /* falls back to the tag */ }
+    try {
+      return Object.prototype.toString.call(value);
+    } catch (e) {
+      return typeof value === 'function' ? '[object Function]' : '[object Object]';
+    }
+  }
+
+  // A value as the game log takes it, so that the bridge's own conversion
+  // cannot throw: primitives other than symbols, and the typed arrays that
+  // the bridge copies, stay as they are (it writes them in its own way).
+  function loggable(value) {
+    var primitive = value === null || (typeof value !== 'object' && typeof value !== 'function');
+    if (primitive && typeof value !== 'symbol') return value;
+    var name = typedArrayName.call(value);
+    return name === 'Float32Array' || name === 'Uint32Array' ? value : textOf(value);
+  }
+
+  function loggables(args) {
+    return Array.prototype.map.call(args, loggable);
+  }
+
+  // The values joined by single spaces as arrays join them (undefined and
+  // null give nothing).
   function joined(args) {
-    return Array.prototype.join.call(args, ' ');
+    return Array.prototype.map.call(args, function (value) {
+      return value === undefined || value === null ? '' : textOf(value);
+    }).join(' ');
   }
 
   var methods = {
-    log: function () { QZN.log.apply(null, arguments); },
-    info: function () { QZN.log.apply(null, arguments); },
+    log: function () { QZN.log.apply(null, loggables(arguments)); },
+    info: function () { QZN.log.apply(null, loggables(arguments)); },
     warn: function () {
       var text = joined(arguments);
       if (Object.prototype.hasOwnProperty.call(__warned, text)) return;
@@ -29,7 +66,7 @@ var console = (function () {
       QZN.log('warn:', text);
     },
     error: function () {
-      QZN.log.apply(null, ['error:'].concat(Array.prototype.slice.call(arguments)));
+      QZN.log.apply(null, ['error:'].concat(loggables(arguments)));
       if (!globalThis.__QZ_FALLBACK) return;
       // In fallback mode a missing browser interface ends the game.
       var match = /ReferenceError: (?:Can't find variable: )?([A-Za-z_$][\w$]*)/.exec(joined(arguments));
@@ -84,14 +121,21 @@ var __rafCancelled = {}; // animation-frame ids cancelled before they ran
 // them, so that such an exception is uncaught for a debugger, as in a
 // browser.
 function __report(e) {
-  console.error(e && e.stack ? e.stack : e);
+  var stack;
+  try {
+    stack = e && e.stack;
+  } catch (ignored) { /* a revoked proxy, a stack getter that throws: the value itself */ }
+  console.error(stack ? stack : e);
 }
 
 // A promise rejected without a handler that still has none once the
 // microtasks have run (the runtime calls this, with the engine's text for
 // the reason), in a browser console's words: Uncaught (in promise) ...
 function __reportRejection(reason, text) {
-  var stack = reason instanceof Error ? reason.stack : '';
+  var stack = '';
+  try {
+    stack = reason instanceof Error ? reason.stack : '';
+  } catch (ignored) { /* a revoked proxy, a stack getter that throws: the engine's text */ }
   var shown = typeof stack === 'string' && stack ? stack : String(text).replace(/^Uncaught /, '');
   console.error('Uncaught (in promise) ' + shown);
 }

@@ -23,6 +23,9 @@ public:
     // False when the connection can take no more (closed, or its client
     // stopped reading); the text is then dropped.
     virtual bool send(std::string text) = 0;
+    // Waits until the texts sent so far are written, as long as the client
+    // reads: one that stops reading is given up as a send would give it up.
+    virtual void flush() {}
 };
 
 // All the connections together hold at most this many bytes of protocol

@@ -71,6 +71,10 @@ public:
     }
     void flushProtocolNotifications() override {}
 
+    void flush_to_frontend() {
+        if (sender_) sender_->flush();
+    }
+
 private:
     // A text that the connection cannot take is dropped.
     void send_to_frontend(const v8_inspector::StringView& message) {
@@ -123,6 +127,9 @@ private:
 };
 
 InspectorState::~InspectorState() {
+    // What the current client was sent reaches it before the run ends: the
+    // exception that ends a run is told last.
+    if (session_channel) session_channel->flush_to_frontend();
     // No connection sends anything from here on; the senders held here and
     // in waiting messages are released while the server's queues still exist.
     if (server) server->stop();

@@ -258,6 +258,15 @@ public:
         return true;
     }
 
+    void flush() override {
+        std::unique_lock lock(budget_->mutex);
+        while (!budget_->closed && budget_->queued > 0) {
+            const size_t queued = budget_->queued;
+            const auto written = [&] { return budget_->closed || budget_->queued < queued; };
+            if (!budget_->drained.wait_for(lock, outgoing_wait, written)) return;
+        }
+    }
+
 private:
     void post(Outgoing item) {
         asio::post(strand_, [connection = connection_, budget = budget_, item = std::move(item)]() mutable {

@@ -15,22 +15,17 @@
 #include "inspect/inspector_session.h"
 #include "script/code_cache.h"
 #include "script/native_table.h"
+#include "script/pending_rejections.h"
 #include "script/v8_values.h"
 
 namespace qz {
 
 namespace {
 
-struct RejectedPromise {
-    v8::Global<v8::Promise> promise;
-    v8::Global<v8::Value> reason;
-};
-
 // What the engine's callbacks for the isolate reach, through its data slot.
 struct IsolateHooks {
-    // Rejected promises that had no handler, in the order of rejection,
-    // until they are reported; a handler added meanwhile takes one out.
-    std::vector<RejectedPromise> unhandled;
+    // Rejected promises that had no handler, until they are reported.
+    PendingRejections unhandled;
     InspectorState* inspector = nullptr;
 };
 
@@ -132,10 +127,9 @@ void on_promise_reject(v8::PromiseRejectMessage message) {
     IsolateHooks* hooks = hooks_of(isolate);
     if (hooks == nullptr) return;
     if (message.GetEvent() == v8::kPromiseRejectWithNoHandler) {
-        hooks->unhandled.push_back(
-            {v8::Global<v8::Promise>(isolate, promise), v8::Global<v8::Value>(isolate, message.GetValue())});
+        hooks->unhandled.rejected(isolate, promise, message.GetValue());
     } else if (message.GetEvent() == v8::kPromiseHandlerAddedAfterReject) {
-        std::erase_if(hooks->unhandled, [&](const RejectedPromise& rejected) { return rejected.promise == promise; });
+        hooks->unhandled.handled(promise);
     }
 }
 
@@ -204,12 +198,12 @@ void call_reporting_errors(v8::Isolate* isolate, v8::Local<v8::Context> context,
 // microtask checkpoint. Rejections during the reports wait for the next.
 void report_unhandled_rejections(v8::Isolate* isolate, v8::Local<v8::Context> context) {
     IsolateHooks* hooks = hooks_of(isolate);
-    if (hooks == nullptr || hooks->unhandled.empty()) return;
-    std::vector<RejectedPromise> rejected = std::move(hooks->unhandled);
-    hooks->unhandled.clear();
+    if (hooks == nullptr) return;
+    std::vector<PendingRejections::Rejection> rejected = hooks->unhandled.take();
+    if (rejected.empty()) return;
     v8::Local<v8::Function> report = global_function(isolate, context, "__reportRejection");
     if (report.IsEmpty()) return;
-    for (const RejectedPromise& promise : rejected) {
+    for (const PendingRejections::Rejection& promise : rejected) {
         v8::Local<v8::Value> reason = promise.reason.Get(isolate);
         call_reporting_errors(isolate, context, report, {reason, v8::Exception::CreateMessage(isolate, reason)->Get()},
                               "__reportRejection");

@@ -87,3 +87,61 @@ test('an uncaught exception at start pauses a debugger that waited for the game'
   assert.deepEqual(await player.exited, { code: 2, signal: null });
   assert.match(player.err, /^ошибка игры: Error: thrown at start \(\S*\/tests\/inspect\/games\/thrower\.js:35\)\n$/);
 });
+
+// The exceptions that end the run (at start and in a frame): the client
+// hears of each before the player exits, whether it pauses on it or not,
+// also behind 8 MiB of console calls that it has still to read. Lines of
+// games/thrower.js counted from 0.
+const endingCases = [
+  { where: 'start', message: 'Error: thrown at start', line: 34, functionName: '' },
+  { where: 'frame', message: 'Error: thrown in a frame', line: 28, functionName: 'frame' },
+];
+const chatter = 8 * 1024;
+
+test('an exception that ends the run reaches the client before the run ends', hangGuard, async (t) => {
+  for (const c of endingCases) {
+    for (const pause of ['uncaught', 'none']) {
+      await t.test(`thrown ${c.where === 'start' ? 'at start' : 'in a frame'}, pausing on ${pause}`, async (tt) => {
+        const player = c.where === 'start'
+          ? startPlayer('thrower.js', {
+            args: ['--inspect-wait=0'], env: { QZ_SETTINGS: JSON.stringify({ throwAtStart: 1, chatter }) } })
+          : startPlayer('thrower.js', { args: ['--inspect=0', '--bridge'], input: true });
+        tt.after(() => player.stop());
+        const port = await player.inspectorPort();
+        if (c.where === 'frame') await player.waitFor('[игра] first frame');
+        const client = await attach(port);
+        tt.after(() => client.close().catch(() => {}));
+        // Everything the player sent has arrived once its connection is closed.
+        const disconnected = new Promise((resolve) => client.on('disconnect', resolve));
+        const contexts = [];
+        client.Runtime.executionContextCreated(({ context }) => contexts.push(context));
+        const thrown = [];
+        client.Runtime.exceptionThrown(({ exceptionDetails }) => thrown.push(exceptionDetails));
+        let debugCalls = 0;
+        client.Runtime.consoleAPICalled(({ type }) => { if (type === 'debug') debugCalls++; });
+        client.Debugger.paused(() => client.Debugger.resume().catch(() => {}));
+        await client.Runtime.enable();
+        await client.Debugger.enable();
+        await client.Debugger.setPauseOnExceptions({ state: pause });
+
+        if (c.where === 'start') client.Runtime.runIfWaitingForDebugger().catch(() => {});
+        else player.child.stdin.write(`${JSON.stringify({ throwIn: 'frame', chatter })}\n`);
+        assert.deepEqual(await player.exited, { code: 2, signal: null });
+        await disconnected;
+
+        assert.equal(debugCalls, chatter);
+        assert.equal(thrown.length, 1, JSON.stringify(thrown));
+        const details = thrown[0];
+        assert.equal(details.text, 'Uncaught');
+        assert.equal(details.exception.description.split('\n')[0], c.message);
+        assert.match(details.url, /\/tests\/inspect\/games\/thrower\.js$/);
+        assert.equal(details.lineNumber, c.line);
+        assert.equal(details.stackTrace.callFrames[0].functionName, c.functionName);
+        assert.equal(details.stackTrace.callFrames[0].lineNumber, c.line);
+        assert.equal(contexts.length, 1);
+        assert.equal(details.executionContextId, contexts[0].id);
+        assert.match(player.err, new RegExp(`^ошибка игры: ${c.message} \\(`));
+      });
+    }
+  }
+});

@@ -146,6 +146,66 @@ TEST_F(Prelude, ConsoleLinesGoToTheGameLog) {
               "[игра] error: ReferenceError: AudioWorkletNode is not defined\n");
 }
 
+// Console methods never throw, as in browsers: a value whose string
+// conversion throws, or that has none, still gets a text; values that
+// have one keep it. The same holds with the DevTools console mirrored.
+TEST_F(Prelude, ConsoleMethodsGiveEveryValueATextAndNeverThrow) {
+    struct Case {
+        const char* value;
+        const char* logged;  // by log, info and error
+        const char* warned;  // by warn, which joins the values as arrays do
+    };
+    const Case cases[] = {
+        {"Symbol('s')", "Symbol(s)", "Symbol(s)"},
+        {"Symbol()", "Symbol()", "Symbol()"},
+        {"Object.create(null)", "[object Object]", "[object Object]"},
+        {"{ toString: function () { throw new Error('no text'); } }", "[object Object]", "[object Object]"},
+        {"Object.defineProperty({}, 'toString', { get: function () { throw new Error('no getter'); } })",
+         "[object Object]", "[object Object]"},
+        {"{ toString: function () { throw 1; }, get [Symbol.toStringTag]() { throw 2; } }", "[object Object]",
+         "[object Object]"},
+        {"{ toString: function () { return {}; }, valueOf: function () { return {}; } }", "[object Object]",
+         "[object Object]"},
+        {"{ toString: function () { return Symbol('inner'); } }", "[object Object]", "[object Object]"},
+        {"(function () { var r = Proxy.revocable({}, {}); r.revoke(); return r.proxy; })()", "[object Object]",
+         "[object Object]"},
+        {"(function () { var r = Proxy.revocable(function () {}, {}); r.revoke(); return r.proxy; })()",
+         "[object Function]", "[object Function]"},
+        {"new Proxy({}, { get: function () { throw new Error('trap'); } })", "[object Object]", "[object Object]"},
+        {"new Proxy([], {})", "", ""},
+        {"{ toString: function () { return 'own text'; } }", "own text", "own text"},
+        {"Object.assign(Object.create(null), { toString: function () { return 'no prototype'; } })",
+         "no prototype", "no prototype"},
+        // Values that printed before keep their texts.
+        {"10n", "10", "10"},
+        {"1e21", "1000000000000000000000", "1e+21"},
+        {"-0", "0", "0"},
+        {"undefined", "null", ""},
+        {"null", "null", ""},
+        {"true", "true", "true"},
+        {"'text'", "text", "text"},
+        {"[1, [2, 3]]", "1,2,3", "1,2,3"},
+        {"{ a: 1 }", "[object Object]", "[object Object]"},
+        {"new Float32Array([1, 2])", "[object]", "1,2"},
+        {"new Uint32Array([3])", "[object]", "3"},
+        {"new Int16Array([4, 5])", "4,5", "4,5"},
+        {"new Error('e')", "Error: e", "Error: e"},
+    };
+    for (const bool mirrored : {false, true}) {
+        for (const Case& c : cases) {
+            auto runtime = start("var value = " + std::string(c.value) +
+                                     "; function frame() { console.log(value, 'x'); console.info(value);"
+                                     " console.warn(value, 'x'); console.error(value); }",
+                                 mirrored ? "globalThis.__QZ_INSPECT = 1;" : "");
+            ASSERT_TRUE(runtime) << c.value;
+            EXPECT_EQ(frames(*runtime, {0.016}), std::string("[игра] ") + c.logged + " x\n[игра] " + c.logged +
+                                                     "\n[игра] warn: " + c.warned + " x\n[игра] error: " +
+                                                     c.logged + "\n")
+                << c.value << (mirrored ? " mirrored" : "");
+        }
+    }
+}
+
 TEST_F(Prelude, CallbacksThatThrowAreReportedAndTheRestRun) {
     auto runtime = start(
         "var n = 0;"
@@ -170,6 +230,30 @@ TEST_F(Prelude, CallbacksThatThrowAreReportedAndTheRestRun) {
               "[игра] frame 2\n");
     EXPECT_NE(out.find("[игра] error: Error: in a timer\n[игра]     at qzrt:///engine/game.js:1:"), std::string::npos)
         << out;
+}
+
+// Reporting what a callback threw or a promise was rejected with never
+// throws itself, whatever the value.
+TEST_F(Prelude, ThrownValuesWithoutATextAreReported) {
+    auto runtime = start(
+        "var revoked = Proxy.revocable({}, {}); revoked.revoke();"
+        "var badStack = Object.create(Error.prototype, { stack: { get: function () { throw new Error('no'); } },"
+        "  toString: { value: function () { return 'bad stack'; } } });"
+        "setTimeout(function () { throw revoked.proxy; }, 0);"
+        "setTimeout(function () { throw badStack; }, 0);"
+        "setTimeout(function () { throw Symbol('thrown'); }, 0);"
+        "function frame() { QZN.log('frame');"
+        "  Promise.reject(revoked.proxy); Promise.reject(badStack); Promise.reject(Symbol('rejected')); }");
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(frames(*runtime, {0.016}),
+              "[игра] error: [object Object]\n"
+              "[игра] error: bad stack\n"
+              "[игра] error: Symbol(thrown)\n"
+              "[игра] frame\n"
+              // The engine's texts for the reasons.
+              "[игра] error: Uncaught (in promise) null\n"
+              "[игра] error: Uncaught (in promise) [object Object]\n"
+              "[игра] error: Uncaught (in promise) Symbol(rejected)\n");
 }
 
 // A browser's console reports a rejection that still has no handler once
@@ -209,6 +293,34 @@ TEST_F(Prelude, RejectionsWithoutAHandlerAreReportedOnceTheMicrotasksHaveRun) {
             out += frames(*runtime, {0.016, 0.032, 0.048});
             EXPECT_EQ(test::without_stack_lines(out), c.logged) << c.source << " " << where;
         }
+    }
+}
+
+// Thousands of rejections with their late handlers added in a scrambled
+// order, some never: each of those without one is reported once, in the
+// order of rejection; a handler added after the report changes nothing.
+TEST_F(Prelude, ManyRejectionsAreReportedOnceEachInTheOrderOfRejection) {
+    // 7919 is prime and 3000 is not a multiple of it, so k * 7919 % 3000
+    // visits every index once; those that are multiples of 7 get no handler.
+    const std::string rejections =
+        "for (var i = 0; i < 3000; i++) promises.push(Promise.reject(new Error('r' + i)));"
+        "for (var k = 0; k < 3000; k++) { var j = k * 7919 % 3000;"
+        "  if (j % 7) promises[j].then(null, function () {}); }";
+    // Handlers for all of them, once they have been reported.
+    const std::string late = "promises.forEach(function (p) { p.catch(function () {}); });";
+    std::string expected;
+    for (int i = 0; i < 3000; i += 7) expected += "[игра] error: Uncaught (in promise) Error: r" + std::to_string(i) + "\n";
+    for (const bool at_start : {true, false}) {
+        const std::string source =
+            "var promises = [], frames = 0;" + (at_start ? rejections : "") +
+            "function frame() { frames++; if (frames === 1) { " + (at_start ? late : rejections) +
+            " } else if (frames === 2) { " + late + " } }";
+        testing::internal::CaptureStdout();
+        auto runtime = start(source);
+        std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(runtime);
+        out += frames(*runtime, {0.016, 0.032, 0.048});
+        EXPECT_EQ(test::without_stack_lines(out), expected) << (at_start ? "at start-up" : "in a frame");
     }
 }
 
