@@ -98,14 +98,16 @@ function inPage(node) {
 
 // Visits the root and every node below it in document order, without
 // recursion, so that a tree of any depth is walked; stops at the first node
-// for which `visit` answers true and answers it, else null.
-function findInTree(root, visit) {
+// for which `visit` answers true and answers it, else null. With `enter`,
+// only the nodes for which it answers true are visited below the root,
+// and below those only.
+function findInTree(root, visit, enter) {
   const stack = [root];
   while (stack.length) {
     const node = stack.pop();
     if (visit(node)) return node;
     const kids = node.childNodes;
-    for (let k = kids.length - 1; k >= 0; k--) stack.push(kids[k]);
+    for (let k = kids.length - 1; k >= 0; k--) if (!enter || enter(kids[k])) stack.push(kids[k]);
   }
   return null;
 }

@@ -1,13 +1,15 @@
 // ---------------------------------------------------------------------
-// Style rules. A sheet holds the rules of one text: a STYLE element's,
-// from when the element is put into the tree until it is taken out, or a
-// text given to __cssAdd (the page's style blocks), which stays for the
-// run. Sheets cascade in the order they were added (a STYLE element put
-// in again comes last; one whose text is written keeps its place), the
-// rules of a sheet in source order. Each rule keeps its selector text and
-// shares the declaration record of its block; layout.js's selector engine
-// (__matches) decides which nodes a rule reaches. Later rules overwrite
-// earlier ones name by name, whatever the weight of their selectors.
+// Style rules. A sheet holds the rules of one text: a text given to
+// __cssAdd (the page's style blocks), which stays for the run, or a STYLE
+// element's, while the element is in the document: it goes when the
+// element leaves, by itself or with any ancestor, and comes back with the
+// element. Sheets cascade in order: the page's sheets as they were added,
+// then the STYLE elements' in document order (one whose text is written
+// keeps its place), the rules of a sheet in source order. Each rule keeps
+// its selector text and shares the declaration record of its block;
+// layout.js's selector engine (__matches) decides which nodes a rule
+// reaches. Later rules overwrite earlier ones name by name, whatever the
+// weight of their selectors.
 //
 // A node keeps, per sheet that reaches it, the merged declarations of
 // that sheet's rules (`_rl`, layers in sheet order), its merged record of
@@ -17,8 +19,12 @@
 // node whose last layer came or went gets its record in one step: the
 // cost of a sheet does not grow with the sheets before it.
 
-// Sheets added so far: the next sheet's place in the cascade.
+// Sheets made so far (until the first, no node has rules to match).
 let sheetsAdded = 0;
+
+// The sheets in the document, in cascade order; each sheet's `order`
+// grows along the list, so that rules and layers compare by it.
+const sheetList = [];
 
 // The rules of every sheet by what an element must have to match them
 // (`__selectorKey`: its id, a class or its tag), each key with its rules
@@ -298,10 +304,53 @@ function applyRules(root) {
   layerScratch.length = 0;
 }
 
-// A new sheet of the text, last in the cascade. A sheet with rules
-// restyles the page.
-function addSheet(text) {
-  const sheet = { order: ++sheetsAdded, text: '', rules: [] };
+// Whether node `a` comes before node `b` in document order (both in the
+// document): their paths from the root part below a shared ancestor,
+// whose children they are ordered by.
+function precedesInDocument(a, b) {
+  const path = (node) => {
+    const up = [];
+    for (; node; node = node.parentNode) up.push(node);
+    return up.reverse();
+  };
+  const pathA = path(a);
+  const pathB = path(b);
+  let k = 0;
+  while (k < pathA.length && k < pathB.length && pathA[k] === pathB[k]) k++;
+  if (k === pathA.length) return true;
+  if (k === pathB.length) return false;
+  const kids = pathA[k - 1].childNodes;
+  return placeIn(kids, pathA[k]) < placeIn(kids, pathB[k]);
+}
+
+// Puts a sheet into the list at its place: a page sheet after the page
+// sheets so far, a STYLE element's among the others by document order. A
+// sheet that goes last takes the next order; one that goes between
+// others renumbers the list, which keeps every comparison as it was.
+function placeSheet(sheet) {
+  let low = 0;
+  let high = sheetList.length;
+  while (low < high) {
+    const mid = (low + high) >> 1;
+    const other = sheetList[mid].owner;
+    const before = !other || (sheet.owner !== null && precedesInDocument(other, sheet.owner));
+    if (before) low = mid + 1;
+    else high = mid;
+  }
+  sheetList.splice(low, 0, sheet);
+  if (low === sheetList.length - 1) {
+    sheet.order = low ? sheetList[low - 1].order + 1 : 1;
+  } else {
+    for (let k = 0; k < sheetList.length; k++) sheetList[k].order = k + 1;
+  }
+}
+
+// A new sheet of the text, owned by a STYLE element or by the page, in its
+// place in the cascade. A sheet with rules restyles the page.
+function addSheet(text, owner) {
+  sheetsAdded++;
+  const sheet = { order: 0, text: '', rules: [], owner };
+  placeSheet(sheet);
   setSheetText(sheet, text);
   if (sheet.rules.length) {
     restyleForSheet(sheet);
@@ -311,19 +360,53 @@ function addSheet(text) {
 }
 
 function cssAdd(text) {
-  addSheet(text === null || text === undefined ? '' : String(text));
+  addSheet(text === null || text === undefined ? '' : String(text), null);
 }
 
-// A STYLE element put into the tree brings its text's sheet.
-function addStyleElementSheet(style) {
-  style._sheet = addSheet(style.textContent);
+// Whether the node is in the document: below its root element.
+function inDocument(node) {
+  let root = node;
+  while (root.parentNode) root = root.parentNode;
+  return root === doc.documentElement;
 }
 
-// A STYLE element taken out of the tree takes its sheet's rules with it.
+// The STYLE elements of a subtree, in document order: only the parts that
+// hold some (`_styles`, the count of STYLE elements at or below a node)
+// are walked.
+function stylesIn(root) {
+  const found = [];
+  findInTree(root, (node) => {
+    if (node.tagName === 'STYLE') found.push(node);
+    return false;
+  }, (node) => node._styles > 0);
+  return found;
+}
+
+// After a subtree was linked below a parent: the counts of its ancestors
+// grow, and when it came into the document its STYLE elements bring their
+// sheets.
+function stylesLinked(node) {
+  const count = node._styles;
+  if (!count) return;
+  for (let up = node.parentNode; up; up = up.parentNode) up._styles += count;
+  if (!inDocument(node)) return;
+  for (const style of stylesIn(node)) style._sheet = addSheet(style.textContent, style);
+}
+
+// After a subtree was unlinked from `parent`: the counts of the old
+// ancestors shrink, and its STYLE elements take their sheets' rules with
+// them (only an element in the document has a sheet).
+function stylesUnlinked(node, parent) {
+  const count = node._styles;
+  if (!count) return;
+  for (let up = parent; up; up = up.parentNode) up._styles -= count;
+  for (const style of stylesIn(node)) if (style._sheet) dropStyleElementSheet(style);
+}
+
 function dropStyleElementSheet(style) {
   const sheet = style._sheet;
-  if (!sheet) return;
   style._sheet = null;
+  sheetList.splice(sheetList.indexOf(sheet), 1);
   unindexRules(liveRules, sheet.rules);
   if (!sheet.rules.length) return;
   sheet.rules = [];
@@ -331,8 +414,8 @@ function dropStyleElementSheet(style) {
   touchPage();
 }
 
-// After a write of a STYLE element's text: a sheet in the tree takes the
-// new text's rules, in its place in the cascade.
+// After a write of a STYLE element's text: a sheet in the document takes
+// the new text's rules, in its place in the cascade.
 function styleTextWritten(style) {
   const sheet = style._sheet;
   if (!sheet) return;

@@ -39,20 +39,20 @@ function detach(node) {
   }
   node.parentNode = null;
   node.parentElement = null;
-  if (node._sheet) dropStyleElementSheet(node);
+  if (parent) stylesUnlinked(node, parent);
 }
 
 function clearChildren(element) {
-  const styles = [];
+  const withStyles = [];
   for (const child of element.childNodes) {
     noteRemove(child, element);
     child.parentNode = null;
     child.parentElement = null;
     setInPage(child, false);
-    if (child._sheet) styles.push(child);
+    if (child._styles) withStyles.push(child);
   }
   element.childNodes.length = 0;
-  for (const style of styles) dropStyleElementSheet(style);
+  for (const child of withStyles) stylesUnlinked(child, element);
 }
 
 // A node may not go into itself or one of its descendants. The parent's
@@ -79,7 +79,7 @@ function afterInsert(node) {
   noteInsert(node);
   noteChange(node.parentNode);
   applyRules(node);
-  if (node.tagName === 'STYLE') addStyleElementSheet(node);
+  stylesLinked(node);
 }
 
 // The first element of a child list from a place on, going by `step`.
@@ -115,6 +115,7 @@ class El extends Target {
     this.classList = new ClassList(this);
     this._inPage = false;
     this._insertedIn = 0;
+    this._styles = this.tagName === 'STYLE' ? 1 : 0;
   }
 
   // Tree reading.

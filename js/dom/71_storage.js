@@ -4,13 +4,15 @@
 // key order (array indices ascending, then insertion order) is the
 // engine's own property order.
 //
-// As in browsers, a storage area also shows its items as properties:
-// reading, writing and deleting a name that is not one of its members (on
-// its prototype chain, or an own property) goes to the store as getItem,
-// setItem and removeItem do, and in, Object.keys and for...in see those
-// items. Writing a member's name makes an ordinary own property, as
-// Chromium does. The members are not enumerable, so for...in lists the
-// items only.
+// As in browsers, a storage area also shows its items as properties,
+// through the engine's own property hooks (QZN.itemArea): a name found on
+// the area or its prototype chain (its members, Object's) keeps that
+// property, and any other name is an item that reads, writes, deletes,
+// defineProperty, in and key lists reach as getItem, setItem and
+// removeItem do. Key lists name every item, those named like members too,
+// as Chromium's do. The members are not enumerable, so for...in lists the
+// items only. Without the maker (the DOM scripts run in node) the area has
+// its members only.
 
 function makeStorage(changed) {
   let map = Object.create(null);
@@ -42,43 +44,17 @@ function makeStorage(changed) {
   for (const name of Object.keys(methods)) {
     Object.defineProperty(members, name, { ...Object.getOwnPropertyDescriptor(methods, name), enumerable: false });
   }
-  const target = Object.create(members);
-  const isItemName = (key) => typeof key === 'string' && !(key in target);
-  const isItem = (key) => isItemName(key) && hasOwn(map, key);
-  const area = new Proxy(target, {
-    get(object, key, receiver) {
-      return isItem(key) ? map[key] : Reflect.get(object, key, receiver);
-    },
-    set(object, key, value, receiver) {
-      if (receiver !== area || !isItemName(key)) return Reflect.set(object, key, value, receiver);
-      methods.setItem(key, value);
+  const hooks = {
+    get(name) { return hasOwn(map, name) ? map[name] : undefined; },
+    set(name, value) { methods.setItem(name, value); },
+    remove(name) {
+      if (!hasOwn(map, name)) return false;
+      methods.removeItem(name);
       return true;
     },
-    has(object, key) {
-      return isItem(key) || Reflect.has(object, key);
-    },
-    deleteProperty(object, key) {
-      if (!isItem(key)) return Reflect.deleteProperty(object, key);
-      methods.removeItem(key);
-      return true;
-    },
-    ownKeys(object) {
-      return Object.keys(map).filter(isItemName).concat(Reflect.ownKeys(object));
-    },
-    getOwnPropertyDescriptor(object, key) {
-      if (!isItem(key)) return Reflect.getOwnPropertyDescriptor(object, key);
-      return { value: map[key], writable: true, enumerable: true, configurable: true };
-    },
-    defineProperty(object, key, descriptor) {
-      if (!isItemName(key)) return Reflect.defineProperty(object, key, descriptor);
-      // An item holds a text: an accessor cannot be one.
-      if (!('value' in descriptor) && !('writable' in descriptor)) return false;
-      methods.setItem(key, descriptor.value);
-      return true;
-    },
-    // Items come and go, so the area stays extensible (Object.freeze fails).
-    preventExtensions() { return false; },
-  });
+    names() { return Object.keys(map); },
+  };
+  const area = typeof QZN.itemArea === 'function' ? QZN.itemArea(members, hooks) : Object.create(members);
   return { area, map: () => map, replace(next) { map = next; } };
 }
 

@@ -14,6 +14,7 @@
 #include "inspect/inspect_config.h"
 #include "inspect/inspector_session.h"
 #include "script/code_cache.h"
+#include "script/item_area.h"
 #include "script/native_table.h"
 #include "script/pending_rejections.h"
 #include "script/v8_values.h"
@@ -239,6 +240,7 @@ Result<void> install_bridge_object(v8::Isolate* isolate, v8::Local<v8::Context> 
         return error("function");
     }
     qzn->DefineOwnProperty(context, v8_string(isolate, "callback"), callback, v8::DontEnum).Check();
+    if (auto maker = install_item_area(isolate, context, qzn); !maker) return maker;
     const auto& args = process_arguments();
     const bool bridge = std::find(args.begin(), args.end(), "--bridge") != args.end();
     auto set = [&](const char* name, v8::Local<v8::Value> value) {

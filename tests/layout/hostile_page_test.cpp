@@ -5,8 +5,8 @@
 // of the page is laid out and painted (programs/deep_trees.js). Their
 // results are in expected/. Each program would take hours, or throw,
 // where a pattern backtracked or a walk recursed without a bound. A style
-// sheet put in and taken out every frame leaves the script heap as it was
-// (programs/sheet_rounds.js).
+// sheet put in and taken out every frame, by itself or with an ancestor,
+// leaves the script heap as it was (programs/sheet_rounds.js).
 
 #include <gtest/gtest.h>
 #include <v8.h>
@@ -61,7 +61,11 @@ nlohmann::json rounds_report(const std::string& out) {
     return nlohmann::json::parse(out.substr(at + 9, out.find('\n', at) - at - 9));
 }
 
-TEST(HostileSheets, ASheetPutInAndTakenOutEveryFrameLeavesTheScriptHeapAsItWas) {
+// How the sheet leaves the page each round (programs/sheet_rounds.js).
+class HostileSheets : public testing::TestWithParam<const char*> {};
+
+TEST_P(HostileSheets, ASheetPutInAndTakenOutEveryFrameLeavesTheScriptHeapAsItWas) {
+    const std::string way = GetParam();
     const ScriptList scripts = {
         {"prelude.js", std::string(scripts::prelude_js)},
         {"dom.js", std::string(scripts::dom_js)},
@@ -75,9 +79,9 @@ TEST(HostileSheets, ASheetPutInAndTakenOutEveryFrameLeavesTheScriptHeapAsItWas) 
         FAIL() << created.error();
     }
     ScriptRuntime& runtime = *created.value();
-    runtime.call_global("__sheetRounds", {50.0});
+    runtime.call_global("__sheetRounds", {50.0, way});
     const size_t warm = used_heap_after_collection(runtime);
-    runtime.call_global("__sheetRounds", {300.0});
+    runtime.call_global("__sheetRounds", {300.0, way});
     const size_t after = used_heap_after_collection(runtime);
     const nlohmann::json report = rounds_report(testing::internal::GetCapturedStdout());
     ASSERT_FALSE(report.contains("error")) << report.dump();
@@ -86,9 +90,13 @@ TEST(HostileSheets, ASheetPutInAndTakenOutEveryFrameLeavesTheScriptHeapAsItWas) 
     EXPECT_EQ(report["styledWhileIn"], 300);
     EXPECT_EQ(report["afterMargin"], "undefined");
     EXPECT_EQ(report["afterColour"], "#eee");
-    EXPECT_LT(after, warm + (1u << 20)) << "script heap " << warm << " bytes after 50 rounds, " << after
+    EXPECT_LT(after, warm + (1u << 20)) << way << ": script heap " << warm << " bytes after 50 rounds, " << after
                                         << " after 300 more";
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, HostileSheets,
+                         testing::Values("itself", "parent", "replaceChildren", "textContent", "innerHTML"),
+                         [](const testing::TestParamInfo<const char*>& way) { return std::string(way.param); });
 
 }  // namespace
 }  // namespace qz

@@ -1,7 +1,7 @@
 // Style elements that leave the page or get new text while it runs: a
-// removed sheet's rules go with it, the sheets left keep their order, a
-// sheet put in again comes last, and a sheet whose text is written keeps
-// its place. Every sheet names the same selector, so that source order
+// removed sheet's rules go with it, by itself or with an ancestor, the
+// sheets left keep their order, a sheet put in again takes its place in
+// document order, and a sheet whose text is written keeps its place. Every sheet names the same selector, so that source order
 // alone decides between them.
 (function () {
   // As in rules.js: rule values through the inline style object in the
@@ -75,5 +75,72 @@
   document.head.appendChild(moved);
   moved.remove();
   check('moved to the head, then removed', bg(el));
+
+  // Sheets that leave with an ancestor, however it leaves, and come back
+  // with it in their place in document order among the sheets.
+  const panel = document.createElement('section');
+  const inner = document.createElement('div');
+  panel.appendChild(inner);
+  sheet(colour(110), inner);
+  check('a sheet inside an element that was never in the document', bg(el));
+  document.body.appendChild(panel);
+  check('it styles once its ancestor comes in', bg(el));
+  panel.remove();
+  check('gone with its grandparent', bg(el));
+  document.body.appendChild(panel);
+  check('back with its grandparent', bg(el));
+  const wrapper = document.createElement('div');
+  document.body.appendChild(wrapper);
+  wrapper.appendChild(panel);
+  check('moved below another element', bg(el));
+  wrapper.replaceChildren();
+  check('gone when an ancestor is emptied with replaceChildren', bg(el));
+  wrapper.appendChild(panel);
+  wrapper.textContent = 'plain';
+  check('gone when an ancestor gets text', bg(el));
+  wrapper.appendChild(panel);
+  wrapper.innerHTML = '<b>bold</b>';
+  check('gone when an ancestor gets markup', bg(el));
+  wrapper.remove();
+
+  // Reinserted between two sheets of the head: the one after it wins.
+  const early = sheet(colour(120));
+  const later = sheet(colour(130));
+  document.head.insertBefore(panel, later);
+  check('put back between two sheets, the later one wins', bg(el));
+  later.remove();
+  check('the later one gone, the reinserted one wins', bg(el));
+  document.head.insertBefore(panel, early);
+  check('moved before the other sheet, that one wins', bg(el));
+  panel.remove();
+  early.remove();
+
+  // A sheet inserted before another sheet comes before it.
+  const second = sheet(colour(140));
+  const first2 = document.createElement('style');
+  first2.textContent = colour(150);
+  document.head.insertBefore(first2, second);
+  check('a sheet inserted before another loses to it', bg(el));
+  second.remove();
+  first2.remove();
+
+  // Text written while the sheet is out of the document comes in with it.
+  const away = document.createElement('div');
+  const awayStyle = sheet(colour(160), away);
+  document.body.appendChild(away);
+  away.remove();
+  awayStyle.textContent = colour(170);
+  check('text written while out of the document', bg(el));
+  document.body.appendChild(away);
+  check('that text styles once back', bg(el));
+
+  // A deep copy of a subtree with a sheet brings a sheet of its own.
+  const copy = away.cloneNode(true);
+  away.remove();
+  check('the copy not yet in the document', bg(el));
+  document.body.appendChild(copy);
+  check('the copy in the document', bg(el));
+  copy.remove();
+  check('every sheet gone again', bg(el));
   done();
 })();

@@ -72,6 +72,107 @@
   child.inherited = 1;
   check('a write through an heir stays on it', [store.getItem('inherited'), Object.keys(child).join(','), child.hasOwnProperty('inherited')].join(','));
 
+  // defineProperty with each kind of descriptor, on a new name and over an
+  // item: a data descriptor stores its value whatever its flags say, and
+  // the item stays writable, enumerable and configurable; an accessor
+  // stores nothing. No case throws and stores, or answers without storing.
+  const descriptors = [
+    ['value, not configurable, writable', { value: 'N', configurable: false, writable: true }],
+    ['value alone', { value: 'V' }],
+    ['value, not writable', { value: 'W', writable: false }],
+    ['value, not enumerable', { value: 'E', enumerable: false }],
+    ['value, every flag false', { value: 'F', writable: false, enumerable: false, configurable: false }],
+    ['a number value', { value: 5 }],
+    ['an object value', { value: { a: 1 } }],
+    ['flags without a value', { writable: true, configurable: true }],
+    ['an empty descriptor', {}],
+    ['a getter', { get() { return 1; } }],
+    ['a setter', { set() {} }],
+  ];
+  const described = (key) => JSON.stringify(Object.getOwnPropertyDescriptor(store, key));
+  const outcome = (work) => {
+    try {
+      return String(work());
+    } catch (e) {
+      return e.name;
+    }
+  };
+  for (const [name, descriptor] of descriptors) {
+    store.clear();
+    const defined = outcome(() => Object.defineProperty(store, 'dn', descriptor) === store);
+    check('defineProperty, ' + name, [defined, store.getItem('dn'), store.length, described('dn')].join(' | '));
+    store.clear();
+    store.setItem('dn', 'old');
+    const over = outcome(() => Object.defineProperty(store, 'dn', descriptor) === store);
+    check('defineProperty over an item, ' + name, [over, store.getItem('dn'), store.length, described('dn')].join(' | '));
+  }
+  store.clear();
+  check('Reflect.defineProperty of a value, not configurable',
+    [outcome(() => Reflect.defineProperty(store, 'dn', { value: 'R', configurable: false })), store.getItem('dn')].join(' | '));
+  store.clear();
+  check('Reflect.defineProperty of an accessor',
+    [outcome(() => Reflect.defineProperty(store, 'dn', { get() { return 1; } })), store.getItem('dn'), store.length].join(' | '));
+  store.clear();
+  check('strict defineProperty of an accessor',
+    [outcome(() => { 'use strict'; return Object.defineProperty(store, 'dn', { get() { return 1; } }) === store; }), store.length].join(' | '));
+  store.clear();
+  // A member's name defined with a value: an own property, no item.
+  const area = Object.getPrototypeOf(store);
+  const lengthOf = Object.getOwnPropertyDescriptor(area, 'length').get;
+  for (const name of ['getItem', 'length', 'toString', '__proto__', 'constructor']) {
+    const defined = outcome(() => Object.defineProperty(store, name, { value: 'M', writable: true, enumerable: true, configurable: true }) === store);
+    check('defineProperty of the member name ' + name, [defined, area.getItem.call(store, name), lengthOf.call(store),
+      described(name), Object.keys(store).join(',')].join(' | '));
+    const deleted = delete store[name];
+    check('its own property deleted, ' + name, [deleted, typeof store[name], area.getItem.call(store, name), lengthOf.call(store)].join(' | '));
+  }
+
+  // Items named like the members of the area and of Object, and names
+  // that are indices: how each is listed, read and described (of the names
+  // for...in lists, the items).
+  const listed = (name) => {
+    store.clear();
+    store.setItem('a', '1');
+    store.setItem(name, 'v');
+    const forIn = [];
+    for (const key in store) if (store.getItem(key) !== null) forIn.push(key);
+    return [
+      sorted(Object.keys(store)).join(','),
+      sorted(forIn).join(','),
+      sorted(Object.getOwnPropertyNames(store)).join(','),
+      sorted(Object.entries(store).map((entry) => entry.join('='))).join(','),
+      described(name),
+      Object.prototype.hasOwnProperty.call(store, name),
+      name in store,
+      typeof store[name],
+      sorted(Object.keys({ ...store })).join(','),
+    ].join(' | ');
+  };
+  for (const name of ['__proto__', 'constructor', 'toString', 'hasOwnProperty', 'valueOf', 'isPrototypeOf',
+    '__defineGetter__', 'getItem', 'setItem', 'key', 'clear', 'removeItem', 'length', 'toJSON', 'then', '0', '4294967295']) {
+    check('an item named ' + name, listed(name));
+  }
+  store.clear();
+  const throwing = { toString() { throw new RangeError('no text'); } };
+  check('a value whose text form throws', [outcome(() => { store.bad = throwing; }),
+    outcome(() => Object.defineProperty(store, 'bad', { value: throwing })), store.getItem('bad'), store.length].join(' | '));
+  const enumerableNames = ['best', '0', 'then', 'getItem'];
+  for (const name of enumerableNames) store.setItem(name, 'v');
+  check('propertyIsEnumerable of items', enumerableNames.map((name) => Object.prototype.propertyIsEnumerable.call(store, name)).join(','));
+  store.clear();
+  store.setItem('a', '1');
+  store.setItem('__proto__', 'P2');
+  check('an item named __proto__: length, key and getItem',
+    [store.length, sorted([store.key(0), store.key(1)]).join(','), store.getItem('__proto__'), Object.getPrototypeOf(store) === area].join(' | '));
+  const json = outcome(() => JSON.stringify(store));
+  check('JSON of an area with an item named __proto__', json);
+  store.clear();
+  store.setItem('a', '1');
+  store.setItem('toString', 't');
+  store.setItem('constructor', 'c');
+  check('JSON of an area with items named like members', JSON.stringify(store));
+  store.clear();
+
   sessionStorage.clear();
   sessionStorage.s = 1;
   check('sessionStorage too', [sessionStorage.getItem('s'), Object.keys(sessionStorage).join(','), store.getItem('s')].join(','));

@@ -391,6 +391,45 @@
       teardown: () => { delete globalThis.__safeInset; },
     },
     {
+      // A STYLE element inside a subtree leaves with it, however the
+      // subtree leaves, and comes back with it in its place among the
+      // sheets. Each way of painting names classes of its own.
+      name: 'style sheets inside subtrees that leave',
+      css: '.card19 { position: absolute; left: 40px; top: 40px; width: 240px; padding: 6px; background: #333; color: #eee;' +
+        ' font: 13px/16px sans-serif }',
+      html: (way) => '<div class="card19"><span class="tint19-' + way + '">tinted</span><div class="pad19-' + way + '">padded</div>' +
+        '</div><div id="holder"><div id="wrap"></div></div>',
+      setup: (r) => {
+        const way = r.querySelector('.card19 span').className.slice('tint19-'.length);
+        const panel = document.createElement('div');
+        const style = document.createElement('style');
+        style.textContent = '.tint19-' + way + ' { color: #f80; font-size: 20px } .pad19-' + way + ' { padding: 12px 20px }';
+        panel.appendChild(style);
+        panel.appendChild(document.createTextNode('panel'));
+        r._panel = panel;
+        r._way = way;
+      },
+      steps: [
+        ['a panel with a STYLE element comes in', 'rects', (r) => { q(r, '#wrap').appendChild(r._panel); }],
+        ['its grandparent taken out', 'rects', (r) => {
+          r._holder = q(r, '#holder');
+          r._holder.remove();
+        }],
+        ['the grandparent put back', 'rects', (r) => { r.appendChild(r._holder); }],
+        ['an ancestor emptied with replaceChildren', 'rects', (r) => { r._holder.replaceChildren(); }],
+        ['the panel back, after a head sheet that it overrides', 'rects', (r) => {
+          r._headSheet = document.createElement('style');
+          r._headSheet.textContent = '.tint19-' + r._way + ' { color: #0cf }';
+          document.head.appendChild(r._headSheet);
+          r._holder.appendChild(r._panel);
+        }],
+        ['an ancestor given text', 'rects', (r) => { r._holder.textContent = 'text'; }],
+        ['the panel back', 'rects', (r) => { r._holder.appendChild(r._panel); }],
+        ['an ancestor given markup', 'rects', (r) => { r._holder.innerHTML = '<b>markup</b>'; }],
+      ],
+      teardown: (r) => { r._headSheet.remove(); },
+    },
+    {
       // Positioned boxes that an inline element holds are placed by its
       // block and moved with it, also when the block's content is kept.
       name: 'positioned boxes inside inline elements',

@@ -1,7 +1,12 @@
 // A game that puts a style sheet of 200 rules into the page and takes it
 // out again every frame, over a page of 300 elements that the sheet
-// styles. __sheetRounds(n) runs n such rounds and reports whether the
-// removed rules still style the page.
+// styles. __sheetRounds(n, way) runs n such rounds and reports whether the
+// removed rules still style the page. The way names how the sheet leaves:
+// 'itself' (the STYLE element in the head is removed), 'parent' (it sits
+// in a new element of the body, which is removed), or, with it in an
+// element of a holder in the body, the holder's 'replaceChildren',
+// 'textContent' or 'innerHTML' emptying it. Each round ends as a frame
+// does, with the UI layer's update.
 (function () {
   const root = document.createElement('div');
   for (let p = 0; p < 30; p++) {
@@ -17,8 +22,35 @@
   }
   document.body.appendChild(root);
   __cssAdd('.item { color: #eee }');
+  const holder = document.createElement('div');
+  document.body.appendChild(holder);
+  // Puts the sheet in and answers how it is taken out.
+  const ways = {
+    itself: (style) => {
+      document.head.appendChild(style);
+      return () => style.remove();
+    },
+    parent: (style) => {
+      const panel = document.createElement('div');
+      panel.appendChild(style);
+      document.body.appendChild(panel);
+      return () => panel.remove();
+    },
+  };
+  for (const emptying of ['replaceChildren', 'textContent', 'innerHTML']) {
+    ways[emptying] = (style) => {
+      const panel = document.createElement('div');
+      panel.appendChild(style);
+      holder.appendChild(panel);
+      return () => {
+        if (emptying === 'replaceChildren') holder.replaceChildren();
+        else holder[emptying] = '';
+      };
+    };
+  }
   let round = 0;
-  globalThis.__sheetRounds = (count) => {
+  globalThis.__sheetRounds = (count, way) => {
+    const putIn = ways[way || 'itself'];
     let styled = 0;
     for (let k = 0; k < count; k++, round++) {
       let css = '';
@@ -28,9 +60,11 @@
       }
       const style = document.createElement('style');
       style.textContent = css;
-      document.head.appendChild(style);
+      const takeOut = putIn(style);
       if (root.firstChild.firstChild.style.marginLeft !== undefined) styled++;
-      style.remove();
+      takeOut();
+      // The frame's UI update takes the page's change record.
+      __layers();
     }
     const item = root.firstChild.firstChild;
     QZN.log('QZROUNDS ' + JSON.stringify({ styledWhileIn: styled, afterMargin: String(item.style.marginLeft), afterColour: item.style.color }));
