@@ -65,7 +65,8 @@ class Canvas extends El {
   set height(value) { this._resize(this._w, canvasSize(value)); }
 
   // A size write clears the canvas and resets the drawing state on both
-  // sides: `rst` returns the native state to its defaults as well.
+  // sides: `rst` returns the native state to its defaults as well. Inside
+  // the page, its box is painted again, cleared.
   _resize(width, height) {
     this._sendReaders();
     this._w = width;
@@ -75,6 +76,7 @@ class Canvas extends El {
     this._cmds = [['rst'], ['cr', 0, 0, width, height]];
     this._sized = true;
     if (this._ctx) this._ctx._reset();
+    this._changedInPage();
   }
 
   // The width and height attributes size the canvas as the properties do
@@ -115,8 +117,14 @@ class Canvas extends El {
   _record(cmd) {
     this._sendReaders();
     this._cmds.push(cmd);
+    this._changedInPage();
+  }
+
+  // A 2D canvas inside the page (not a screen layer of its own) whose
+  // picture changed joins the UI layer's repaint list.
+  _changedInPage() {
     const parent = this.parentNode;
-    if (parent && parent !== doc.body && !this._uiDirty) {
+    if (parent && parent !== doc.body && !this._uiDirty && !this._is3d) {
       this._uiDirty = true;
       uiCvDirty.push(this);
     }

@@ -60,16 +60,27 @@ bool has_large_command(std::span<const CommandFingerprint> prints, uint32_t widt
     return false;
 }
 
-// Canvases left to the heads-up display that draw `id` show its pixels as
-// they are now: before they change, or the canvas goes, those canvases are
-// drawn on the CPU so that they keep what they drew.
+// The ids a batch draws other than `id`'s own, once each.
+std::vector<uint32_t> other_sources(const CanvasCommandBatch& commands, uint32_t id) {
+    std::vector<uint32_t> sources;
+    for_each_drawn_source(commands, [&](uint32_t source) {
+        if (source != id && std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
+    });
+    return sources;
+}
+
+// A canvas left to the heads-up display may be drawn on the CPU later
+// (read back, or refused by the renderer), from its batch and with its
+// sources as they are then. So before a canvas its batch draws (copied,
+// scaled into a picture, or left out for want of pixels) changes, is made
+// or goes, the batch is drawn on the CPU: it keeps what it drew, as a
+// browser's drawImage copies.
 void settle_readers_of(NativeState& native, uint32_t id) {
     std::vector<uint32_t> readers;
     for (const auto& [reader, entry] : native.canvas_table) {
-        if (reader == id || !entry.hud_ops) continue;
-        const bool reads = std::any_of(entry.hud_ops->begin(), entry.hud_ops->end(),
-                                       [&](const HudOp& op) { return op.image && op.image->source_id == id; });
-        if (reads) readers.push_back(reader);
+        if (reader == id || !entry.hud_ops || !entry.replay) continue;
+        const std::vector<uint32_t>& sources = entry.replay->sources;
+        if (std::find(sources.begin(), sources.end(), id) != sources.end()) readers.push_back(reader);
     }
     for (uint32_t reader : readers) rebuild_canvas(native, reader);
 }
@@ -182,8 +193,9 @@ void render_canvas(NativeState& native, uint32_t id, uint32_t width, uint32_t he
     native.json_ms += ms_since(batch_start);
     if (is_old && commands.empty()) return;
 
-    // This canvas's pixels are about to change (or it starts afresh).
-    if (exists) settle_readers_of(native, id);
+    // This canvas's pixels are about to change (or it starts afresh, or is
+    // new).
+    settle_readers_of(native, id);
     if (!is_old) native.canvas_table.insert_or_assign(id, make_canvas_entry(width, height));
     prepare_sources(native, id, commands);
 
@@ -255,7 +267,8 @@ void render_canvas(NativeState& native, uint32_t id, uint32_t width, uint32_t he
             // renderer that its last frame is out of date.
             if (!entry->hud_ops || *entry->hud_ops != recording.ops) next_version_stamp(native);
             entry->hud_ops = std::move(recording.ops);
-            entry->replay = ReplayRecord{clone_draw_state(start_state), start_stack, commands};
+            entry->replay =
+                ReplayRecord{clone_draw_state(start_state), start_stack, commands, other_sources(commands, id)};
             entry->dirty.reset();
             entry->state = std::move(end_state);
             entry->saved_states = std::move(end_stack);

@@ -23,6 +23,9 @@ struct ReplayRecord {
     DrawState start_state;
     std::vector<DrawState> start_stack;
     CanvasCommandBatch commands;
+    // The other canvases and images it draws, once each: before one of
+    // them changes, the batch is drawn as it stands.
+    std::vector<uint32_t> sources;
 };
 
 struct CanvasEntry {

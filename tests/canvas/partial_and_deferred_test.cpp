@@ -238,6 +238,39 @@ TEST(Deferral, ACanvasThatADeferredOneDrawsKeepsWhatItDrew) {
     EXPECT_EQ(test::pixel_at(native, 1, 5, 5), (test::Rgba{0, 0, 255, 255}));
 }
 
+// However the deferred batch drew its source (copied, scaled into a
+// picture, or not at all), the source changing or coming into being
+// afterwards leaves what the batch drew as it was at its drawImage.
+TEST(Deferral, ASourceChangedAfterADeferredBatchLeavesWhatItDrew) {
+    const std::string lime = R"([["fs","lime"],["fr",0,0,10,10]])";
+    const std::string blue = R"([["cr",0,0,10,10],["fs","blue"],["fr",0,0,10,10]])";
+    struct Case {
+        const char* what;
+        const char* source_before;  // nullptr: no such canvas yet
+        std::string draw;
+        test::Rgba drawn;
+    };
+    const Case cases[] = {
+        {"copied", lime.c_str(), R"(["di",2,0,0,10,10,0,0,10,10])", {0, 255, 0, 255}},
+        {"scaled without smoothing", lime.c_str(), R"(["sm",false],["di",2,0,0,10,10,0,0,15,15])", {0, 255, 0, 255}},
+        {"scaled from a transparent canvas", "[]", R"(["sm",false],["di",2,0,0,10,10,0,0,15,15])", {0, 0, 0, 0}},
+        {"copied from a transparent canvas", "[]", R"(["di",2,0,0,10,10,0,0,10,10])", {0, 0, 0, 0}},
+        {"of a canvas not made yet", nullptr, R"(["sm",false],["di",2,0,0,10,10,0,0,15,15])", {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        NativeState native;
+        if (c.source_before) render_canvas(native, 2, 10, 10, c.source_before);
+        const std::string batch = clearing_batch(c.draw);
+        shown_batch(native, 1, batch);
+        shown_batch(native, 1, batch);
+        ASSERT_TRUE(native.canvas_table.at(1).hud_ops) << c.what;
+        render_canvas(native, 2, 10, 10, blue);
+        // Drawn now (it may already be): the source as the batch found it.
+        rebuild_canvas(native, 1);
+        EXPECT_EQ(test::pixel_at(native, 1, 5, 5), c.drawn) << c.what;
+    }
+}
+
 TEST(HudRecording, PicturesAreMadeOnceAndReused) {
     NativeState native;
     shown_batch(native, 1, hud_frame);

@@ -2,8 +2,9 @@
 // paint.html) run by the real player, its QZ_SHOT screenshot sampled where
 // each rule shows (stacking, opacity, radii, borders, shadows, gradients,
 // a game's image, an SVG icon, an ellipsis, a canvas repainted alone in
-// its panel), and scripted clicks through pointer-events none, past an
-// invisible box and onto a word of a span. The menu page over a three.js
+// its panel, canvases in a panel cleared by size writes), and scripted
+// clicks through pointer-events none, past an invisible box and onto a
+// word of a span. The menu page over a three.js
 // scene (menu.html) is sampled the same way.
 
 #include <gtest/gtest.h>
@@ -89,6 +90,8 @@ TEST(PagePaint, ScreenshotShowsEachPaintRule) {
         {"the canvas, repainted alone with its latest content", 40, 290, 0, 255, 255},
         {"the panel's padding around it", 15, 290, 40, 40, 40},
         {"the badge over the canvas", 95, 315, 255, 0, 0},
+        {"a canvas cleared by a width write that resized it", 265, 265, 0, 0, 128},
+        {"a canvas cleared by a height write of its height", 265, 295, 0, 0, 128},
     });
     // The ellipsis ends the title inside its box; nothing is drawn past it.
     EXPECT_GT(bright_share(*image, 470, 135, 510, 155), 0.02);

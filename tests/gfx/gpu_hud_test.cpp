@@ -63,7 +63,9 @@ TEST_F(GpuHudFrames, EveryFrameOfEveryProgramLooksAsTheCpuRasterDoes) {
         NativeState cpu;
         cpu.gpu_hud_allowed = false;
         cpu.partial_allowed = false;
-        const auto w = static_cast<float>(program.width), h = static_cast<float>(program.height);
+        // The window's corner where the canvas is shown.
+        const uint32_t shown_w = program.width * program.shown_scale, shown_h = program.height * program.shown_scale;
+        const auto w = static_cast<float>(shown_w), h = static_cast<float>(shown_h);
         int hud_frames = 0;
         for (int f = 0; f < frames; ++f) {
             test::render_program_frame(hud, 1, program, f);
@@ -71,7 +73,7 @@ TEST_F(GpuHudFrames, EveryFrameOfEveryProgramLooksAsTheCpuRasterDoes) {
             if (hud.canvas_table.at(1).hud_ops) ++hud_frames;
             const FramePixels drawn = frame(hud, layer_list({{1, 0, 0, w, h, 1}}));
             const FramePixels reference = frame(cpu, layer_list({{2, 0, 0, w, h, 1}}));
-            const std::string difference = first_difference(drawn, reference, program.width, program.height);
+            const std::string difference = first_difference(drawn, reference, shown_w, shown_h);
             ASSERT_TRUE(difference.empty()) << program.name << ", frame " << f << ": " << difference;
         }
         if (program.deferrable) {

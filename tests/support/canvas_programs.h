@@ -42,6 +42,11 @@ struct CanvasProgram {
     bool mostly_partial;
     // Whether the GPU heads-up display may draw it (its batches are simple).
     bool deferrable;
+    // Whether the sources' batches come after the screen canvas's in a
+    // frame: the game draws a canvas, then changes it.
+    bool sources_follow = false;
+    // The screen canvas is shown at this many times its size.
+    uint32_t shown_scale = 1;
 };
 
 namespace programs {
@@ -386,6 +391,25 @@ inline std::vector<CanvasProgram> table() {
                         return out;
                     },
                     true, true});
+    // A canvas source drawn, then cleared and drawn again in the same
+    // frame: the screen canvas shows it as it was at the drawImage, scaled
+    // without smoothing on a canvas shown at twice its size, or copied.
+    const auto moving_square = [](int f) {
+        return std::vector<std::pair<uint32_t, std::string>>{
+            {sheet_canvas, batch({op("rst"), clear(32, 16), op("fs", {str("#40ff80")}), fill_rect(2 + 3 * (f % 8), 5, 6, 6)})}};
+    };
+    list.push_back({"a canvas source scaled, then changed in the same frame", 200, 60,
+                    [](int) {
+                        return batch({op("rst"), clear(200, 60), op("sm", {"false"}),
+                                      draw_image(sheet_canvas, 32, 16, 140, 10, 48, 24)});
+                    },
+                    moving_square, true, false, true, 2});
+    list.push_back({"a canvas source copied, then changed in the same frame", 120, 40,
+                    [](int f) {
+                        return batch({clear(120, 40), draw_image(sheet_canvas, 32, 16, 10, 10, 32, 16),
+                                      op("fs", {str("#ffffff")}), fill_rect(80, 10 + f % 3, 6, 6)});
+                    },
+                    moving_square, true, false, true});
     // Sloped and curved edges that a damage rectangle cuts: a static thin
     // triangle, an arc and a Bézier stroke with small things moving past
     // them, on a batch that begins with a clear and on one that begins
@@ -663,14 +687,18 @@ inline std::vector<CanvasProgram> canvas_programs() {
 }
 
 // Renders one frame of a program as a game sends it: the source canvases
-// first, then the screen canvas under the given id.
+// and the screen canvas under the given id, in the program's order.
 inline void render_program_frame(NativeState& native, uint32_t id, const CanvasProgram& program, int frame) {
-    for (const auto& [source, batch] : program.sources(frame)) {
-        for (const SourceCanvas& canvas : source_canvases) {
-            if (canvas.id == source) render_canvas(native, source, canvas.width, canvas.height, batch);
+    const auto send_sources = [&] {
+        for (const auto& [source, batch] : program.sources(frame)) {
+            for (const SourceCanvas& canvas : source_canvases) {
+                if (canvas.id == source) render_canvas(native, source, canvas.width, canvas.height, batch);
+            }
         }
-    }
+    };
+    if (!program.sources_follow) send_sources();
     render_canvas(native, id, program.width, program.height, program.frame(frame));
+    if (program.sources_follow) send_sources();
 }
 
 }  // namespace qz::test

@@ -184,6 +184,12 @@
         ['the canvas is resized', 'rects', (r) => { const map = q(r, '#map'); map.width = 60; draw(map, '#33a', 10); q(r, '#label').textContent = 'Map'; }],
         ['the canvas draws, nothing else changes', 'rects', (r) => { draw(q(r, '#map'), '#3a3', 50); }],
         ['a height attribute makes a canvas taller', 'rects', (r) => { const strip = q(r, '#strip'); strip.setAttribute('height', '30'); draw(strip, '#aa3', 2); }],
+        // A size write clears the canvas, at the same size too.
+        ['a width write of the width it has clears the canvas', 'rects', (r) => { const map = q(r, '#map'); map.width = map.width; }],
+        ['the canvas draws again', 'rects', (r) => { draw(q(r, '#map'), '#a3a', 20); }],
+        ['a height write of the height it has clears it', 'rects', (r) => { const map = q(r, '#map'); map.height = map.height; }],
+        ['it draws once more', 'rects', (r) => { draw(q(r, '#map'), '#3aa', 40); }],
+        ['a width write of another width clears it', 'rects', (r) => { q(r, '#map').width = 100; }],
       ],
     },
     {
