@@ -88,6 +88,29 @@ cairo_line_join_t cairo_join(LineJoin join) {
 
 }  // namespace
 
+cairo_antialias_t stroke_antialias(const DevicePath& path, const StrokeSettings& stroke,
+                                   const AffineTransform& transform) {
+    // cairo rounds the outline's box out to whole pixels, which adds less
+    // than two; 63 pixels leave room for the extra span in the 64 that
+    // cairo keeps beside its rasterizer.
+    const double reach = stroke_outline_reach(path, stroke, transform);
+    const double widest = path.bounds.right - path.bounds.left + 2 * reach + 2;
+    return widest <= 64 ? CAIRO_ANTIALIAS_FAST : CAIRO_ANTIALIAS_DEFAULT;
+}
+
+void set_stroke_style(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
+                      const AffineTransform& transform) {
+    const cairo_matrix_t matrix = cairo_matrix_of(transform);
+    cairo_transform(context, &matrix);
+    cairo_set_line_width(context, stroke.width);
+    cairo_set_line_cap(context, cairo_cap(stroke.cap));
+    cairo_set_line_join(context, cairo_join(stroke.join));
+    cairo_set_miter_limit(context, stroke_miter_limit);
+    cairo_set_dash(context, stroke.dash.empty() ? nullptr : stroke.dash.data(), static_cast<int>(stroke.dash.size()),
+                   0);
+    cairo_set_antialias(context, stroke_antialias(path, stroke, transform));
+}
+
 CairoContext raster_context(cairo_surface_t* surface) {
     CairoContext context(cairo_create(surface));
     cairo_set_tolerance(context.get(), flattening_tolerance);
@@ -213,18 +236,7 @@ void CanvasRaster::stroke_shape(cairo_t* context, const DevicePath& path, const 
     cairo_new_path(context);
     append_path(context, path, stroke.width * 4 * std::max(scale, 1.0), false);
     cairo_save(context);
-    const cairo_matrix_t matrix = cairo_matrix_of(transform);
-    cairo_transform(context, &matrix);
-    cairo_set_line_width(context, stroke.width);
-    cairo_set_line_cap(context, cairo_cap(stroke.cap));
-    cairo_set_line_join(context, cairo_join(stroke.join));
-    cairo_set_miter_limit(context, 4);
-    cairo_set_dash(context, stroke.dash.empty() ? nullptr : stroke.dash.data(), static_cast<int>(stroke.dash.size()),
-                   0);
-    // Four by four samples a pixel: strokes, the costliest shapes of a HUD,
-    // take half the time of cairo's finest coverage, with edges that differ
-    // from it by a few levels.
-    cairo_set_antialias(context, CAIRO_ANTIALIAS_FAST);
+    set_stroke_style(context, path, stroke, transform);
     cairo_stroke(context);
     cairo_restore(context);
 }

@@ -1,0 +1,144 @@
+#include "canvas/stroke_outline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace qz {
+namespace {
+
+struct Vector {
+    double x = 0, y = 0;
+};
+
+double length(Vector v) { return std::hypot(v.x, v.y); }
+
+bool is_zero(Vector v) { return v.x == 0 && v.y == 0; }
+
+// cairo keeps points in 24.8 fixed point: a direction shorter than this
+// may be empty to it (then it skips the segment, and joins its neighbours
+// instead) or point elsewhere, so the join it makes there is not known.
+constexpr double shortest_known_direction = 1.0 / 64;
+
+// Rounding both ends of a direction to 1/256 pixel turns it by at most
+// about this many radians times 1 / its length.
+constexpr double rounding_turn = 0.012;
+
+// How far a miter join of two directions reaches from its vertex, in half
+// widths: 1 / sin(ψ / 2) for the interior angle ψ, narrowed by what rounding
+// may take off the angle; beyond the miter limit cairo bevels, which stays
+// within a half width.
+double miter_tip(Vector in, Vector out) {
+    const double in_length = length(in), out_length = length(out);
+    const double cosine = std::clamp(-(in.x * out.x + in.y * out.y) / (in_length * out_length), -1.0, 1.0);
+    const double angle = std::acos(cosine) - rounding_turn / std::min(in_length, out_length);
+    const double half_sine = std::sin(angle / 2);
+    if (!(half_sine > 1 / stroke_miter_limit)) return stroke_miter_limit;
+    return std::min(1 / half_sine, stroke_miter_limit);
+}
+
+// The joins of a path in the order cairo's stroker makes them: between
+// consecutive segments that are not empty, and where a closed subpath
+// meets its start. Answers the farthest tip, or the miter limit when a
+// join cannot be known. With `curves_joined` (the dashed stroker, which
+// flattens curves into lines joined like any others) a curve gives the
+// limit too; the solid stroker keeps a curve's outline within a half
+// width.
+double farthest_miter(const DevicePath& path, bool curves_joined) {
+    double farthest = 1;
+    std::optional<Vector> first, last;  // of the current subpath
+    Vector start, at;
+    bool unknown = false;
+    const auto enter = [&](Vector direction) {
+        if (length(direction) < shortest_known_direction) {
+            unknown = true;
+            return;
+        }
+        if (last) farthest = std::max(farthest, miter_tip(*last, direction));
+        if (!first) first = direction;
+    };
+    const auto close = [&] {
+        const Vector back{start.x - at.x, start.y - at.y};
+        if (!is_zero(back)) {
+            enter(back);
+            last = back;
+        }
+        if (last && first) farthest = std::max(farthest, miter_tip(*last, *first));
+        first.reset();
+        last.reset();
+        at = start;
+    };
+    const std::vector<double>& c = path.coords;
+    size_t i = 0;
+    for (PathVerb verb : path.verbs) {
+        switch (verb) {
+            case PathVerb::move:
+                start = at = {c[i], c[i + 1]};
+                first.reset();
+                last.reset();
+                i += 2;
+                break;
+            case PathVerb::line: {
+                const Vector to{c[i], c[i + 1]};
+                const Vector direction{to.x - at.x, to.y - at.y};
+                if (!is_zero(direction)) {
+                    enter(direction);
+                    last = direction;
+                    at = to;
+                }
+                i += 2;
+                break;
+            }
+            case PathVerb::cubic: {
+                const Vector b{c[i], c[i + 1]}, d{c[i + 2], c[i + 3]}, e{c[i + 4], c[i + 5]};
+                i += 6;
+                // As cairo takes a spline's end tangents: the first control
+                // point that differs from the end.
+                const Vector starts[] = {{b.x - at.x, b.y - at.y}, {d.x - at.x, d.y - at.y}, {e.x - at.x, e.y - at.y}};
+                const Vector ends[] = {{e.x - d.x, e.y - d.y}, {e.x - b.x, e.y - b.y}, {e.x - at.x, e.y - at.y}};
+                const auto* out = std::find_if(std::begin(starts), std::end(starts), [](Vector v) { return !is_zero(v); });
+                const auto* in = std::find_if(std::begin(ends), std::end(ends), [](Vector v) { return !is_zero(v); });
+                if (out == std::end(starts) || in == std::end(ends)) break;  // a point: skipped
+                if (curves_joined) unknown = true;
+                enter(*out);
+                if (length(*in) < shortest_known_direction) unknown = true;
+                last = *in;
+                at = e;
+                break;
+            }
+            case PathVerb::close: close(); break;
+            case PathVerb::quad: break;  // mapped paths hold no quadratics
+        }
+        if (unknown) return stroke_miter_limit;
+    }
+    return farthest;
+}
+
+// Whether the transform keeps angles (a rotation with one scale, perhaps
+// mirrored): the dashed stroker tests the miter limit on user-space angles.
+bool keeps_angles(const AffineTransform& t) {
+    const double scale = std::max({std::fabs(t.sx), std::fabs(t.sy), std::fabs(t.kx), std::fabs(t.ky)});
+    const double tolerance = 1e-6 * scale;
+    const bool rotation = std::fabs(t.sx - t.sy) <= tolerance && std::fabs(t.kx + t.ky) <= tolerance;
+    const bool mirrored = std::fabs(t.sx + t.sy) <= tolerance && std::fabs(t.kx - t.ky) <= tolerance;
+    return rotation || mirrored;
+}
+
+}  // namespace
+
+double stroke_outline_reach(const DevicePath& path, const StrokeSettings& stroke, const AffineTransform& transform) {
+    // A square cap's corners lie √2 half widths from the end; butt and
+    // round caps, bevel joins and curves stay within one. Round joins do
+    // too, except where a subpath closes: there cairo mitres a turn too
+    // small for its fan.
+    double half_widths = stroke.cap == LineCap::square ? std::sqrt(2.0) : 1.0;
+    if (stroke.join != LineJoin::bevel) {
+        const bool dashed = !stroke.dash.empty();
+        const double tip = dashed && !keeps_angles(transform) ? stroke_miter_limit : farthest_miter(path, dashed);
+        half_widths = std::max(half_widths, tip);
+    }
+    // Joins and caps are built from offsets rounded to 1/256 pixel.
+    return stroke.width / 2 * max_stretch(transform) * half_widths * 1.02 + 0.02;
+}
+
+}  // namespace qz
