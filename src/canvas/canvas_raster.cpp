@@ -90,9 +90,9 @@ cairo_line_join_t cairo_join(LineJoin join) {
 
 cairo_antialias_t stroke_antialias(const DevicePath& path, const StrokeSettings& stroke,
                                    const AffineTransform& transform) {
-    // cairo rounds the outline's box out to whole pixels, which adds less
-    // than two; 63 pixels leave room for the extra span in the 64 that
-    // cairo keeps beside its rasterizer.
+    // An outline at most 63 pixels wide needs at most 64 spans a row, which
+    // the 64 that cairo keeps inside its rasterizer hold. cairo rounds the
+    // outline's box out to whole pixels, which adds less than two.
     const double reach = stroke_outline_reach(path, stroke, transform);
     const double widest = path.bounds.right - path.bounds.left + 2 * reach + 2;
     return widest <= 64 ? CAIRO_ANTIALIAS_FAST : CAIRO_ANTIALIAS_DEFAULT;

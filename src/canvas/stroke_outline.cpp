@@ -24,10 +24,10 @@ constexpr double shortest_known_direction = 1.0 / 64;
 // about this many radians times 1 / its length.
 constexpr double rounding_turn = 0.012;
 
-// How far a miter join of two directions reaches from its vertex, in half
-// widths: 1 / sin(ψ / 2) for the interior angle ψ, narrowed by what rounding
-// may take off the angle; beyond the miter limit cairo bevels, which stays
-// within a half width.
+// How far a miter join of two directions can reach from its vertex, in half
+// widths: 1 / sin(ψ / 2) for the interior angle ψ, the angle first narrowed
+// by as much as rounding may turn the directions; never more than the miter
+// limit, beyond which cairo bevels.
 double miter_tip(Vector in, Vector out) {
     const double in_length = length(in), out_length = length(out);
     const double cosine = std::clamp(-(in.x * out.x + in.y * out.y) / (in_length * out_length), -1.0, 1.0);
