@@ -89,17 +89,24 @@ cairo_line_join_t cairo_join(LineJoin join) {
 }  // namespace
 
 cairo_antialias_t stroke_antialias(const DevicePath& path, const StrokeSettings& stroke,
-                                   const AffineTransform& transform) {
+                                   const AffineTransform& transform, bool clipped) {
     // An outline at most 63 pixels wide needs at most 64 spans a row, which
     // the 64 that cairo keeps inside its rasterizer hold. cairo rounds the
     // outline's box out to whole pixels, which adds less than two.
     const double reach = stroke_outline_reach(path, stroke, transform);
     const double widest = path.bounds.right - path.bounds.left + 2 * reach + 2;
-    return widest <= 64 ? CAIRO_ANTIALIAS_FAST : CAIRO_ANTIALIAS_DEFAULT;
+    if (widest <= 64) return CAIRO_ANTIALIAS_FAST;
+    // A ring gives a row of pixels at most three runs of coverage, also
+    // when one rectangle cuts it: at most 24 pixels where coverage changes
+    // (the two ends of a run on each of the four sample lines), so at most
+    // 50 spans, whatever its width. A clip of many rectangles can cut it
+    // into more runs.
+    if (!clipped && strokes_one_convex_ring(path, stroke, transform)) return CAIRO_ANTIALIAS_FAST;
+    return CAIRO_ANTIALIAS_DEFAULT;
 }
 
 void set_stroke_style(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
-                      const AffineTransform& transform) {
+                      const AffineTransform& transform, bool clipped) {
     const cairo_matrix_t matrix = cairo_matrix_of(transform);
     cairo_transform(context, &matrix);
     cairo_set_line_width(context, stroke.width);
@@ -108,7 +115,7 @@ void set_stroke_style(cairo_t* context, const DevicePath& path, const StrokeSett
     cairo_set_miter_limit(context, stroke_miter_limit);
     cairo_set_dash(context, stroke.dash.empty() ? nullptr : stroke.dash.data(), static_cast<int>(stroke.dash.size()),
                    0);
-    cairo_set_antialias(context, stroke_antialias(path, stroke, transform));
+    cairo_set_antialias(context, stroke_antialias(path, stroke, transform, clipped));
 }
 
 CairoContext raster_context(cairo_surface_t* surface) {
@@ -236,7 +243,8 @@ void CanvasRaster::stroke_shape(cairo_t* context, const DevicePath& path, const 
     cairo_new_path(context);
     append_path(context, path, stroke.width * 4 * std::max(scale, 1.0), false);
     cairo_save(context);
-    set_stroke_style(context, path, stroke, transform);
+    // Drawing is cut by no more than one rectangle unless the canvas clips.
+    set_stroke_style(context, path, stroke, transform, applied_clip_ != nullptr);
     cairo_stroke(context);
     cairo_restore(context);
 }

@@ -63,15 +63,18 @@ PixelRect padded(const PixelRect& rect, uint32_t width, uint32_t height);
 // wide, while a row where every pixel's coverage differs from the one
 // before (dashes, many thin lines in one path) needs one more, and from 64
 // pixels on that room is on the heap and cairo writes past it. Only strokes
-// whose outline cannot be 64 pixels wide are drawn coarsely.
+// whose outline cannot be 64 pixels wide, and rings around convex loops
+// (circles, ellipses, rounded rectangles), whose rows are never that busy,
+// are drawn coarsely; rings only when `clipped` is false: no clip but one
+// rectangle cuts the drawing.
 cairo_antialias_t stroke_antialias(const DevicePath& path, const StrokeSettings& stroke,
-                                   const AffineTransform& transform);
+                                   const AffineTransform& transform, bool clipped);
 
 // Sets a context up to stroke `path`, a device path already appended to
 // it: the transform (so that width, caps and dashes are in user space), the
 // stroke settings and the anti-aliasing `stroke_antialias` picks.
 void set_stroke_style(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
-                      const AffineTransform& transform);
+                      const AffineTransform& transform, bool clipped);
 
 class CanvasRaster {
 public:

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
+#include <vector>
 
 namespace qz {
 namespace {
@@ -124,7 +126,99 @@ bool keeps_angles(const AffineTransform& t) {
     return rotation || mirrored;
 }
 
+// The directions of a single-subpath path in order: each line, and each
+// leg of a cubic's control polygon, leaving out empty ones; the closing
+// segment last. None when the path has more than one subpath.
+struct Loop {
+    std::vector<Vector> directions;
+    bool closed = false;  // by a close
+    // Some leg is too short for cairo's fixed point to keep its direction
+    // (left out of `directions`): cairo may point it anywhere and join its
+    // neighbours to it so.
+    bool specks = false;
+    Vector start, end;
+};
+
+std::optional<Loop> loop_of(const DevicePath& path) {
+    if (path.verbs.empty() || path.verbs.front() != PathVerb::move) return std::nullopt;
+    Loop loop;
+    const std::vector<double>& c = path.coords;
+    loop.start = loop.end = {c[0], c[1]};
+    const auto leg = [&](Vector to) {
+        const Vector direction{to.x - loop.end.x, to.y - loop.end.y};
+        loop.end = to;
+        if (is_zero(direction)) return;
+        if (length(direction) < shortest_known_direction) {
+            loop.specks = true;
+            return;
+        }
+        loop.directions.push_back(direction);
+    };
+    size_t i = 2;
+    for (size_t v = 1; v < path.verbs.size(); ++v) {
+        if (loop.closed) return std::nullopt;  // anything after the close
+        switch (path.verbs[v]) {
+            case PathVerb::line: leg({c[i], c[i + 1]}); i += 2; break;
+            case PathVerb::cubic:
+                for (int k = 0; k < 3; ++k) leg({c[i + 2 * k], c[i + 2 * k + 1]});
+                i += 6;
+                break;
+            case PathVerb::close:
+                leg(loop.start);
+                loop.closed = true;
+                break;
+            case PathVerb::move:
+            case PathVerb::quad: return std::nullopt;
+        }
+    }
+    return loop;
+}
+
+// The signed angle from one direction to the next.
+double turn(Vector from, Vector to) {
+    return std::atan2(from.x * to.y - from.y * to.x, from.x * to.x + from.y * to.y);
+}
+
 }  // namespace
+
+bool strokes_one_convex_ring(const DevicePath& path, const StrokeSettings& stroke, const AffineTransform& transform) {
+    if (!stroke.dash.empty()) return false;
+    const PathBounds& b = path.bounds;
+    const double half_width = stroke.width / 2 * max_stretch(transform);
+    if (!(half_width <= std::min(b.right - b.left, b.bottom - b.top) / 4)) return false;
+    const std::optional<Loop> loop = loop_of(path);
+    if (!loop || loop->directions.size() < 3) return false;
+    // Round and bevel joins stay within a half width of their vertex
+    // whatever they join; a miter to a speck pointing anywhere could stand
+    // out of the ring.
+    if (loop->specks && stroke.join != LineJoin::round && stroke.join != LineJoin::bevel) return false;
+    // Unclosed, the loop must end where it began, heading the way it set
+    // out, so that its end caps meet: butt caps leave a seam, round ones
+    // stay inside the ring, square ones would stand out of it.
+    if (!loop->closed) {
+        const Vector gap{loop->end.x - loop->start.x, loop->end.y - loop->start.y};
+        if (length(gap) > 1e-3 || stroke.cap == LineCap::square) return false;
+        if (std::fabs(turn(loop->directions.back(), loop->directions.front())) > 1e-2) return false;
+    }
+    // The control polygon turns one way, never back, through one whole
+    // turn: then each cubic is a convex arc and the loop a convex curve.
+    // A turn the other way that bends the polygon by less than cairo's
+    // rounding of a point (a float path's straight stretch) counts as none.
+    double total = 0;
+    int sense = 0;
+    const std::vector<Vector>& d = loop->directions;
+    for (size_t i = 0; i < d.size(); ++i) {
+        const Vector& next = d[(i + 1) % d.size()];
+        const double angle = turn(d[i], next);
+        if (std::fabs(angle) > 3.1) return false;
+        total += angle;
+        if (std::fabs(angle) * std::min(length(d[i]), length(next)) <= 1.0 / 512) continue;
+        const int here = angle > 0 ? 1 : -1;
+        if (sense != 0 && here != sense) return false;
+        sense = here;
+    }
+    return std::fabs(std::fabs(total) - 2 * std::numbers::pi) < 1e-3 + (loop->closed ? 0 : 1e-2);
+}
 
 double stroke_outline_reach(const DevicePath& path, const StrokeSettings& stroke, const AffineTransform& transform) {
     // A square cap's corners lie √2 half widths from the end; butt and

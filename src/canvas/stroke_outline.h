@@ -28,4 +28,11 @@ struct StrokeSettings {
 // a miter's tip), plus cairo's fixed-point rounding.
 double stroke_outline_reach(const DevicePath& path, const StrokeSettings& stroke, const AffineTransform& transform);
 
+// Whether the stroke is a solid ring around one convex loop: a single
+// subpath that closes (or ends where it began, without square caps) and
+// turns one way through one whole turn, stroked no wider than a quarter
+// of its smaller side. Every line across such a ring crosses it at most
+// twice, three times where its ends meet.
+bool strokes_one_convex_ring(const DevicePath& path, const StrokeSettings& stroke, const AffineTransform& transform);
+
 }  // namespace qz

@@ -105,6 +105,66 @@ TEST(DenseStrokes, OfEveryDashCapWidthAndScaleDrawWithoutOverrunningCairosRowOfS
     }
 }
 
+// Rings around convex loops of every size are drawn coarsely however wide:
+// circles, flat ellipses, rounded rectangles and polygons of many sides,
+// turned, mirrored, thin and as thick as allowed, whole or cut by the
+// target's edge.
+TEST(ConvexRings, AreDrawnCoarselyAtAnyWidthWithinCairosRowOfSpans) {
+    CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 480, 360));
+    const PathBounds anywhere{-1e5, -1e5, 1e5, 1e5};
+    std::mt19937 random(38);
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int i = 0; i < 1500; ++i) {
+        const float r = 10 + 250 * unit(random) * unit(random), start = 6.2831855f * unit(random);
+        PathBuilder path;
+        switch (i % 4) {
+            case 0: append_arc(path, 0, 0, r, r, 0, start, start + 6.2831855f, random() % 2); break;
+            case 1:
+                append_arc(path, 0, 0, r, r * (0.01f + unit(random)), 3 * unit(random), 0, 6.2831855f, false);
+                path.close();
+                break;
+            case 2:
+                append_round_rect(path, -r, -r / 3, 2 * r * unit(random) + 4, r * unit(random) + 4, 2 + r * unit(random));
+                break;
+            default: {
+                const int sides = 3 + static_cast<int>(random() % 200);
+                for (int k = 0; k < sides; ++k) {
+                    const float angle = 6.2831855f * k / sides;
+                    if (k == 0) path.move_to(r * std::cos(angle), r * std::sin(angle));
+                    else path.line_to(r * std::cos(angle), r * std::sin(angle));
+                }
+                path.close();
+                break;
+            }
+        }
+        const float scale = 0.5f + 1.5f * unit(random), angle = 6.2831855f * unit(random);
+        const float mirror = unit(random) < 0.2f ? -1 : 1;
+        const AffineTransform t =
+            AffineTransform::from_canvas(scale * std::cos(angle), scale * std::sin(angle), -mirror * scale * std::sin(angle),
+                                         mirror * scale * std::cos(angle), 480 * unit(random), 360 * unit(random));
+        const std::optional<DevicePath> device = map_path(path, t);
+        ASSERT_TRUE(device);
+        const PathBounds& b = device->bounds;
+        const double thickest = 0.99 * std::min(b.right - b.left, b.bottom - b.top) / 2 / scale;
+        StrokeSettings stroke;
+        stroke.width = unit(random) < 0.6f ? 0.3 + 4 * unit(random) : thickest * unit(random);
+        stroke.width = std::min(stroke.width, thickest);
+        stroke.cap = random() % 2 ? LineCap::butt : LineCap::round;
+        // The ellipse closes by a speck of a segment, and rounded
+        // rectangles may have specks for sides: they are rings only with
+        // joins that stay within a half width.
+        stroke.join = random() % 2 || i % 4 == 1 || i % 4 == 2 ? LineJoin::round : LineJoin::miter;
+        EXPECT_TRUE(strokes_one_convex_ring(*device, stroke, t)) << "ring " << i;
+        CairoContext context = raster_context(surface.get());
+        cairo_t* cr = context.get();
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        append_fitted_path(cr, *device, anywhere, false);
+        set_stroke_style(cr, *device, stroke, t, false);
+        cairo_stroke(cr);
+        EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << "ring " << i;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The choice of rasterizer.
 
@@ -115,6 +175,9 @@ struct AntialiasCase {
     LineJoin join;
     AffineTransform transform;
     cairo_antialias_t expected;
+    LineCap cap = LineCap::butt;
+    std::vector<double> dash = {};
+    bool clipped = false;
 };
 
 void circle(PathBuilder& path, float radius) { append_arc(path, 60, 60, radius, radius, 0, 0, 6.2831855f, false); }
@@ -126,32 +189,70 @@ void zigzag(PathBuilder& path) {
     for (int i = 1; i < 4; ++i) path.line_to(i % 2 ? 28.8f : 10, 10 + 6.84f * i);
 }
 
+void star(PathBuilder& path) {
+    for (int i = 0; i < 10; ++i) {
+        const float angle = 0.62831855f * i, radius = i % 2 ? 20.0f : 50.0f;
+        if (i == 0) path.move_to(60 + radius * std::cos(angle), 60 + radius * std::sin(angle));
+        else path.line_to(60 + radius * std::cos(angle), 60 + radius * std::sin(angle));
+    }
+    path.close();
+}
+
+const AffineTransform one{};
+const AffineTransform twice = AffineTransform::from_canvas(2, 0, 0, 2, 0, 0);
+const AffineTransform turned = AffineTransform::from_canvas(1.2f, 0.5f, -0.5f, 1.2f, 0, 0);
+
 const AntialiasCase antialias_cases[] = {
-    {"a HUD's circle of radius 20 and width 3", [](PathBuilder& p) { circle(p, 20); }, 3, LineJoin::miter, {},
+    {"a HUD's circle of radius 20 and width 3", [](PathBuilder& p) { circle(p, 20); }, 3, LineJoin::miter, one,
      CAIRO_ANTIALIAS_FAST},
-    {"a circle of radius 29 and width 3, at most 63 pixels wide", [](PathBuilder& p) { circle(p, 29); }, 3,
-     LineJoin::miter, {}, CAIRO_ANTIALIAS_FAST},
-    {"a circle of radius 34 and width 3", [](PathBuilder& p) { circle(p, 34); }, 3, LineJoin::miter, {},
-     CAIRO_ANTIALIAS_DEFAULT},
     {"a line of 40 pixels",
      [](PathBuilder& p) {
          p.move_to(10, 10);
          p.line_to(50, 12);
      },
-     2, LineJoin::miter, {}, CAIRO_ANTIALIAS_FAST},
-    {"a square's outline, mitered at right angles", [](PathBuilder& p) { append_rect(p, 10, 10, 40, 40); }, 4,
-     LineJoin::miter, {}, CAIRO_ANTIALIAS_FAST},
-    {"a zigzag of width 16, mitered", zigzag, 16, LineJoin::miter, {}, CAIRO_ANTIALIAS_DEFAULT},
-    {"the same zigzag, bevelled", zigzag, 16, LineJoin::bevel, {}, CAIRO_ANTIALIAS_FAST},
-    {"the report's line of 118 pixels",
+     2, LineJoin::miter, one, CAIRO_ANTIALIAS_FAST},
+    {"a square's outline of 40 pixels, mitered at right angles", [](PathBuilder& p) { append_rect(p, 10, 10, 40, 40); },
+     4, LineJoin::miter, one, CAIRO_ANTIALIAS_FAST},
+    {"a zigzag of width 16, mitered", zigzag, 16, LineJoin::miter, one, CAIRO_ANTIALIAS_DEFAULT},
+    {"the same zigzag, bevelled", zigzag, 16, LineJoin::bevel, one, CAIRO_ANTIALIAS_FAST},
+    {"the report's dashed line of 118 pixels",
      [](PathBuilder& p) {
          p.move_to(34, 9);
          p.line_to(-25, 10);
      },
-     0.75, LineJoin::miter, AffineTransform::from_canvas(2, 0, 0, 2, 0, 0), CAIRO_ANTIALIAS_DEFAULT},
+     0.75, LineJoin::miter, twice, CAIRO_ANTIALIAS_DEFAULT, LineCap::square, {0.5, 1.5}},
+    // Rings around convex loops, however wide.
+    {"a circle of radius 34", [](PathBuilder& p) { circle(p, 34); }, 3, LineJoin::miter, one, CAIRO_ANTIALIAS_FAST},
+    {"a circle of radius 300, turned", [](PathBuilder& p) { circle(p, 300); }, 6, LineJoin::round, turned,
+     CAIRO_ANTIALIAS_FAST, LineCap::round},
+    {"a flat ellipse, closed", [](PathBuilder& p) { append_arc(p, 60, 60, 200, 10, 0.3f, 0, 6.2831855f, true); p.close(); },
+     2, LineJoin::round, one, CAIRO_ANTIALIAS_FAST},
+    {"a rounded rectangle of 300 pixels", [](PathBuilder& p) { append_round_rect(p, 10, 10, 300, 40, 8); }, 2,
+     LineJoin::miter, one, CAIRO_ANTIALIAS_FAST},
+    {"a rectangle of 300 pixels, turned", [](PathBuilder& p) { append_rect(p, 10, 10, 300, 40); }, 2, LineJoin::bevel,
+     turned, CAIRO_ANTIALIAS_FAST},
+    // Wide strokes that are not such rings.
+    {"a circle of radius 34 under a canvas clip", [](PathBuilder& p) { circle(p, 34); }, 3, LineJoin::miter, one,
+     CAIRO_ANTIALIAS_DEFAULT, LineCap::butt, {}, true},
+    {"a dashed circle of radius 34", [](PathBuilder& p) { circle(p, 34); }, 3, LineJoin::miter, one,
+     CAIRO_ANTIALIAS_DEFAULT, LineCap::butt, {4, 2}},
+    {"a circle of radius 34 with square caps where it meets itself", [](PathBuilder& p) { circle(p, 34); }, 3,
+     LineJoin::miter, one, CAIRO_ANTIALIAS_DEFAULT, LineCap::square},
+    {"three quarters of a circle of radius 34",
+     [](PathBuilder& p) { append_arc(p, 60, 60, 34, 34, 0, 0, 4.712389f, false); }, 3, LineJoin::miter, one,
+     CAIRO_ANTIALIAS_DEFAULT},
+    {"two circles in one path",
+     [](PathBuilder& p) {
+         circle(p, 34);
+         append_arc(p, 200, 60, 34, 34, 0, 0, 6.2831855f, false);
+     },
+     3, LineJoin::miter, one, CAIRO_ANTIALIAS_DEFAULT},
+    {"a star of radius 50", star, 2, LineJoin::miter, one, CAIRO_ANTIALIAS_DEFAULT},
+    {"a circle of radius 34 stroked wider than a quarter of it", [](PathBuilder& p) { circle(p, 34); }, 40,
+     LineJoin::miter, one, CAIRO_ANTIALIAS_DEFAULT},
 };
 
-TEST(StrokeAntialias, IsCoarseOnlyForOutlinesNarrowerThanCairosRoom) {
+TEST(StrokeAntialias, IsCoarseOnlyForOutlinesNarrowerThanCairosRoomAndForConvexRings) {
     for (const AntialiasCase& c : antialias_cases) {
         // A partial redraw moves a drawing by whole pixels, a HUD picture
         // by any amount: the choice stays.
@@ -165,7 +266,10 @@ TEST(StrokeAntialias, IsCoarseOnlyForOutlinesNarrowerThanCairosRoom) {
             StrokeSettings stroke;
             stroke.width = c.width;
             stroke.join = c.join;
-            EXPECT_EQ(stroke_antialias(*device, stroke, transform), c.expected) << c.name << ", moved by " << shift;
+            stroke.cap = c.cap;
+            stroke.dash = c.dash;
+            EXPECT_EQ(stroke_antialias(*device, stroke, transform, c.clipped), c.expected)
+                << c.name << ", moved by " << shift;
         }
     }
 }
@@ -278,7 +382,7 @@ TEST(StrokeOutlineReach, HoldsCairosOutlineOfGeneratedStrokes) {
         CairoContext context = raster_context(surface.get());
         cairo_t* cr = context.get();
         append_fitted_path(cr, *device, anywhere, false);
-        set_stroke_style(cr, *device, stroke, t);
+        set_stroke_style(cr, *device, stroke, t, false);
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         cairo_stroke_extents(cr, &x0, &y0, &x1, &y1);
         if (x0 == x1 && y0 == y1) continue;  // nothing stroked
