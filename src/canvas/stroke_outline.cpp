@@ -132,10 +132,10 @@ bool keeps_angles(const AffineTransform& t) {
 struct Loop {
     std::vector<Vector> directions;
     bool closed = false;  // by a close
-    // Some leg is too short for cairo's fixed point to keep its direction
-    // (left out of `directions`): cairo may point it anywhere and join its
-    // neighbours to it so.
-    bool specks = false;
+    // Legs too short for cairo's fixed point to keep their direction (left
+    // out of `directions`): cairo may point them anywhere and join their
+    // neighbours to them so.
+    int specks = 0;
     Vector start, end;
 };
 
@@ -149,7 +149,7 @@ std::optional<Loop> loop_of(const DevicePath& path) {
         loop.end = to;
         if (is_zero(direction)) return;
         if (length(direction) < shortest_known_direction) {
-            loop.specks = true;
+            ++loop.specks;
             return;
         }
         loop.directions.push_back(direction);
@@ -189,9 +189,12 @@ bool strokes_one_convex_ring(const DevicePath& path, const StrokeSettings& strok
     const std::optional<Loop> loop = loop_of(path);
     if (!loop || loop->directions.size() < 3) return false;
     // Round and bevel joins stay within a half width of their vertex
-    // whatever they join; a miter to a speck pointing anywhere could stand
-    // out of the ring.
-    if (loop->specks && stroke.join != LineJoin::round && stroke.join != LineJoin::bevel) return false;
+    // whatever they join, so a few specks (a rounded rectangle's empty
+    // sides, a close that is nearly none) leave the ring as it was; a miter
+    // to a speck pointing anywhere could stand out of it.
+    if (loop->specks > 8 || (loop->specks > 0 && stroke.join != LineJoin::round && stroke.join != LineJoin::bevel)) {
+        return false;
+    }
     // Unclosed, the loop must end where it began, heading the way it set
     // out, so that its end caps meet: butt caps leave a seam, round ones
     // stay inside the ring, square ones would stand out of it.
