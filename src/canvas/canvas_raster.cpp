@@ -93,9 +93,12 @@ cairo_antialias_t stroke_antialias(const DevicePath& path, const StrokeSettings&
     // An outline at most 63 pixels wide needs at most 64 spans a row, which
     // the 64 that cairo keeps inside its rasterizer hold. cairo rounds the
     // outline's box out to whole pixels, which adds less than two.
-    const double reach = stroke_outline_reach(path, stroke, transform);
-    const double widest = path.bounds.right - path.bounds.left + 2 * reach + 2;
-    if (widest <= 64) return CAIRO_ANTIALIAS_FAST;
+    const auto fits = [&](double reach) { return path.bounds.right - path.bounds.left + 2 * reach + 2 <= 64; };
+    // The path's joins are looked at only when they decide.
+    const ReachRange range = stroke_outline_reach_range(stroke, transform);
+    if (fits(range.most) || (fits(range.least) && fits(stroke_outline_reach(path, stroke, transform)))) {
+        return CAIRO_ANTIALIAS_FAST;
+    }
     // A ring gives a row of pixels at most three runs of coverage, also
     // when one rectangle cuts it: at most 24 pixels where coverage changes
     // (the two ends of a run on each of the four sample lines), so at most

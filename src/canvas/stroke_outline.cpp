@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
-#include <vector>
 
 namespace qz {
 namespace {
@@ -116,6 +115,12 @@ double farthest_miter(const DevicePath& path, bool curves_joined) {
     return farthest;
 }
 
+// So many half widths of the stroke in device pixels, with what rounding
+// adds: joins and caps are built from offsets rounded to 1/256 pixel.
+double reach_of(double half_widths, const StrokeSettings& stroke, const AffineTransform& transform) {
+    return stroke.width / 2 * max_stretch(transform) * half_widths * 1.02 + 0.02;
+}
+
 // Whether the transform keeps angles (a rotation with one scale, perhaps
 // mirrored): the dashed stroker tests the miter limit on user-space angles.
 bool keeps_angles(const AffineTransform& t) {
@@ -126,101 +131,120 @@ bool keeps_angles(const AffineTransform& t) {
     return rotation || mirrored;
 }
 
-// The directions of a single-subpath path in order: each line, and each
-// leg of a cubic's control polygon, leaving out empty ones; the closing
-// segment last. None when the path has more than one subpath.
-struct Loop {
-    std::vector<Vector> directions;
-    bool closed = false;  // by a close
-    // Legs too short for cairo's fixed point to keep their direction (left
-    // out of `directions`): cairo may point them anywhere and join their
-    // neighbours to them so.
-    int specks = 0;
-    Vector start, end;
-};
-
-std::optional<Loop> loop_of(const DevicePath& path) {
-    if (path.verbs.empty() || path.verbs.front() != PathVerb::move) return std::nullopt;
-    Loop loop;
-    const std::vector<double>& c = path.coords;
-    loop.start = loop.end = {c[0], c[1]};
-    const auto leg = [&](Vector to) {
-        const Vector direction{to.x - loop.end.x, to.y - loop.end.y};
-        loop.end = to;
-        if (is_zero(direction)) return;
-        if (length(direction) < shortest_known_direction) {
-            ++loop.specks;
-            return;
-        }
-        loop.directions.push_back(direction);
-    };
-    size_t i = 2;
-    for (size_t v = 1; v < path.verbs.size(); ++v) {
-        if (loop.closed) return std::nullopt;  // anything after the close
-        switch (path.verbs[v]) {
-            case PathVerb::line: leg({c[i], c[i + 1]}); i += 2; break;
-            case PathVerb::cubic:
-                for (int k = 0; k < 3; ++k) leg({c[i + 2 * k], c[i + 2 * k + 1]});
-                i += 6;
-                break;
-            case PathVerb::close:
-                leg(loop.start);
-                loop.closed = true;
-                break;
-            case PathVerb::move:
-            case PathVerb::quad: return std::nullopt;
-        }
-    }
-    return loop;
-}
-
 // The signed angle from one direction to the next.
 double turn(Vector from, Vector to) {
     return std::atan2(from.x * to.y - from.y * to.x, from.x * to.x + from.y * to.y);
 }
 
+// A single-subpath path walked as the turns between its directions (each
+// line, each leg of a cubic's control polygon, the closing segment last),
+// checking that they go one way, never back.
+class LoopWalk {
+public:
+    explicit LoopWalk(Vector start) : start_(start), end_(start) {}
+
+    void leg(Vector to) {
+        const Vector direction{to.x - end_.x, to.y - end_.y};
+        end_ = to;
+        if (is_zero(direction)) return;
+        // Too short for cairo's fixed point to keep its direction: cairo
+        // may point it anywhere, and join its neighbours to it so.
+        if (length(direction) < shortest_known_direction) {
+            ++specks_;
+            return;
+        }
+        if (legs_ == 0) first_ = direction;
+        else take_turn(last_, direction);
+        last_ = direction;
+        ++legs_;
+    }
+
+    // The turn from the last direction back to the first.
+    void come_round() {
+        if (legs_ > 0) take_turn(last_, first_);
+    }
+
+    bool one_way() const { return one_way_; }
+    double total_turn() const { return total_; }
+    int legs() const { return legs_; }
+    int specks() const { return specks_; }
+    Vector start() const { return start_; }
+    Vector end() const { return end_; }
+    double last_turn() const { return last_turn_; }
+
+private:
+    // A turn the other way that bends the polygon by less than cairo's
+    // rounding of a point (a float path's straight stretch) counts as none.
+    void take_turn(Vector from, Vector to) {
+        const double angle = turn(from, to);
+        last_turn_ = angle;
+        total_ += angle;
+        if (std::fabs(angle) > 3.1) one_way_ = false;
+        if (std::fabs(angle) * std::min(length(from), length(to)) <= 1.0 / 512) return;
+        const int sense = angle > 0 ? 1 : -1;
+        if (sense_ != 0 && sense != sense_) one_way_ = false;
+        sense_ = sense;
+    }
+
+    Vector start_, end_, first_, last_;
+    int legs_ = 0, specks_ = 0, sense_ = 0;
+    double total_ = 0, last_turn_ = 0;
+    bool one_way_ = true;
+};
+
 }  // namespace
 
 bool strokes_one_convex_ring(const DevicePath& path, const StrokeSettings& stroke, const AffineTransform& transform) {
-    if (!stroke.dash.empty()) return false;
+    if (!stroke.dash.empty() || path.verbs.empty() || path.verbs.front() != PathVerb::move) return false;
     const PathBounds& b = path.bounds;
     const double half_width = stroke.width / 2 * max_stretch(transform);
     if (!(half_width <= std::min(b.right - b.left, b.bottom - b.top) / 4)) return false;
-    const std::optional<Loop> loop = loop_of(path);
-    if (!loop || loop->directions.size() < 3) return false;
+    const std::vector<double>& c = path.coords;
+    LoopWalk walk({c[0], c[1]});
+    bool closed = false;
+    size_t i = 2;
+    for (size_t v = 1; v < path.verbs.size(); ++v) {
+        if (closed) return false;  // a second subpath
+        switch (path.verbs[v]) {
+            case PathVerb::line: walk.leg({c[i], c[i + 1]}); i += 2; break;
+            case PathVerb::cubic:
+                for (int k = 0; k < 3; ++k) walk.leg({c[i + 2 * k], c[i + 2 * k + 1]});
+                i += 6;
+                break;
+            case PathVerb::close:
+                walk.leg(walk.start());
+                closed = true;
+                break;
+            case PathVerb::move:
+            case PathVerb::quad: return false;
+        }
+    }
+    walk.come_round();
+    if (walk.legs() < 3) return false;
     // Round and bevel joins stay within a half width of their vertex
     // whatever they join, so a few specks (a rounded rectangle's empty
     // sides, a close that is nearly none) leave the ring as it was; a miter
     // to a speck pointing anywhere could stand out of it.
-    if (loop->specks > 8 || (loop->specks > 0 && stroke.join != LineJoin::round && stroke.join != LineJoin::bevel)) {
+    if (walk.specks() > 8 ||
+        (walk.specks() > 0 && stroke.join != LineJoin::round && stroke.join != LineJoin::bevel)) {
         return false;
     }
     // Unclosed, the loop must end where it began, heading the way it set
     // out, so that its end caps meet: butt caps leave a seam, round ones
     // stay inside the ring, square ones would stand out of it.
-    if (!loop->closed) {
-        const Vector gap{loop->end.x - loop->start.x, loop->end.y - loop->start.y};
-        if (length(gap) > 1e-3 || stroke.cap == LineCap::square) return false;
-        if (std::fabs(turn(loop->directions.back(), loop->directions.front())) > 1e-2) return false;
+    if (!closed) {
+        const Vector gap{walk.end().x - walk.start().x, walk.end().y - walk.start().y};
+        if (length(gap) > 1e-3 || stroke.cap == LineCap::square || std::fabs(walk.last_turn()) > 1e-2) return false;
     }
-    // The control polygon turns one way, never back, through one whole
-    // turn: then each cubic is a convex arc and the loop a convex curve.
-    // A turn the other way that bends the polygon by less than cairo's
-    // rounding of a point (a float path's straight stretch) counts as none.
-    double total = 0;
-    int sense = 0;
-    const std::vector<Vector>& d = loop->directions;
-    for (size_t i = 0; i < d.size(); ++i) {
-        const Vector& next = d[(i + 1) % d.size()];
-        const double angle = turn(d[i], next);
-        if (std::fabs(angle) > 3.1) return false;
-        total += angle;
-        if (std::fabs(angle) * std::min(length(d[i]), length(next)) <= 1.0 / 512) continue;
-        const int here = angle > 0 ? 1 : -1;
-        if (sense != 0 && here != sense) return false;
-        sense = here;
-    }
-    return std::fabs(std::fabs(total) - 2 * std::numbers::pi) < 1e-3 + (loop->closed ? 0 : 1e-2);
+    // Turning one way through one whole turn, the control polygon makes
+    // each cubic a convex arc and the loop a convex curve.
+    return walk.one_way() && std::fabs(std::fabs(walk.total_turn()) - 2 * std::numbers::pi) < 1e-2;
+}
+
+ReachRange stroke_outline_reach_range(const StrokeSettings& stroke, const AffineTransform& transform) {
+    const double cap = stroke.cap == LineCap::square ? std::sqrt(2.0) : 1.0;
+    const double joins = stroke.join == LineJoin::bevel ? cap : std::max(cap, stroke_miter_limit);
+    return {reach_of(cap, stroke, transform), reach_of(joins, stroke, transform)};
 }
 
 double stroke_outline_reach(const DevicePath& path, const StrokeSettings& stroke, const AffineTransform& transform) {
@@ -234,8 +258,7 @@ double stroke_outline_reach(const DevicePath& path, const StrokeSettings& stroke
         const double tip = dashed && !keeps_angles(transform) ? stroke_miter_limit : farthest_miter(path, dashed);
         half_widths = std::max(half_widths, tip);
     }
-    // Joins and caps are built from offsets rounded to 1/256 pixel.
-    return stroke.width / 2 * max_stretch(transform) * half_widths * 1.02 + 0.02;
+    return reach_of(half_widths, stroke, transform);
 }
 
 }  // namespace qz

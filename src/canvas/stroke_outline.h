@@ -28,6 +28,13 @@ struct StrokeSettings {
 // a miter's tip), plus cairo's fixed-point rounding.
 double stroke_outline_reach(const DevicePath& path, const StrokeSettings& stroke, const AffineTransform& transform);
 
+// The least and the most that `stroke_outline_reach` answers for any path
+// stroked so: its joins decide where in between.
+struct ReachRange {
+    double least = 0, most = 0;
+};
+ReachRange stroke_outline_reach_range(const StrokeSettings& stroke, const AffineTransform& transform);
+
 // Whether the stroke is a solid ring around one convex loop: a single
 // subpath that closes (or ends where it began, without square caps) and
 // turns one way through one whole turn, stroked no wider than a quarter

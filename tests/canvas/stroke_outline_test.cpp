@@ -388,6 +388,8 @@ TEST(StrokeOutlineReach, HoldsCairosOutlineOfGeneratedStrokes) {
         if (x0 == x1 && y0 == y1) continue;  // nothing stroked
         const auto [left, top, right, bottom] = mapped_box(t, x0, y0, x1, y1);
         const double reach = stroke_outline_reach(*device, stroke, t);
+        const ReachRange range = stroke_outline_reach_range(stroke, t);
+        EXPECT_TRUE(range.least <= reach && reach <= range.most) << "seed " << seed;
         const PathBounds& b = device->bounds;
         EXPECT_TRUE(left >= b.left - reach && right <= b.right + reach && top >= b.top - reach &&
                     bottom <= b.bottom + reach)
