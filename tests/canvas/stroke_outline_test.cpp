@@ -1,12 +1,13 @@
 // Strokes and cairo's coarse rasterizer. That rasterizer keeps room for as
 // many coverage spans per pixel row as the stroke's box is pixels wide,
-// and a row of dashes or of many thin lines can need one more: strokes of
+// and a row of dashes or of many thin lines can need one more. Strokes of
 // every dash, cap, width and scale draw without writing past that room
-// (tests/CMakeLists.txt also runs them under glibc's checking allocator,
-// which aborts on such a write), because only strokes whose outline stays
-// narrower than the room cairo keeps beside the rasterizer are drawn
-// coarsely. The outline's reach that this rests on holds cairo's own
-// outline of generated strokes.
+// (tests/CMakeLists.txt runs them, and wide rings drawn coarsely, once
+// more under glibc's checking allocator, which aborts on such a write):
+// only strokes whose outline stays narrower than the room cairo keeps
+// inside the rasterizer, and rings around convex loops, whose rows hold
+// few runs of coverage, are drawn coarsely. The outline's reach that the
+// first rests on holds cairo's own outline of generated strokes.
 
 #include <gtest/gtest.h>
 
