@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 
 namespace qz {
@@ -12,7 +11,7 @@ struct Vector {
     double x = 0, y = 0;
 };
 
-double length(Vector v) { return std::hypot(v.x, v.y); }
+double length(Vector v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 bool is_zero(Vector v) { return v.x == 0 && v.y == 0; }
 
@@ -32,10 +31,13 @@ constexpr double rounding_turn = 0.012;
 double miter_tip(Vector in, Vector out) {
     const double in_length = length(in), out_length = length(out);
     const double cosine = std::clamp(-(in.x * out.x + in.y * out.y) / (in_length * out_length), -1.0, 1.0);
-    const double angle = std::acos(cosine) - rounding_turn / std::min(in_length, out_length);
-    const double half_sine = std::sin(angle / 2);
+    const double narrowing = rounding_turn / std::min(in_length, out_length);
+    // sin((ψ − narrowing) / 2) from the half angle's sine and cosine, taken
+    // low: cos x ≥ 1 − x² / 2 and sin x ≤ x.
+    const double half_sine = std::sqrt((1 - cosine) / 2) * (1 - narrowing * narrowing / 8) -
+                             std::sqrt((1 + cosine) / 2) * narrowing / 2;
     if (!(half_sine > 1 / stroke_miter_limit)) return stroke_miter_limit;
-    return std::min(1 / half_sine, stroke_miter_limit);
+    return 1 / half_sine;
 }
 
 // The joins of a path in the order cairo's stroker makes them: between
@@ -131,11 +133,6 @@ bool keeps_angles(const AffineTransform& t) {
     return rotation || mirrored;
 }
 
-// The signed angle from one direction to the next.
-double turn(Vector from, Vector to) {
-    return std::atan2(from.x * to.y - from.y * to.x, from.x * to.x + from.y * to.y);
-}
-
 // A single-subpath path walked as the turns between its directions (each
 // line, each leg of a cubic's control polygon, the closing segment last),
 // checking that they go one way, never back.
@@ -147,15 +144,16 @@ public:
         const Vector direction{to.x - end_.x, to.y - end_.y};
         end_ = to;
         if (is_zero(direction)) return;
+        const double size = length(direction);
         // Too short for cairo's fixed point to keep its direction: cairo
         // may point it anywhere, and join its neighbours to it so.
-        if (length(direction) < shortest_known_direction) {
+        if (size < shortest_known_direction) {
             ++specks_;
             return;
         }
-        if (legs_ == 0) first_ = direction;
-        else take_turn(last_, direction);
-        last_ = direction;
+        if (legs_ == 0) first_ = {direction, size};
+        else take_turn(last_, {direction, size});
+        last_ = {direction, size};
         ++legs_;
     }
 
@@ -164,32 +162,43 @@ public:
         if (legs_ > 0) take_turn(last_, first_);
     }
 
-    bool one_way() const { return one_way_; }
-    double total_turn() const { return total_; }
+    // Every turn goes one way and none goes back; the directions wind once
+    // round.
+    bool one_way_once_round() const { return one_way_ && (windings_ == 1 || windings_ == -1); }
     int legs() const { return legs_; }
     int specks() const { return specks_; }
     Vector start() const { return start_; }
     Vector end() const { return end_; }
-    double last_turn() const { return last_turn_; }
+    // Whether the last turn taken is all but straight on.
+    bool went_on_straight() const { return went_on_straight_; }
 
 private:
+    struct Leg {
+        Vector direction;
+        double size = 0;
+    };
+
     // A turn the other way that bends the polygon by less than cairo's
     // rounding of a point (a float path's straight stretch) counts as none.
-    void take_turn(Vector from, Vector to) {
-        const double angle = turn(from, to);
-        last_turn_ = angle;
-        total_ += angle;
-        if (std::fabs(angle) > 3.1) one_way_ = false;
-        if (std::fabs(angle) * std::min(length(from), length(to)) <= 1.0 / 512) return;
-        const int sense = angle > 0 ? 1 : -1;
+    // The winding counts the directions passing the one along +x.
+    void take_turn(const Leg& from, const Leg& to) {
+        const Vector a = from.direction, b = to.direction;
+        const double cross = a.x * b.y - a.y * b.x, dot = a.x * b.x + a.y * b.y;
+        const double sizes = from.size * to.size;
+        if (dot < -0.9991 * sizes) one_way_ = false;  // turning back, by more than 3.1 radians
+        if (cross > 0 && a.y < 0 && b.y >= 0) ++windings_;
+        if (cross < 0 && b.y < 0 && a.y >= 0) --windings_;
+        went_on_straight_ = dot > 0 && std::fabs(cross) <= 1e-2 * sizes;
+        if (dot > 0 && std::fabs(cross) <= std::max(from.size, to.size) / 512) return;
+        const int sense = cross > 0 ? 1 : -1;
         if (sense_ != 0 && sense != sense_) one_way_ = false;
         sense_ = sense;
     }
 
-    Vector start_, end_, first_, last_;
-    int legs_ = 0, specks_ = 0, sense_ = 0;
-    double total_ = 0, last_turn_ = 0;
-    bool one_way_ = true;
+    Vector start_, end_;
+    Leg first_, last_;
+    int legs_ = 0, specks_ = 0, sense_ = 0, windings_ = 0;
+    bool one_way_ = true, went_on_straight_ = false;
 };
 
 }  // namespace
@@ -234,11 +243,11 @@ bool strokes_one_convex_ring(const DevicePath& path, const StrokeSettings& strok
     // stay inside the ring, square ones would stand out of it.
     if (!closed) {
         const Vector gap{walk.end().x - walk.start().x, walk.end().y - walk.start().y};
-        if (length(gap) > 1e-3 || stroke.cap == LineCap::square || std::fabs(walk.last_turn()) > 1e-2) return false;
+        if (length(gap) > 1e-3 || stroke.cap == LineCap::square || !walk.went_on_straight()) return false;
     }
     // Turning one way through one whole turn, the control polygon makes
     // each cubic a convex arc and the loop a convex curve.
-    return walk.one_way() && std::fabs(std::fabs(walk.total_turn()) - 2 * std::numbers::pi) < 1e-2;
+    return walk.one_way_once_round();
 }
 
 ReachRange stroke_outline_reach_range(const StrokeSettings& stroke, const AffineTransform& transform) {

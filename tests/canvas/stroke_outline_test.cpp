@@ -249,6 +249,15 @@ const AntialiasCase antialias_cases[] = {
      },
      3, LineJoin::miter, one, CAIRO_ANTIALIAS_DEFAULT},
     {"a star of radius 50", star, 2, LineJoin::miter, one, CAIRO_ANTIALIAS_DEFAULT},
+    {"a pentagon gone round twice",
+     [](PathBuilder& p) {
+         for (int i = 0; i <= 10; ++i) {
+             const float angle = 1.2566371f * i;
+             if (i == 0) p.move_to(60 + 50 * std::cos(angle), 60 + 50 * std::sin(angle));
+             else p.line_to(60 + 50 * std::cos(angle), 60 + 50 * std::sin(angle));
+         }
+     },
+     2, LineJoin::round, one, CAIRO_ANTIALIAS_DEFAULT, LineCap::round},
     {"a circle of radius 34 stroked wider than a quarter of it", [](PathBuilder& p) { circle(p, 34); }, 40,
      LineJoin::miter, one, CAIRO_ANTIALIAS_DEFAULT},
 };
