@@ -65,16 +65,16 @@ PixelRect padded(const PixelRect& rect, uint32_t width, uint32_t height);
 // pixels on that room is on the heap and cairo writes past it. Only strokes
 // whose outline cannot be 64 pixels wide, and rings around convex loops
 // (circles, ellipses, rounded rectangles), whose rows are never that busy,
-// are drawn coarsely; rings only when `clipped` is false: no clip but one
-// rectangle cuts the drawing.
+// are drawn coarsely; rings only when `clip_in_pieces` is false, when the
+// clip in force is not made of several rectangles.
 cairo_antialias_t stroke_antialias(const DevicePath& path, const StrokeSettings& stroke,
-                                   const AffineTransform& transform, bool clipped);
+                                   const AffineTransform& transform, bool clip_in_pieces);
 
 // Sets a context up to stroke `path`, a device path already appended to
 // it: the transform (so that width, caps and dashes are in user space), the
 // stroke settings and the anti-aliasing `stroke_antialias` picks.
 void set_stroke_style(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
-                      const AffineTransform& transform, bool clipped);
+                      const AffineTransform& transform, bool clip_in_pieces);
 
 class CanvasRaster {
 public:
@@ -156,6 +156,9 @@ private:
     // Every path of the applied clip is axis-aligned on whole pixels, so
     // that the limits cut it exactly.
     bool clip_on_whole_pixels_ = true;
+    // Some path of the applied clip may be kept by cairo as several
+    // rectangles.
+    bool clip_in_pieces_ = false;
 };
 
 }  // namespace qz

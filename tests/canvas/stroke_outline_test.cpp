@@ -178,7 +178,7 @@ struct AntialiasCase {
     cairo_antialias_t expected;
     LineCap cap = LineCap::butt;
     std::vector<double> dash = {};
-    bool clipped = false;
+    bool clip_in_pieces = false;
 };
 
 void circle(PathBuilder& path, float radius) { append_arc(path, 60, 60, radius, radius, 0, 0, 6.2831855f, false); }
@@ -233,8 +233,8 @@ const AntialiasCase antialias_cases[] = {
     {"a rectangle of 300 pixels, turned", [](PathBuilder& p) { append_rect(p, 10, 10, 300, 40); }, 2, LineJoin::bevel,
      turned, CAIRO_ANTIALIAS_FAST},
     // Wide strokes that are not such rings.
-    {"a circle of radius 34 under a canvas clip", [](PathBuilder& p) { circle(p, 34); }, 3, LineJoin::miter, one,
-     CAIRO_ANTIALIAS_DEFAULT, LineCap::butt, {}, true},
+    {"a circle of radius 34 under a clip of several rectangles", [](PathBuilder& p) { circle(p, 34); }, 3,
+     LineJoin::miter, one, CAIRO_ANTIALIAS_DEFAULT, LineCap::butt, {}, true},
     {"a dashed circle of radius 34", [](PathBuilder& p) { circle(p, 34); }, 3, LineJoin::miter, one,
      CAIRO_ANTIALIAS_DEFAULT, LineCap::butt, {4, 2}},
     {"a circle of radius 34 with square caps where it meets itself", [](PathBuilder& p) { circle(p, 34); }, 3,
@@ -278,7 +278,7 @@ TEST(StrokeAntialias, IsCoarseOnlyForOutlinesNarrowerThanCairosRoomAndForConvexR
             stroke.join = c.join;
             stroke.cap = c.cap;
             stroke.dash = c.dash;
-            EXPECT_EQ(stroke_antialias(*device, stroke, transform, c.clipped), c.expected)
+            EXPECT_EQ(stroke_antialias(*device, stroke, transform, c.clip_in_pieces), c.expected)
                 << c.name << ", moved by " << shift;
         }
     }
