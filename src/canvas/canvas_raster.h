@@ -49,7 +49,7 @@ void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBoun
 void clip_to_chain(cairo_t* context, const ClipChain& clip, const PathBounds& keep);
 
 // How far the drawing of an area reaches beyond the rectangle it is for:
-// cairo's coarse anti-aliasing (used for narrow strokes) loses coverage within a
+// cairo's coarse anti-aliasing (used for most strokes) loses coverage within a
 // few pixels of the edge of the area drawn where a shape crosses it.
 inline constexpr int32_t area_pad = 4;
 
