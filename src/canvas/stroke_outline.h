@@ -37,9 +37,9 @@ ReachRange stroke_outline_reach_range(const StrokeSettings& stroke, const Affine
 
 // Whether the stroke is a solid ring around one convex loop: a single
 // subpath that closes (or ends where it began, without square caps) and
-// turns one way through one whole turn, stroked no wider than a quarter
-// of its smaller side. Every line across such a ring crosses it at most
-// twice, three times where its ends meet.
+// turns one way through one whole turn, stroked no wider than half its
+// smaller side. Every line across such a ring crosses it at most twice,
+// three times where its ends meet.
 bool strokes_one_convex_ring(const DevicePath& path, const StrokeSettings& stroke, const AffineTransform& transform);
 
 }  // namespace qz
