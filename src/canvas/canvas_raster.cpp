@@ -67,6 +67,17 @@ void emit(cairo_t* context, const DevicePath& path) {
     }
 }
 
+// Whether cairo may keep a clip path as more than one rectangle: one whose
+// edges are all horizontal or vertical, not a single rectangle. Other
+// paths it keeps as paths, under which it does not use its coarse
+// rasterizer.
+bool clips_in_pieces(const DevicePath& path) {
+    if (!axis_aligned(path)) return false;
+    const auto moves = std::count(path.verbs.begin(), path.verbs.end(), PathVerb::move);
+    const auto lines = std::count(path.verbs.begin(), path.verbs.end(), PathVerb::line);
+    return moves > 1 || lines > 4;
+}
+
 cairo_line_cap_t cairo_cap(LineCap cap) {
     switch (cap) {
         case LineCap::round: return CAIRO_LINE_CAP_ROUND;
@@ -87,6 +98,39 @@ cairo_line_join_t cairo_join(LineJoin join) {
 }
 
 }  // namespace
+
+cairo_antialias_t stroke_antialias(const DevicePath& path, const StrokeSettings& stroke,
+                                   const AffineTransform& transform, bool clip_in_pieces) {
+    // An outline at most 63 pixels wide needs at most 64 spans a row, which
+    // the 64 that cairo keeps inside its rasterizer hold. cairo rounds the
+    // outline's box out to whole pixels, which adds less than two.
+    const auto fits = [&](double reach) { return path.bounds.right - path.bounds.left + 2 * reach + 2 <= 64; };
+    // The path's joins are looked at only when they decide.
+    const ReachRange range = stroke_outline_reach_range(stroke, transform);
+    if (fits(range.most) || (fits(range.least) && fits(stroke_outline_reach(path, stroke, transform)))) {
+        return CAIRO_ANTIALIAS_FAST;
+    }
+    // A ring gives a row of pixels at most three runs of coverage, also
+    // when one rectangle cuts it: at most 24 pixels where coverage changes
+    // (the two ends of a run on each of the four sample lines), so at most
+    // 50 spans, whatever its width. A clip of many rectangles can cut it
+    // into more runs.
+    if (!clip_in_pieces && strokes_one_convex_ring(path, stroke, transform)) return CAIRO_ANTIALIAS_FAST;
+    return CAIRO_ANTIALIAS_DEFAULT;
+}
+
+void set_stroke_style(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
+                      const AffineTransform& transform, bool clip_in_pieces) {
+    const cairo_matrix_t matrix = cairo_matrix_of(transform);
+    cairo_transform(context, &matrix);
+    cairo_set_line_width(context, stroke.width);
+    cairo_set_line_cap(context, cairo_cap(stroke.cap));
+    cairo_set_line_join(context, cairo_join(stroke.join));
+    cairo_set_miter_limit(context, stroke_miter_limit);
+    cairo_set_dash(context, stroke.dash.empty() ? nullptr : stroke.dash.data(), static_cast<int>(stroke.dash.size()),
+                   0);
+    cairo_set_antialias(context, stroke_antialias(path, stroke, transform, clip_in_pieces));
+}
 
 CairoContext raster_context(cairo_surface_t* surface) {
     CairoContext context(cairo_create(surface));
@@ -149,6 +193,7 @@ void CanvasRaster::use_clip(const DrawState& state) {
         applied_clip_ = state.clip_paths;
         const DevicePath& added = state.clip_paths->path;
         clip_on_whole_pixels_ = clip_on_whole_pixels_ && axis_aligned(added) && on_whole_pixels(added);
+        clip_in_pieces_ = clip_in_pieces_ || clips_in_pieces(added);
         return;
     }
     cairo_reset_clip(cr);
@@ -163,8 +208,10 @@ void CanvasRaster::use_clip(const DrawState& state) {
     applied_clip_ = state.clip_paths;
     clip_applied_ = true;
     clip_on_whole_pixels_ = true;
+    clip_in_pieces_ = false;
     for (const ClipPath* path = state.clip_paths.get(); path != nullptr; path = path->outer.get()) {
         clip_on_whole_pixels_ = clip_on_whole_pixels_ && axis_aligned(path->path) && on_whole_pixels(path->path);
+        clip_in_pieces_ = clip_in_pieces_ || clips_in_pieces(path->path);
     }
 }
 
@@ -213,18 +260,9 @@ void CanvasRaster::stroke_shape(cairo_t* context, const DevicePath& path, const 
     cairo_new_path(context);
     append_path(context, path, stroke.width * 4 * std::max(scale, 1.0), false);
     cairo_save(context);
-    const cairo_matrix_t matrix = cairo_matrix_of(transform);
-    cairo_transform(context, &matrix);
-    cairo_set_line_width(context, stroke.width);
-    cairo_set_line_cap(context, cairo_cap(stroke.cap));
-    cairo_set_line_join(context, cairo_join(stroke.join));
-    cairo_set_miter_limit(context, 4);
-    cairo_set_dash(context, stroke.dash.empty() ? nullptr : stroke.dash.data(), static_cast<int>(stroke.dash.size()),
-                   0);
-    // Four by four samples a pixel: strokes, the costliest shapes of a HUD,
-    // take half the time of cairo's finest coverage, with edges that differ
-    // from it by a few levels.
-    cairo_set_antialias(context, CAIRO_ANTIALIAS_FAST);
+    // Strokes are drawn through `draw_in`, under the area's rectangle and
+    // the canvas clip, never under the limits' union.
+    set_stroke_style(context, path, stroke, transform, clip_in_pieces_);
     cairo_stroke(context);
     cairo_restore(context);
 }

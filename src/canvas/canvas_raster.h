@@ -23,6 +23,7 @@
 #include "canvas/composite_operation.h"
 #include "canvas/draw_state.h"
 #include "canvas/pixmap.h"
+#include "canvas/stroke_outline.h"
 
 namespace qz {
 
@@ -48,20 +49,32 @@ void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBoun
 void clip_to_chain(cairo_t* context, const ClipChain& clip, const PathBounds& keep);
 
 // How far the drawing of an area reaches beyond the rectangle it is for:
-// cairo's coarse anti-aliasing (used for strokes) loses coverage within a
+// cairo's coarse anti-aliasing (used for most strokes) loses coverage within a
 // few pixels of the edge of the area drawn where a shape crosses it.
 inline constexpr int32_t area_pad = 4;
 
 // `rect` grown by `area_pad` on every side and cut to a target of the size.
 PixelRect padded(const PixelRect& rect, uint32_t width, uint32_t height);
 
-// Stroke settings in user space, as the drawing state gives them.
-struct StrokeSettings {
-    double width = 1;
-    LineCap cap = LineCap::butt;
-    LineJoin join = LineJoin::miter;
-    std::vector<double> dash;  // empty: solid
-};
+// The anti-aliasing a stroke is drawn with. cairo's coarse rasterizer
+// (four by four samples a pixel) strokes in half the time of its finest
+// coverage, with edges a few levels apart; but in cairo 1.16 it keeps room
+// for as many coverage spans per pixel row as the shape's box is pixels
+// wide, while a row where every pixel's coverage differs from the one
+// before (dashes, many thin lines in one path) needs one more, and from 64
+// pixels on that room is on the heap and cairo writes past it. Only strokes
+// whose outline cannot be 64 pixels wide, and rings around convex loops
+// (circles, ellipses, rounded rectangles), whose rows are never that busy,
+// are drawn coarsely; rings only when `clip_in_pieces` is false, when the
+// clip in force is not made of several rectangles.
+cairo_antialias_t stroke_antialias(const DevicePath& path, const StrokeSettings& stroke,
+                                   const AffineTransform& transform, bool clip_in_pieces);
+
+// Sets a context up to stroke `path`, a device path already appended to
+// it: the transform (so that width, caps and dashes are in user space), the
+// stroke settings and the anti-aliasing `stroke_antialias` picks.
+void set_stroke_style(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
+                      const AffineTransform& transform, bool clip_in_pieces);
 
 class CanvasRaster {
 public:
@@ -143,6 +156,9 @@ private:
     // Every path of the applied clip is axis-aligned on whole pixels, so
     // that the limits cut it exactly.
     bool clip_on_whole_pixels_ = true;
+    // Some path of the applied clip may be kept by cairo as several
+    // rectangles.
+    bool clip_in_pieces_ = false;
 };
 
 }  // namespace qz

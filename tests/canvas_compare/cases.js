@@ -157,6 +157,54 @@
       ctx.stroke();
     } },
 
+    dashes: { width: 240, height: 96, draw(ctx) {
+      ctx.strokeStyle = '#204080';
+      // Half-unit dashes with square caps under a scale of 2, 118 pixels long.
+      ctx.setTransform(2, 0, 0, 2, 0, 0);
+      ctx.setLineDash([0.5, 1.5]);
+      ctx.lineCap = 'square';
+      ctx.lineWidth = 0.75;
+      ctx.beginPath();
+      ctx.moveTo(64, 5);
+      ctx.lineTo(5, 6);
+      ctx.stroke();
+      // Dots of zero length with round caps under a scale of 1.5.
+      ctx.setTransform(1.5, 0, 0, 1.5, 0, 0);
+      ctx.setLineDash([0, 4]);
+      ctx.lineCap = 'round';
+      ctx.lineWidth = 2;
+      ctx.beginPath();
+      ctx.moveTo(4, 14);
+      ctx.lineTo(150, 16);
+      ctx.stroke();
+      // Four entries along a diagonal, and a short dash line of 40 pixels.
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.setLineDash([6, 3, 1, 3]);
+      ctx.lineCap = 'butt';
+      ctx.lineWidth = 3;
+      ctx.beginPath();
+      ctx.moveTo(4, 40);
+      ctx.lineTo(150, 60);
+      ctx.stroke();
+      ctx.setLineDash([4, 2]);
+      ctx.lineWidth = 2;
+      ctx.beginPath();
+      ctx.moveTo(170, 40);
+      ctx.lineTo(210, 44);
+      ctx.stroke();
+      // Many thin parallel lines in one path.
+      ctx.setLineDash([]);
+      ctx.lineWidth = 1;
+      ctx.lineCap = 'round';
+      ctx.strokeStyle = '#c02020';
+      ctx.beginPath();
+      for (let i = 0; i < 40; i++) {
+        ctx.moveTo(8.5 + i * 2.25, 70);
+        ctx.lineTo(10.5 + i * 2.25, 90);
+      }
+      ctx.stroke();
+    } },
+
     miter_sharp: { width: 64, height: 32, draw(ctx) {
       ctx.strokeStyle = '#000000';
       ctx.lineWidth = 4;

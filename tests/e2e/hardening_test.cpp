@@ -2,13 +2,16 @@
 // files, signals before the first frame, answers too long for a script
 // array, worlds resized without end, page scripts linked out of the library
 // folder, settings that are not an object, outside text that would break
-// a line and a huge window that is made small again.
+// a line, a huge window that is made small again and strokes that cairo's
+// coarse rasterizer would draw past its buffers.
 
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +196,18 @@ TEST(Hardening, PageScriptsLinkedOutOfTheLibraryFolderAreRefused) {
     EXPECT_EQ(run.out, "[игра] inside ran\n");
     EXPECT_EQ(run.err, "нет файла " + dir.path() + "/lib/js/link.js: outside the library folder\n"
                        "нет файла " + dir.path() + "/lib/up/secret.js: outside the library folder\n");
+}
+
+TEST(Hardening, ADashedLineOfHalfPixelDashesDrawsEveryFrameInEveryCanvasMode) {
+    const std::map<std::string, std::string> modes[] = {{}, {{"QZ_NOPARTIAL", "1"}}, {{"QZ_NOGPUHUD", "1"}}};
+    for (const auto& env : modes) {
+        const std::string mode = env.empty() ? "default" : env.begin()->first;
+        const PlayerRun run = test::run_player(options_for(game("dashed_stroke.js"), env));
+        EXPECT_FALSE(run.timed_out) << mode;
+        EXPECT_EQ(run.signal, 0) << mode << ": " << run.err;
+        EXPECT_EQ(run.exit_code, 0) << mode << ": " << run.err;
+        EXPECT_EQ(run.err, "") << mode;
+    }
 }
 
 TEST(Hardening, SettingsThatAreNotAJsonObjectAreIgnoredWithOneLine) {
