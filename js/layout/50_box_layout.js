@@ -86,7 +86,9 @@ let translatedCount = 0;
 const ABSOLUTE = new Set(['absolute', 'fixed']);
 const INLINE_LEVEL = new Set(['inline-block', 'inline-flex', 'inline-grid']);
 const SHRINK_DISPLAY = new Set(['inline-block', 'inline-flex', 'inline']);
-const NO_CHILDREN = new Set(['SVG', 'IMG', 'CANVAS', 'INPUT']);
+// Elements that lay out no children (a BR's children are not shown, as in
+// a browser).
+const NO_CHILDREN = new Set(['SVG', 'IMG', 'CANVAS', 'INPUT', 'BR']);
 
 function isAbsolute(el) {
   return el.tagName !== '#TEXT' && ABSOLUTE.has(el._st.position);

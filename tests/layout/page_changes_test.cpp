@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <cstdlib>
 
 #include "support/dom_scripts.h"
 #include "support/file_text.h"
@@ -36,9 +37,12 @@ constexpr int kPagesPerShard = 40;
 class GeneratedPageChanges : public testing::TestWithParam<int> {};
 
 TEST_P(GeneratedPageChanges, PaintingWhatChangedGivesTheBoxesHitsAndPixelsOfAWholePaint) {
-    const int first = 1 + GetParam() * kPagesPerShard;
+    int first = 1 + GetParam() * kPagesPerShard;
+    if (const char* f = std::getenv("HUNT_FIRST")) first = std::atoi(f);
+    int count = kPagesPerShard;
+    if (const char* f = std::getenv("HUNT_COUNT")) count = std::atoi(f);
     const std::string seeds = "globalThis.__generatedPages = { first: " + std::to_string(first) +
-                              ", count: " + std::to_string(kPagesPerShard) + " };";
+                              ", count: " + std::to_string(count) + " };";
     const nlohmann::json result = test::run_dom_scripts(
         {{"seeds.js", seeds},
          {"page_changes_generated.js",
