@@ -516,6 +516,38 @@
         ['the canvas moves', 'rects', (r) => { q(r, '.holder19').style.left = '70px'; }],
       ],
     },
+    {
+      // A BR shows none of its children and, once its paragraph is no
+      // longer a flex container, is a line break without a box: no layout
+      // moves a box it had as a flex item.
+      name: 'a line break given children in a flex paragraph',
+      css: '.row20 { display: flex; gap: 5px; align-items: center } .tf20 { transform: translate(6px, 4px) }' +
+        '.on20 { background: #484; border: 1px solid #fc0; min-height: 10px } .card20 { width: 30%; min-width: 60px; padding: 0.5em; background: #345 }',
+      html: '<p id="p20" class="row20" style="position:absolute;left:329px;top:203px;max-width:298px;min-height:30px;color:#fff;' +
+        'background:#223;font: 13px/16px sans-serif">100</p><div id="t20" style="position:absolute;left:20px;top:20px;color:#fff">text</div>',
+      steps: [
+        ['a BR in the flex paragraph', 'rects', (r) => { q(r, '#p20').appendChild(document.createElement('br')); }],
+        ['the BR gets children', 'none', (r) => { q(r, '#p20 br').innerHTML = '<div class="on20 tf20" style="left:2em"></div> and <b>bold</b>'; }],
+        ['more boxes inside them', 'none', (r) => {
+          q(r, '#p20 br b').innerHTML = '<div style="opacity:.6"><span class="card20"></span><canvas class="tf20" width="20" height="30"></canvas></div>';
+        }],
+        ['the paragraph is no longer flex', 'rects', (r) => { q(r, '#p20').removeAttribute('class'); }],
+        ['text elsewhere', 'rects', (r) => { q(r, '#t20').textContent = 'more text'; }],
+        ['a whole layout of the same tree', 'layout', () => { __domDirty = true; }, { samePicture: true }],
+        ['text elsewhere again', 'rects', (r) => { q(r, '#t20').textContent = 'text'; }],
+      ],
+    },
+    {
+      // A cut text keeps at least one letter before its ellipsis, which
+      // can reach past the piece of text it replaces.
+      name: 'an ellipsis on inline text that overflows its box',
+      css: '.fx21 { position: fixed; left: 30px; top: 8px; width: 40px; height: 30px; background: #c60; color: #000; font: 16px/18px sans-serif }',
+      html: '<div><div class="fx21" id="fx21"><b>Gold: 4,210<b>x</b></b><div></div></div></div>',
+      steps: [
+        ['text-overflow ellipsis', 'rects', (r) => { q(r, '#fx21').style.textOverflow = 'ellipsis'; }],
+        ['and back', 'rects', (r) => { q(r, '#fx21').style.textOverflow = ''; }],
+      ],
+    },
   ];
   // The STYLE elements of the page of rules added while it runs, by way.
   const bodySheets = {};
