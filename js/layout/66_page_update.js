@@ -249,7 +249,7 @@ function damagedElements(body, changes, styled, pictures, canvases) {
   for (const node of styled.restyled) {
     const holder = svgHolder(node, body);
     if (holder) damaged.add(holder);
-    else if (node.tagName !== '#TEXT' && node._placed !== layoutPass) paintsLeft(node, damaged);
+    else if (node.tagName !== '#TEXT' && node._placed !== layoutPass) paintsLeft(node, damaged, styled.restacked.has(node));
   }
   for (const node of changes.changed) {
     const holder = svgHolder(node, body);
@@ -266,12 +266,18 @@ function damagedElements(body, changes, styled, pictures, canvases) {
 // painted last are damaged, the outermost ones, down to the boxes laid out
 // in this pass (those are compared with their paint). An inline element
 // paints no box of its own, so the positioned boxes inside it are looked
-// for below it.
-function paintsLeft(root, damaged) {
+// for below it. One whose z-index changed (`restacked`) moves the boxes it
+// holds in its block's painting order: those laid out in this pass are
+// damaged too.
+function paintsLeft(root, damaged, restacked) {
   const stack = [root];
   while (stack.length) {
     const node = stack.pop();
-    if (node.tagName === '#TEXT' || node._placed === layoutPass) continue;
+    if (node.tagName === '#TEXT') continue;
+    if (node._placed === layoutPass) {
+      if (restacked && node._pp === paintNumber) damaged.add(node);
+      continue;
+    }
     if (node._pp === paintNumber) {
       damaged.add(node);
       continue;

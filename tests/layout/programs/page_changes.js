@@ -516,6 +516,19 @@
         ['the canvas moves', 'rects', (r) => { q(r, '.holder19').style.left = '70px'; }],
       ],
     },
+    {
+      // A z-index on an inline element moves the boxes it holds in the
+      // painting order of its block: over a later sibling, and back.
+      name: 'z-index on an inline element',
+      css: '.block20 { position: absolute; left: 40px; top: 40px; width: 200px; height: 60px; background: #234; color: #fff;' +
+        ' font: 13px/16px sans-serif } .pin20 { position: absolute; left: 60px; top: 10px; width: 40px; height: 30px; background: #c33 }' +
+        '.over20 { position: absolute; left: 80px; top: 20px; width: 60px; height: 30px; background: #36c }',
+      html: '<div class="block20">a <span id="s20"><i class="pin20"></i>held</span> b<div class="over20"></div></div>',
+      steps: [
+        ['the inline element over its sibling', 'rects', (r) => { q(r, '#s20').style.zIndex = '2'; }],
+        ['its z-index taken off', 'rects', (r) => { q(r, '#s20').style.zIndex = ''; }],
+      ],
+    },
   ];
   // The STYLE elements of the page of rules added while it runs, by way.
   const bodySheets = {};
