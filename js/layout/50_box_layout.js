@@ -321,7 +321,9 @@ function layoutKids(el, content) {
   el._lines = null;
   el._anons = [];
   const flow = [];
-  for (const kid of visibleKids(el)) {
+  // Nor positioned ones, for an element that lays out no children.
+  const kids = NO_CHILDREN.has(el.tagName) ? [] : visibleKids(el);
+  for (const kid of kids) {
     if (isAbsolute(kid)) el._abs.push(kid);
     else flow.push(kid);
   }

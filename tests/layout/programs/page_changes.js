@@ -529,6 +529,20 @@
         ['its z-index taken off', 'rects', (r) => { q(r, '#s20').style.zIndex = ''; }],
       ],
     },
+    {
+      // An element moved into a canvas is its fallback content: it is not
+      // painted, nor hit.
+      name: 'a box moved into a canvas',
+      css: '.holder21 { position: absolute; left: 50px; top: 40px; padding: 4px; background: #234 }',
+      html: '<div class="holder21"><canvas id="cv21" width="30" height="20"></canvas></div>' +
+        '<div id="box21" style="position:absolute;left:200px;top:100px;width:60px;height:30px;background:#c33"></div>',
+      steps: [
+        ['it is hidden', 'rects', (r) => { q(r, '#box21').style.display = 'none'; }],
+        ['a whole paint', 'layout', () => { __domDirty = true; }, { samePicture: true }],
+        ['shown inside the canvas', 'none', (r) => { q(r, '#cv21').appendChild(q(r, '#box21')); q(r, '#box21').style.display = ''; }],
+        ['the canvas moves', 'rects', (r) => { q(r, '.holder21').style.left = '70px'; }],
+      ],
+    },
   ];
   // The STYLE elements of the page of rules added while it runs, by way.
   const bodySheets = {};
