@@ -230,7 +230,8 @@ function place(el, x, y, avail, cb, forcedW, forcedH) {
   if (maxHeight !== null) h = Math.min(h, maxHeight + vAdjust);
   const minHeight = px(s.minHeight, heightRef(s.minHeight, cb), fs);
   if (minHeight !== null) h = Math.max(h, minHeight + vAdjust);
-  h = Math.max(0, h);
+  // Never shorter than its padding and borders.
+  h = Math.max(vpb, h);
   el._box.h = h;
 
   // A button centres its content vertically in a set height.

@@ -124,6 +124,8 @@ function flexRecord(item, content) {
     if (isSet(s.minWidth)) floor = px(s.minWidth, content.w, item._c.fontSize) || 0;
     else if (CLIPS.has(s.overflow)) floor = 0;
     else floor = flexFloor(item, content.w);
+    // An item shrinks to its padding and borders at most.
+    floor = Math.max(floor, horizontalExtras(item, content.w));
   }
   return { el: item, grow: f.grow, shrink: f.shrink, base, floor, m: mx(item, content.w), size: 0, h: 0 };
 }

@@ -543,6 +543,19 @@
         ['the canvas moves', 'rects', (r) => { q(r, '.holder21').style.left = '70px'; }],
       ],
     },
+    {
+      // A flex item that its neighbour squeezes keeps its padding and
+      // borders, whose paint moves with it.
+      name: 'a squeezed flex item with borders',
+      css: '.row22 { position: absolute; left: 20px; top: 20px; width: 200px; display: flex; background: #222 }' +
+        '.wide22 { flex-shrink: 0; width: 260px; height: 10px; background: #fc0 }' +
+        '.thin22 { overflow: hidden; padding: 0 5px; border: 2px solid #c33; height: 30px }',
+      html: '<div class="row22"><div class="wide22" id="wide"></div><div class="thin22">squeezed</div></div>',
+      steps: [
+        ['the neighbour narrower', 'rects', (r) => { q(r, '#wide').style.width = '150px'; }],
+        ['wider again', 'rects', (r) => { q(r, '#wide').style.width = '240px'; }],
+      ],
+    },
   ];
   // The STYLE elements of the page of rules added while it runs, by way.
   const bodySheets = {};
