@@ -556,6 +556,22 @@
         ['wider again', 'rects', (r) => { q(r, '#wide').style.width = '240px'; }],
       ],
     },
+    {
+      // A STYLE element beside the page's elements shows nothing: once
+      // they are all hidden, there is nothing to paint.
+      name: 'a STYLE element in the body beside a hidden page',
+      css: '.page23 { position: absolute; left: 20px; top: 20px; width: 100px; height: 40px; background: #353 }',
+      html: '<div class="page23"></div>',
+      setup: (r) => {
+        const sheet = document.createElement('style');
+        sheet.textContent = '.none23 { color: #fff }';
+        document.body.appendChild(sheet);
+      },
+      steps: [
+        ['the page hidden', 'none', (r) => { r.style.display = 'none'; }],
+        ['shown again', 'layout', (r) => { r.style.display = ''; }],
+      ],
+    },
   ];
   // The STYLE elements of the page of rules added while it runs, by way.
   const bodySheets = {};
