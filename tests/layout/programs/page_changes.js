@@ -572,6 +572,18 @@
         ['shown again', 'layout', (r) => { r.style.display = ''; }],
       ],
     },
+    {
+      // An inline element that becomes a box that clips: what the
+      // positioned boxes it holds painted outside that box goes.
+      name: 'an inline element becomes a box that clips',
+      css: '.panel24 { position: absolute; left: 40px; top: 40px; width: 200px; height: 60px; background: #234; color: #fff;' +
+        ' font: 13px/16px sans-serif } .pin24 { position: fixed; left: 300px; top: 100px; width: 30px; height: 20px; background: #fc0 }',
+      html: '<div class="panel24">a <span id="s24"><i class="pin24"></i></span> b</div>',
+      steps: [
+        ['a clipping box', 'rects', (r) => { q(r, '#s24').style.cssText = 'position:absolute;left:0;top:0;width:20px;height:10px;overflow:hidden'; }],
+        ['inline again', 'rects', (r) => { q(r, '#s24').style.cssText = ''; }],
+      ],
+    },
   ];
   // The STYLE elements of the page of rules added while it runs, by way.
   const bodySheets = {};
