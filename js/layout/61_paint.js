@@ -405,8 +405,11 @@ function paint(ctx, el, hits, pe) {
 
 // The element children (inline ones paint only their non-inline
 // descendants, whose text came with the lines) and the anonymous boxes,
-// in stacking order among siblings.
+// in stacking order among siblings. An element that lays out no children
+// paints none either (a canvas's are its fallback, shown by no browser
+// that runs scripts): one moved into it keeps a box of where it was.
 function paintKids(ctx, el, hits, pe) {
+  if (NO_CHILDREN.has(el.tagName)) return null;
   const kids = [];
   for (const kid of el.childNodes) if (shownForPaint(kid)) kids.push(kid);
   if (el._anons) for (const anon of el._anons) kids.push(anon);

@@ -504,8 +504,8 @@
       ],
     },
     {
-      // A canvas lays out no children: one moved into it keeps the box it
-      // had, however the canvas moves.
+      // A canvas lays out and paints no children: one moved into it is
+      // gone from the page, however the canvas moves.
       name: 'an element moved into a canvas',
       css: '.holder19 { position: absolute; left: 50px; top: 40px; padding: 4px; background: #234; color: #fff; font: 13px/16px sans-serif }',
       html: '<div class="holder19"><canvas id="cv19" width="30" height="20"></canvas></div><b id="b19" style="color:#fff">bold</b>' +
@@ -517,35 +517,103 @@
       ],
     },
     {
+      // A z-index on an inline element moves the boxes it holds in the
+      // painting order of its block: over a later sibling, and back.
+      name: 'z-index on an inline element',
+      css: '.block20 { position: absolute; left: 40px; top: 40px; width: 200px; height: 60px; background: #234; color: #fff;' +
+        ' font: 13px/16px sans-serif } .pin20 { position: absolute; left: 60px; top: 10px; width: 40px; height: 30px; background: #c33 }' +
+        '.over20 { position: absolute; left: 80px; top: 20px; width: 60px; height: 30px; background: #36c }',
+      html: '<div class="block20">a <span id="s20"><i class="pin20"></i>held</span> b<div class="over20"></div></div>',
+      steps: [
+        ['the inline element over its sibling', 'rects', (r) => { q(r, '#s20').style.zIndex = '2'; }],
+        ['its z-index taken off', 'rects', (r) => { q(r, '#s20').style.zIndex = ''; }],
+      ],
+    },
+    {
+      // An element moved into a canvas is its fallback content: it is not
+      // painted, nor hit.
+      name: 'a box moved into a canvas',
+      css: '.holder21 { position: absolute; left: 50px; top: 40px; padding: 4px; background: #234 }',
+      html: '<div class="holder21"><canvas id="cv21" width="30" height="20"></canvas></div>' +
+        '<div id="box21" style="position:absolute;left:200px;top:100px;width:60px;height:30px;background:#c33"></div>',
+      steps: [
+        ['it is hidden', 'rects', (r) => { q(r, '#box21').style.display = 'none'; }],
+        ['a whole paint', 'layout', () => { __domDirty = true; }, { samePicture: true }],
+        ['shown inside the canvas', 'none', (r) => { q(r, '#cv21').appendChild(q(r, '#box21')); q(r, '#box21').style.display = ''; }],
+        ['the canvas moves', 'rects', (r) => { q(r, '.holder21').style.left = '70px'; }],
+      ],
+    },
+    {
+      // A flex item that its neighbour squeezes keeps its padding and
+      // borders, whose paint moves with it.
+      name: 'a squeezed flex item with borders',
+      css: '.row22 { position: absolute; left: 20px; top: 20px; width: 200px; display: flex; background: #222 }' +
+        '.wide22 { flex-shrink: 0; width: 260px; height: 10px; background: #fc0 }' +
+        '.thin22 { overflow: hidden; padding: 0 5px; border: 2px solid #c33; height: 30px }',
+      html: '<div class="row22"><div class="wide22" id="wide"></div><div class="thin22">squeezed</div></div>',
+      steps: [
+        ['the neighbour narrower', 'rects', (r) => { q(r, '#wide').style.width = '150px'; }],
+        ['wider again', 'rects', (r) => { q(r, '#wide').style.width = '240px'; }],
+      ],
+    },
+    {
+      // A STYLE element beside the page's elements shows nothing: once
+      // they are all hidden, there is nothing to paint.
+      name: 'a STYLE element in the body beside a hidden page',
+      css: '.page23 { position: absolute; left: 20px; top: 20px; width: 100px; height: 40px; background: #353 }',
+      html: '<div class="page23"></div>',
+      setup: (r) => {
+        const sheet = document.createElement('style');
+        sheet.textContent = '.none23 { color: #fff }';
+        document.body.appendChild(sheet);
+      },
+      steps: [
+        ['the page hidden', 'none', (r) => { r.style.display = 'none'; }],
+        ['shown again', 'layout', (r) => { r.style.display = ''; }],
+      ],
+    },
+    {
+      // An inline element that becomes a box that clips: what the
+      // positioned boxes it holds painted outside that box goes.
+      name: 'an inline element becomes a box that clips',
+      css: '.panel24 { position: absolute; left: 40px; top: 40px; width: 200px; height: 60px; background: #234; color: #fff;' +
+        ' font: 13px/16px sans-serif } .pin24 { position: fixed; left: 300px; top: 100px; width: 30px; height: 20px; background: #fc0 }',
+      html: '<div class="panel24">a <span id="s24"><i class="pin24"></i></span> b</div>',
+      steps: [
+        ['a clipping box', 'rects', (r) => { q(r, '#s24').style.cssText = 'position:absolute;left:0;top:0;width:20px;height:10px;overflow:hidden'; }],
+        ['inline again', 'rects', (r) => { q(r, '#s24').style.cssText = ''; }],
+      ],
+    },
+    {
       // A BR shows none of its children and, once its paragraph is no
       // longer a flex container, is a line break without a box: no layout
       // moves a box it had as a flex item.
       name: 'a line break given children in a flex paragraph',
-      css: '.row20 { display: flex; gap: 5px; align-items: center } .tf20 { transform: translate(6px, 4px) }' +
-        '.on20 { background: #484; border: 1px solid #fc0; min-height: 10px } .card20 { width: 30%; min-width: 60px; padding: 0.5em; background: #345 }',
-      html: '<p id="p20" class="row20" style="position:absolute;left:329px;top:203px;max-width:298px;min-height:30px;color:#fff;' +
-        'background:#223;font: 13px/16px sans-serif">100</p><div id="t20" style="position:absolute;left:20px;top:20px;color:#fff">text</div>',
+      css: '.row25 { display: flex; gap: 5px; align-items: center } .tf25 { transform: translate(6px, 4px) }' +
+        '.on25 { background: #484; border: 1px solid #fc0; min-height: 10px } .card25 { width: 30%; min-width: 60px; padding: 0.5em; background: #345 }',
+      html: '<p id="p25" class="row25" style="position:absolute;left:329px;top:203px;max-width:298px;min-height:30px;color:#fff;' +
+        'background:#223;font: 13px/16px sans-serif">100</p><div id="t25" style="position:absolute;left:20px;top:20px;color:#fff">text</div>',
       steps: [
-        ['a BR in the flex paragraph', 'rects', (r) => { q(r, '#p20').appendChild(document.createElement('br')); }],
-        ['the BR gets children', 'none', (r) => { q(r, '#p20 br').innerHTML = '<div class="on20 tf20" style="left:2em"></div> and <b>bold</b>'; }],
+        ['a BR in the flex paragraph', 'rects', (r) => { q(r, '#p25').appendChild(document.createElement('br')); }],
+        ['the BR gets children', 'none', (r) => { q(r, '#p25 br').innerHTML = '<div class="on25 tf25" style="left:2em"></div> and <b>bold</b>'; }],
         ['more boxes inside them', 'none', (r) => {
-          q(r, '#p20 br b').innerHTML = '<div style="opacity:.6"><span class="card20"></span><canvas class="tf20" width="20" height="30"></canvas></div>';
+          q(r, '#p25 br b').innerHTML = '<div style="opacity:.6"><span class="card25"></span><canvas class="tf25" width="20" height="30"></canvas></div>';
         }],
-        ['the paragraph is no longer flex', 'rects', (r) => { q(r, '#p20').removeAttribute('class'); }],
-        ['text elsewhere', 'rects', (r) => { q(r, '#t20').textContent = 'more text'; }],
+        ['the paragraph is no longer flex', 'rects', (r) => { q(r, '#p25').removeAttribute('class'); }],
+        ['text elsewhere', 'rects', (r) => { q(r, '#t25').textContent = 'more text'; }],
         ['a whole layout of the same tree', 'layout', () => { __domDirty = true; }, { samePicture: true }],
-        ['text elsewhere again', 'rects', (r) => { q(r, '#t20').textContent = 'text'; }],
+        ['text elsewhere again', 'rects', (r) => { q(r, '#t25').textContent = 'text'; }],
       ],
     },
     {
       // A cut text keeps at least one letter before its ellipsis, which
       // can reach past the piece of text it replaces.
       name: 'an ellipsis on inline text that overflows its box',
-      css: '.fx21 { position: fixed; left: 30px; top: 8px; width: 40px; height: 30px; background: #c60; color: #000; font: 16px/18px sans-serif }',
-      html: '<div><div class="fx21" id="fx21"><b>Gold: 4,210<b>x</b></b><div></div></div></div>',
+      css: '.fx26 { position: fixed; left: 30px; top: 8px; width: 40px; height: 30px; background: #c60; color: #000; font: 16px/18px sans-serif }',
+      html: '<div><div class="fx26" id="fx26"><b>Gold: 4,210<b>x</b></b><div></div></div></div>',
       steps: [
-        ['text-overflow ellipsis', 'rects', (r) => { q(r, '#fx21').style.textOverflow = 'ellipsis'; }],
-        ['and back', 'rects', (r) => { q(r, '#fx21').style.textOverflow = ''; }],
+        ['text-overflow ellipsis', 'rects', (r) => { q(r, '#fx26').style.textOverflow = 'ellipsis'; }],
+        ['and back', 'rects', (r) => { q(r, '#fx26').style.textOverflow = ''; }],
       ],
     },
   ];
