@@ -18,9 +18,11 @@ constexpr double max_device_line_width = 1 << 20;
 constexpr double max_dash_segments = 1e6;
 
 // Axis-aligned rectangles sampled at pixel centres, or lying on whole
-// pixels, cover each pixel wherever a clip at whole pixels cuts them.
-bool boxes_cut_exactly(const DevicePath& path, bool antialias) {
-    return axis_aligned(path) && (!antialias || on_whole_pixels(path));
+// pixels, cover each pixel wherever a clip at whole pixels cuts them;
+// anti-aliased ones off whole pixels do where one rectangle cuts them.
+Cut boxes_cut(const DevicePath& path, bool antialias) {
+    if (!axis_aligned(path)) return Cut::inexactly;
+    return !antialias || on_whole_pixels(path) ? Cut::exactly : Cut::exactly_by_one_rectangle;
 }
 
 void fill_path_with(DrawContext& context, const DevicePath& path, FillRule rule, cairo_pattern_t* pattern,
@@ -30,7 +32,7 @@ void fill_path_with(DrawContext& context, const DevicePath& path, FillRule rule,
     raster.composite(
         context.state.composite_operation, path.bounds, [&](cairo_t* cr) { cairo_set_source(cr, pattern); },
         [&](cairo_t* cr, double) { raster.fill_shape(cr, path, rule, antialias); }, 1,
-        solid && boxes_cut_exactly(path, antialias));
+        solid ? boxes_cut(path, antialias) : Cut::inexactly);
 }
 
 std::optional<DevicePath> rect_path(const AffineTransform& transform, float x, float y, float w, float h) {
@@ -101,9 +103,14 @@ void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const
     bounds = {bounds.left - reach, bounds.top - reach, bounds.right + reach, bounds.bottom + reach};
     CanvasRaster& raster = context.raster;
     cairo_pattern_t* pattern = paint.get();
+    // Mitred corners and flat ends keep the outline of an axis-aligned path
+    // axis-aligned.
+    const bool boxes = cairo_pattern_get_type(pattern) == CAIRO_PATTERN_TYPE_SOLID && axis_aligned(path) &&
+                       stroke.join != LineJoin::round && stroke.join != LineJoin::bevel && stroke.cap != LineCap::round;
     raster.composite(
         state.composite_operation, bounds, [&](cairo_t* cr) { cairo_set_source(cr, pattern); },
-        [&](cairo_t* cr, double) { raster.stroke_shape(cr, path, stroke, state.transform); }, 1, false);
+        [&](cairo_t* cr, double) { raster.stroke_shape(cr, path, stroke, state.transform); }, 1,
+        boxes ? Cut::exactly_by_one_rectangle : Cut::inexactly);
 }
 
 void fill_rect(DrawContext& context, float x, float y, float w, float h) {
@@ -185,7 +192,7 @@ void clear_rect(DrawContext& context, float x, float y, float w, float h) {
     std::optional<DevicePath> path = rect_path(t, x, y, w, h);
     if (!path) return;
     CanvasRaster& raster = context.raster;
-    raster.draw_in(path->bounds, boxes_cut_exactly(*path, true), [&] {
+    raster.draw_in(path->bounds, boxes_cut(*path, true), [&] {
         cairo_t* cr = raster.context();
         cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,59 @@ TEST(ClipMask, IsTheCoverageThatDrawingUnderTheClipGetsOnTheCpu) {
             }
         }
         EXPECT_EQ(differing, 0) << clip << ", first at " << first;
+    }
+}
+
+// A page repainted inside one rectangle clips to it around its paint: a
+// drawing under that clip gets inside it the pixels it gets without it,
+// however the rectangle cuts it, and nothing outside it changes.
+TEST(CanvasRaster, DrawsInsideOneRectangleOnWholePixelsWhatItDrawsWithoutIt) {
+    const char* drawings[] = {
+        // Boxes off whole pixels under a clip off whole pixels.
+        R"j(["r",10.5,8,69.5,62.25],["clip"],["fs","#fc0"],["bp"],["r",10.5,8,49.75,32.5],["f","nonzero"],["fs","#e9e9ed"],["bp"],["r",30.02,40.5,49.3,18.3],["f","nonzero"])j",
+        // The same under a round clip.
+        R"j(["rr",10.5,8.25,70,60.5,8],["clip"],["fs","rgba(40,80,160,.7)"],["bp"],["r",10.5,20.5,70,30.5],["f","nonzero"])j",
+        // Curves and slopes.
+        R"j(["fs","#322"],["rr",6.5,5.5,80,70,8],["f","nonzero"],["fs","#36c"],["m",12,70],["l",60.3,9.7],["l",85,62],["f","nonzero"])j",
+        // A round border.
+        R"j(["ss","rgba(40,80,160,.7)"],["lw",2],["rr",9,9,70,50,10],["s"])j",
+        // Text turned and scaled.
+        R"j(["tf",0.8,-0.084,0.084,0.8,12.3,40.6],["ft","16px sans-serif"],["fs","#eee"],["tb","middle"],["ftx","Wave 12 HP",0,0])j",
+        // A gradient.
+        R"j(["fs",{"g":"l","x0":10.5,"y0":0,"x1":80.5,"y1":0,"stops":[[0,"#a33"],[1,"#33a"]]}],["fr",10.5,10.5,70,50])j",
+    };
+    std::vector<std::array<int, 4>> frames;
+    for (int x0 : {0, 17, 30}) {
+        for (int y0 : {0, 12, 26}) {
+            for (int x1 : {41, 58, 90}) {
+                for (int y1 : {33, 51, 80}) frames.push_back({x0, y0, x1, y1});
+            }
+        }
+    }
+    for (const char* drawing : drawings) {
+        NativeState whole;
+        render_canvas(whole, 1, 90, 80, std::string("[") + drawing + "]");
+        for (const auto& f : frames) {
+            NativeState framed;
+            const std::string rect = "[\"r\"," + std::to_string(f[0]) + "," + std::to_string(f[1]) + "," +
+                                     std::to_string(f[2] - f[0]) + "," + std::to_string(f[3] - f[1]) + "],[\"clip\"],[\"bp\"],";
+            render_canvas(framed, 1, 90, 80, "[" + rect + drawing + "]");
+            int differing = 0;
+            std::string first;
+            for (uint32_t y = 0; y < 80; ++y) {
+                for (uint32_t x = 0; x < 90; ++x) {
+                    const bool inside = int(x) >= f[0] && int(x) < f[2] && int(y) >= f[1] && int(y) < f[3];
+                    const Rgba want = inside ? test::pixel_at(whole, 1, x, y) : clear;
+                    const Rgba got = test::pixel_at(framed, 1, x, y);
+                    if (got == want) continue;
+                    if (differing++ == 0) {
+                        first = std::to_string(x) + "," + std::to_string(y) + ": " + test::text_of(got) + " want " +
+                                test::text_of(want);
+                    }
+                }
+            }
+            EXPECT_EQ(differing, 0) << drawing << " in " << rect << " first at " << first;
+        }
     }
 }
 
