@@ -88,14 +88,16 @@ std::optional<PixelRect> whole_pixel_rectangle(const DevicePath& path) {
                      static_cast<int32_t>(b.bottom)};
 }
 
-// A device box rounded out to whole pixels, a pixel more on every side.
-PixelRect pixel_extent(const PathBounds& b) {
+// A device box rounded out to whole pixels, `margin` more on every side.
+PixelRect pixels_around(const PathBounds& b, int margin) {
     const auto pixel = [](double value, double otherwise) {
         return static_cast<int32_t>(std::isfinite(value) ? std::clamp(value, -coordinate_limit, coordinate_limit)
                                                          : otherwise);
     };
-    return PixelRect{pixel(std::floor(b.left) - 1, -coordinate_limit), pixel(std::floor(b.top) - 1, -coordinate_limit),
-                     pixel(std::ceil(b.right) + 1, coordinate_limit), pixel(std::ceil(b.bottom) + 1, coordinate_limit)};
+    return PixelRect{pixel(std::floor(b.left) - margin, -coordinate_limit),
+                     pixel(std::floor(b.top) - margin, -coordinate_limit),
+                     pixel(std::ceil(b.right) + margin, coordinate_limit),
+                     pixel(std::ceil(b.bottom) + margin, coordinate_limit)};
 }
 
 PathBounds meet(const PathBounds& a, const PathBounds& b) {
@@ -341,8 +343,8 @@ void CanvasRaster::draw_in(const PathBounds& bounds, Cut cut, const std::functio
         return;
     }
     // The drawing's extent, a pixel more, on the target.
-    PixelRect area = intersect(pixel_extent(bounds),
-                               PixelRect{0, 0, static_cast<int32_t>(target_.width), static_cast<int32_t>(target_.height)});
+    const PixelRect target{0, 0, static_cast<int32_t>(target_.width), static_cast<int32_t>(target_.height)};
+    PixelRect area = intersect(pixels_around(bounds, 1), target);
     if (area == PixelRect{}) return;
     // cairo shapes a drawing by the part of the clip around it: a frame
     // that holds the drawing leaves it as it is without the frame, while
@@ -350,7 +352,7 @@ void CanvasRaster::draw_in(const PathBounds& bounds, Cut cut, const std::functio
     // whole pixels there, or change where their edges cross it, and cairo
     // then fills and samples it another way. Such a drawing is drawn
     // without the frame, and the pixels it changed outside are put back.
-    const bool unframed = framed && !holds(*frame_, area);
+    const bool unframed = framed && !holds(*frame_, intersect(pixels_around(bounds, 0), target));
     if (!limited_ && !unframed) {
         draw();
         return;
@@ -358,7 +360,7 @@ void CanvasRaster::draw_in(const PathBounds& bounds, Cut cut, const std::functio
     std::vector<PixelRect> framed_limits;
     if (unframed) {
         // Nothing shows outside the clips inside the frame.
-        if (inner_bounds_) area = intersect(area, pixel_extent(*inner_bounds_));
+        if (inner_bounds_) area = intersect(area, pixels_around(*inner_bounds_, 1));
         if (area == PixelRect{}) return;
         for (const PixelRect& limit : limits_) {
             const PixelRect shown_part = intersect(limit, *frame_);

@@ -504,6 +504,46 @@
       ],
     },
     {
+      // Boxes under a clip off whole pixels that a repaint's rectangle cuts
+      // keep the pixels of a whole paint: here a default button at the
+      // clip's edge, which a canvas's repaint reaches.
+      name: 'a default button under a clip off whole pixels',
+      css: '.menu21 { position: absolute; left: 9.5px; top: 30px; width: 782px; height: 80px; overflow: hidden;' +
+        ' background: #335; color: #fff; font: 13px/15.5px sans-serif } .menu21 button { display: block; width: 100% }' +
+        '.label21 { position: absolute; left: 20px; top: 300px; color: #fff; font: 12px/14px sans-serif }',
+      html: '<div class="menu21"><button>Resume</button><canvas id="cv21" width="40" height="8"' +
+        ' style="display:block;width:120px;height:8px;margin-left:100px"></canvas></div><div class="label21" id="label21">Paused</div>',
+      setup: (r) => { draw(q(r, '#cv21'), '#3a3', 4); },
+      steps: [
+        // With a change elsewhere, so that the other way paints the page whole.
+        ['a canvas width change under the button', 'rects', (r) => {
+          const canvas = q(r, '#cv21');
+          canvas.width = 30;
+          draw(canvas, '#a33', 2);
+          q(r, '#label21').textContent = 'Paused!';
+        }],
+      ],
+    },
+    {
+      // The same for a flex row and a bar along the clip's edge, and for a
+      // button and its border in a round clip.
+      name: 'flex items and bars under clips off whole pixels',
+      css: '.panel22 { position: absolute; left: 40.5px; top: 150px; width: 300.5px; height: 60px; overflow: hidden;' +
+        ' background: #223; color: #fff; font: 12px/14.5px sans-serif } .row22 { display: flex; gap: 2px; background: #445 }' +
+        '.row22 div { background: #c63 } .bar22 { height: 3.5px; background: #fc0 } .round22 { position: absolute; left: 400.5px;' +
+        ' top: 300.5px; width: 201px; height: 90px; border-radius: 9px; overflow: hidden; background: #322; color: #ff8;' +
+        ' font: 12px/17px sans-serif } .round22 button { position: absolute; left: 0; top: 0; width: 99.88px; height: 38px;' +
+        ' border: 2px solid rgba(40,80,160,.7) }',
+      html: '<div class="panel22"><div class="row22"><div style="width:50px">HP</div><div id="f22">MP</div>' +
+        '<div style="width:40px">x3</div></div><div class="bar22"></div><div id="t22" style="margin-left:100px;width:60px">text</div></div>' +
+        '<div class="round22"><button>OK</button><div id="n22" style="margin:40px 0 0 60px;width:40px">note</div></div>',
+      steps: [
+        ['flex: 1 on an item', 'rects', (r) => { q(r, '#f22').style.flex = '1'; }],
+        ['text under a bar', 'rects', (r) => { q(r, '#t22').textContent = 'more text'; }],
+        ['text under a button in a round clip', 'rects', (r) => { q(r, '#n22').textContent = 'notes'; }],
+      ],
+    },
+    {
       // A canvas lays out no children: one moved into it keeps the box it
       // had, however the canvas moves.
       name: 'an element moved into a canvas',
