@@ -216,22 +216,13 @@ void CanvasRaster::use_clip(const DrawState& state) {
     cairo_t* cr = context_.get();
     // One clip more than the one in force: only the new path is added.
     if (clip_applied_ && state.clip_paths && state.clip_paths->outer == applied_clip_) {
-        const bool added_outermost = applied_clip_ == nullptr;
         cairo_new_path(cr);
         append_path(cr, state.clip_paths->path, 2, true);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
         cairo_clip(cr);
         applied_clip_ = state.clip_paths;
-        const DevicePath& added = state.clip_paths->path;
-        const bool whole = axis_aligned(added) && on_whole_pixels(added);
-        clip_on_whole_pixels_ = clip_on_whole_pixels_ && whole;
-        clip_in_pieces_ = clip_in_pieces_ || clips_in_pieces(added);
-        if (added_outermost) frame_ = whole_pixel_rectangle(added);
-        if (!added_outermost || !frame_) {
-            inner_on_whole_pixels_ = inner_on_whole_pixels_ && whole;
-            inner_bounds_ = inner_bounds_ ? meet(*inner_bounds_, added.bounds) : added.bounds;
-        }
+        take_in_clip(state.clip_paths->path);
         return;
     }
     cairo_reset_clip(cr);
@@ -247,20 +238,31 @@ void CanvasRaster::use_clip(const DrawState& state) {
     clip_applied_ = true;
     clip_on_whole_pixels_ = true;
     clip_in_pieces_ = false;
+    frame_.reset();
+    frame_paths_ = 0;
     inner_on_whole_pixels_ = true;
     inner_bounds_.reset();
-    frame_.reset();
+    std::vector<const DevicePath*> chain;
     for (const ClipPath* path = state.clip_paths.get(); path != nullptr; path = path->outer.get()) {
-        const bool whole = axis_aligned(path->path) && on_whole_pixels(path->path);
-        clip_on_whole_pixels_ = clip_on_whole_pixels_ && whole;
-        clip_in_pieces_ = clip_in_pieces_ || clips_in_pieces(path->path);
-        if (path->outer == nullptr) {
-            frame_ = whole_pixel_rectangle(path->path);
-            if (frame_) break;
-        }
-        inner_on_whole_pixels_ = inner_on_whole_pixels_ && whole;
-        inner_bounds_ = inner_bounds_ ? meet(*inner_bounds_, path->path.bounds) : path->path.bounds;
+        chain.push_back(&path->path);
     }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) take_in_clip(**it);
+}
+
+void CanvasRaster::take_in_clip(const DevicePath& path) {
+    const bool whole = axis_aligned(path) && on_whole_pixels(path);
+    clip_on_whole_pixels_ = clip_on_whole_pixels_ && whole;
+    clip_in_pieces_ = clip_in_pieces_ || clips_in_pieces(path);
+    // Rectangles on whole pixels join the frame until another path comes.
+    if (!inner_bounds_) {
+        if (const std::optional<PixelRect> rect = whole_pixel_rectangle(path)) {
+            frame_ = frame_ ? intersect(*frame_, *rect) : *rect;
+            ++frame_paths_;
+            return;
+        }
+    }
+    inner_on_whole_pixels_ = inner_on_whole_pixels_ && whole;
+    inner_bounds_ = inner_bounds_ ? meet(*inner_bounds_, path.bounds) : path.bounds;
 }
 
 void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBounds& keep, bool fill) {
@@ -271,11 +273,11 @@ void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBoun
     emit(context, clip_path_to_box(path, keep, fill));
 }
 
-void clip_to_chain(cairo_t* context, const ClipChain& clip, const PathBounds& keep, bool inside_outermost) {
+void clip_to_chain(cairo_t* context, const ClipChain& clip, const PathBounds& keep, size_t outermost_left_out) {
     // Outermost first; cairo intersects each with the clip so far.
     std::vector<const ClipPath*> chain;
     for (const ClipPath* path = clip.get(); path != nullptr; path = path->outer.get()) chain.push_back(path);
-    if (inside_outermost && !chain.empty()) chain.pop_back();
+    chain.resize(chain.size() - std::min(outermost_left_out, chain.size()));
     cairo_set_fill_rule(context, CAIRO_FILL_RULE_WINDING);
     cairo_set_antialias(context, CAIRO_ANTIALIAS_DEFAULT);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -380,7 +382,7 @@ void CanvasRaster::draw_in(const PathBounds& bounds, Cut cut, const std::functio
     cairo_new_path(cr);
     cairo_rectangle(cr, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
     cairo_clip(cr);
-    clip_to_chain(cr, applied_clip_, keep_box(2), unframed);
+    clip_to_chain(cr, applied_clip_, keep_box(2), unframed ? frame_paths_ : 0);
     draw();
     cairo_restore(cr);
     cairo_new_path(cr);

@@ -45,9 +45,9 @@ CairoContext raster_context(cairo_surface_t* surface);
 void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBounds& keep, bool fill);
 
 // Narrows the context's clip by every path of the chain (non-zero,
-// anti-aliased), each cut to `keep` as above, but the outermost with
-// `inside_outermost`; leaves no current path.
-void clip_to_chain(cairo_t* context, const ClipChain& clip, const PathBounds& keep, bool inside_outermost = false);
+// anti-aliased) but the `outermost_left_out` outermost ones, each cut to
+// `keep` as above; leaves no current path.
+void clip_to_chain(cairo_t* context, const ClipChain& clip, const PathBounds& keep, size_t outermost_left_out = 0);
 
 // How far the drawing of an area reaches beyond the rectangle it is for:
 // cairo's coarse anti-aliasing (used for most strokes) loses coverage within a
@@ -154,6 +154,8 @@ private:
     // The box around the target that paths reaching `margin` beyond it
     // are cut to.
     PathBounds keep_box(double margin) const;
+    // Brings the clip's flags up to date with one more path inside it.
+    void take_in_clip(const DevicePath& path);
     void composite_outside_shape(cairo_operator_t op, const PathBounds& bounds,
                                  const std::function<void(cairo_t*)>& source,
                                  const std::function<void(cairo_t*, double)>& shape, double source_alpha);
@@ -171,11 +173,14 @@ private:
     // Some path of the applied clip may be kept by cairo as several
     // rectangles.
     bool clip_in_pieces_ = false;
-    // The frame: the outermost path of the applied clip when it is one
-    // rectangle on whole pixels (as a page repainted inside a rectangle
-    // clips), and what lies inside it: whether every other path is
-    // axis-aligned on whole pixels, and the box where they all meet.
+    // The frame: where the outermost paths of the applied clip that are
+    // rectangles on whole pixels meet (a page repainted inside a rectangle
+    // clips to one around its own clips), how many they are, and what the
+    // paths inside them are: whether all are axis-aligned on whole pixels,
+    // and the box where they meet. A drawing comes out the same under any
+    // frame that holds it, whatever else the frame holds.
     std::optional<PixelRect> frame_;
+    size_t frame_paths_ = 0;
     bool inner_on_whole_pixels_ = true;
     std::optional<PathBounds> inner_bounds_;
 };

@@ -278,6 +278,8 @@ TEST(CanvasRaster, DrawsInsideOneRectangleOnWholePixelsWhatItDrawsWithoutIt) {
         R"j(["ss","rgba(40,80,160,.7)"],["lw",2],["rr",9,9,70,50,10],["s"])j",
         // Text turned and scaled.
         R"j(["tf",0.8,-0.084,0.084,0.8,12.3,40.6],["ft","16px sans-serif"],["fs","#eee"],["tb","middle"],["ftx","Wave 12 HP",0,0])j",
+        // A turned box under a clip on whole pixels.
+        R"j(["r",20,10,50,40],["clip"],["bp"],["tf",0.999,-0.035,0.035,0.999,0,0],["fs","#fc0"],["r",24.9,20.3,60,19.5],["f","nonzero"])j",
         // A gradient.
         R"j(["fs",{"g":"l","x0":10.5,"y0":0,"x1":80.5,"y1":0,"stops":[[0,"#a33"],[1,"#33a"]]}],["fr",10.5,10.5,70,50])j",
     };
