@@ -339,13 +339,16 @@ void CanvasRaster::composite(CompositeOperation operation, const PathBounds& bou
 }
 
 void CanvasRaster::draw_in(const PathBounds& bounds, Cut cut, const std::function<void()>& draw) {
+    const PixelRect target{0, 0, static_cast<int32_t>(target_.width), static_cast<int32_t>(target_.height)};
+    const PixelRect reach = intersect(pixels_around(bounds, 0), target);
+    // Nothing shows outside the frame.
+    if (frame_ && !overlaps(*frame_, reach)) return;
     const bool framed = frame_ && (!inner_on_whole_pixels_ || cut == Cut::inexactly);
     if ((!limited_ && !framed) || (cut == Cut::exactly && clip_on_whole_pixels_)) {
         draw();
         return;
     }
     // The drawing's extent, a pixel more, on the target.
-    const PixelRect target{0, 0, static_cast<int32_t>(target_.width), static_cast<int32_t>(target_.height)};
     PixelRect area = intersect(pixels_around(bounds, 1), target);
     if (area == PixelRect{}) return;
     // cairo shapes a drawing by the part of the clip around it: a frame
@@ -354,7 +357,7 @@ void CanvasRaster::draw_in(const PathBounds& bounds, Cut cut, const std::functio
     // whole pixels there, or change where their edges cross it, and cairo
     // then fills and samples it another way. Such a drawing is drawn
     // without the frame, and the pixels it changed outside are put back.
-    const bool unframed = framed && !holds(*frame_, intersect(pixels_around(bounds, 0), target));
+    const bool unframed = framed && !holds(*frame_, reach);
     if (!limited_ && !unframed) {
         draw();
         return;

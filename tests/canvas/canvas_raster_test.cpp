@@ -274,6 +274,8 @@ TEST(CanvasRaster, DrawsInsideOneRectangleOnWholePixelsWhatItDrawsWithoutIt) {
         R"j(["rr",10.5,8.25,70,60.5,8],["clip"],["fs","rgba(40,80,160,.7)"],["bp"],["r",10.5,20.5,70,30.5],["f","nonzero"])j",
         // Curves and slopes.
         R"j(["fs","#322"],["rr",6.5,5.5,80,70,8],["f","nonzero"],["fs","#36c"],["m",12,70],["l",60.3,9.7],["l",85,62],["f","nonzero"])j",
+        // A big round box, filled in parts, and its border.
+        R"j(["fs","#322"],["rr",6.5,5.5,180,160,9],["f","nonzero"],["ss","#88a"],["lw",2],["rr",8.5,7.5,176,156,8],["s"])j",
         // A round border.
         R"j(["ss","rgba(40,80,160,.7)"],["lw",2],["rr",9,9,70,50,10],["s"])j",
         // Text turned and scaled.
@@ -314,6 +316,55 @@ TEST(CanvasRaster, DrawsInsideOneRectangleOnWholePixelsWhatItDrawsWithoutIt) {
                 }
             }
             EXPECT_EQ(differing, 0) << drawing << " in " << rect << " first at " << first;
+        }
+    }
+}
+
+// Big rounded rectangles are filled in parts that meet at whole pixels:
+// inside, every pixel is covered whole, and the parts leave no seam, nor
+// does a ring around one.
+TEST(CanvasRaster, DrawsRoundedRectanglesWithoutSeams) {
+    const char* drawings[] = {
+        R"j(["fs","#c33"],["rr",6.3,5.7,170.4,160.55,8.5],["f","nonzero"])j",
+        R"j(["tf",1.5,0,0,1.5,0.25,0],["fs","#c33"],["rr",4.1,3.9,110.2,100.3,6],["f","nonzero"])j",
+        R"j(["ss","#c33"],["lw",3],["rr",6.3,5.7,170.4,160.55,8.5],["s"])j",
+    };
+    for (const char* drawing : drawings) {
+        NativeState native;
+        render_canvas(native, 1, 200, 200, std::string("[") + drawing + "]");
+        // Rows and columns through the middle: no pixel is lighter than the
+        // ones on either side of it.
+        for (uint32_t x = 12; x < 170; ++x) {
+            const int a = test::pixel_at(native, 1, x - 1, 86)[3], b = test::pixel_at(native, 1, x, 86)[3],
+                      c = test::pixel_at(native, 1, x + 1, 86)[3];
+            EXPECT_FALSE(b < a && b < c) << drawing << " at " << x << ",86";
+        }
+        for (uint32_t y = 12; y < 160; ++y) {
+            const int a = test::pixel_at(native, 1, 90, y - 1)[3], b = test::pixel_at(native, 1, 90, y)[3],
+                      c = test::pixel_at(native, 1, 90, y + 1)[3];
+            EXPECT_FALSE(b < a && b < c) << drawing << " at 90," << y;
+        }
+    }
+    // The ring's sides are covered whole.
+    NativeState ring;
+    render_canvas(ring, 1, 200, 200, std::string("[") + drawings[2] + "]");
+    for (uint32_t x = 15; x < 168; ++x) {
+        EXPECT_EQ(test::pixel_at(ring, 1, x, 5)[3], 255) << x << ",5";
+        EXPECT_EQ(test::pixel_at(ring, 1, x, 6)[3], 255) << x << ",6";
+    }
+    for (uint32_t y = 15; y < 157; ++y) {
+        EXPECT_EQ(test::pixel_at(ring, 1, 5, y)[3], 255) << "5," << y;
+        EXPECT_EQ(test::pixel_at(ring, 1, 6, y)[3], 255) << "6," << y;
+    }
+    // Filled: the middle is covered whole, up to the corners' curves.
+    NativeState native;
+    render_canvas(native, 1, 200, 200, R"j([["fs","#c33"],["rr",6.3,5.7,170.4,160.55,8.5],["f","nonzero"]])j");
+    for (uint32_t y = 7; y < 165; ++y) {
+        for (uint32_t x = 7; x < 176; ++x) {
+            const bool in_corner = (x < 16 || x > 167) && (y < 15 || y > 157);
+            if (!in_corner) {
+                EXPECT_EQ(test::pixel_at(native, 1, x, y)[3], 255) << x << "," << y;
+            }
         }
     }
 }
