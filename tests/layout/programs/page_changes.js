@@ -616,6 +616,46 @@
         ['and back', 'rects', (r) => { q(r, '#fx26').style.textOverflow = ''; }],
       ],
     },
+    {
+      // Boxes under a clip off whole pixels that a repaint's rectangle cuts
+      // keep the pixels of a whole paint: here a default button at the
+      // clip's edge, which a canvas's repaint reaches.
+      name: 'a default button under a clip off whole pixels',
+      css: '.menu27 { position: absolute; left: 9.5px; top: 30px; width: 782px; height: 80px; overflow: hidden;' +
+        ' background: #335; color: #fff; font: 13px/15.5px sans-serif } .menu27 button { display: block; width: 100% }' +
+        '.label27 { position: absolute; left: 20px; top: 300px; color: #fff; font: 12px/14px sans-serif }',
+      html: '<div class="menu27"><button>Resume</button><canvas id="cv27" width="40" height="8"' +
+        ' style="display:block;width:120px;height:8px;margin-left:100px"></canvas></div><div class="label27" id="label27">Paused</div>',
+      setup: (r) => { draw(q(r, '#cv27'), '#3a3', 4); },
+      steps: [
+        // With a change elsewhere, so that the other way paints the page whole.
+        ['a canvas width change under the button', 'rects', (r) => {
+          const canvas = q(r, '#cv27');
+          canvas.width = 30;
+          draw(canvas, '#a33', 2);
+          q(r, '#label27').textContent = 'Paused!';
+        }],
+      ],
+    },
+    {
+      // The same for a flex row and a bar along the clip's edge, and for a
+      // button and its border in a round clip.
+      name: 'flex items and bars under clips off whole pixels',
+      css: '.panel28 { position: absolute; left: 40.5px; top: 150px; width: 300.5px; height: 60px; overflow: hidden;' +
+        ' background: #223; color: #fff; font: 12px/14.5px sans-serif } .row28 { display: flex; gap: 2px; background: #445 }' +
+        '.row28 div { background: #c63 } .bar28 { height: 3.5px; background: #fc0 } .round28 { position: absolute; left: 400.5px;' +
+        ' top: 300.5px; width: 201px; height: 90px; border-radius: 9px; overflow: hidden; background: #322; color: #ff8;' +
+        ' font: 12px/17px sans-serif } .round28 button { position: absolute; left: 0; top: 0; width: 99.88px; height: 38px;' +
+        ' border: 2px solid rgba(40,80,160,.7) }',
+      html: '<div class="panel28"><div class="row28"><div style="width:50px">HP</div><div id="f28">MP</div>' +
+        '<div style="width:40px">x3</div></div><div class="bar28"></div><div id="t28" style="margin-left:100px;width:60px">text</div></div>' +
+        '<div class="round28"><button>OK</button><div id="n28" style="margin:40px 0 0 60px;width:40px">note</div></div>',
+      steps: [
+        ['flex: 1 on an item', 'rects', (r) => { q(r, '#f28').style.flex = '1'; }],
+        ['text under a bar', 'rects', (r) => { q(r, '#t28').textContent = 'more text'; }],
+        ['text under a button in a round clip', 'rects', (r) => { q(r, '#n28').textContent = 'notes'; }],
+      ],
+    },
   ];
   // The STYLE elements of the page of rules added while it runs, by way.
   const bodySheets = {};
