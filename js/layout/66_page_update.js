@@ -200,20 +200,22 @@ let dryContext = null;
 // A subtree that left the page is no longer on the canvas: where its
 // painted boxes were goes into `touched` (the outermost ones: an
 // element's paint holds its descendants', but an inline element has none
-// of its own). A subtree forgotten already in this pass is not walked
-// again, so that a chain whose root was moved on every level is
-// forgotten in linear time.
+// of its own). A node moved into the subtree since it was painted was
+// painted elsewhere: its paint counts unless the outer paint holds it. A
+// subtree forgotten already in this pass is not walked again, so that a
+// chain whose root was moved on every level is forgotten in linear time.
 function forgetPaint(root, touched) {
-  const stack = [root, false];
+  const stack = [root, null];
   while (stack.length) {
-    const inside = stack.pop();
+    const outer = stack.pop();
     const node = stack.pop();
     if (node._forgotten === layoutPass) continue;
     node._forgotten = layoutPass;
     const painted = node._pp === paintNumber && !!node._pe;
-    if (painted && !inside) touched.push(node._pe);
+    const held = painted && outer && contains(outer, node._pe);
+    if (painted && !held) touched.push(node._pe);
     node._pp = 0;
-    for (const kid of node.childNodes) stack.push(kid, inside || painted);
+    for (const kid of node.childNodes) stack.push(kid, held ? outer : painted ? node._pe : outer);
   }
 }
 

@@ -656,6 +656,18 @@
         ['text under a button in a round clip', 'rects', (r) => { q(r, '#n28').textContent = 'notes'; }],
       ],
     },
+    {
+      // A box moved into a panel that moves in the same change was painted
+      // outside that panel: its old place is painted again too.
+      name: 'a box moved into a panel that moves too',
+      css: '.panel29 { position: absolute; width: 100px; height: 60px }',
+      html: '<div class="panel29" id="a29" style="left:20px;top:20px;background:#234"><div id="in29" style="height:10px"></div></div>' +
+        '<div class="panel29" style="left:200px;top:20px;background:#432"><span id="s29">b</span></div>' +
+        '<div class="panel29" style="left:20px;top:150px;background:#353"><div id="x29" style="margin:3px;height:10px;background:#fc0"></div></div>',
+      steps: [
+        ['the panel moves, then the box into it', 'rects', (r) => { q(r, '#s29').appendChild(q(r, '#a29')); q(r, '#in29').appendChild(q(r, '#x29')); }],
+      ],
+    },
   ];
   // The STYLE elements of the page of rules added while it runs, by way.
   const bodySheets = {};
