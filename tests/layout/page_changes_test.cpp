@@ -10,7 +10,6 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
-#include <cstdlib>
 
 #include "support/dom_scripts.h"
 #include "support/file_text.h"
@@ -37,12 +36,9 @@ constexpr int kPagesPerShard = 40;
 class GeneratedPageChanges : public testing::TestWithParam<int> {};
 
 TEST_P(GeneratedPageChanges, PaintingWhatChangedGivesTheBoxesHitsAndPixelsOfAWholePaint) {
-    int first = 1 + GetParam() * kPagesPerShard;
-    if (const char* f = std::getenv("HUNT_FIRST")) first = std::atoi(f);
-    int count = kPagesPerShard;
-    if (const char* f = std::getenv("HUNT_COUNT")) count = std::atoi(f);
+    const int first = 1 + GetParam() * kPagesPerShard;
     const std::string seeds = "globalThis.__generatedPages = { first: " + std::to_string(first) +
-                              ", count: " + std::to_string(count) + " };";
+                              ", count: " + std::to_string(kPagesPerShard) + " };";
     const nlohmann::json result = test::run_dom_scripts(
         {{"seeds.js", seeds},
          {"page_changes_generated.js",
@@ -56,7 +52,7 @@ TEST_P(GeneratedPageChanges, PaintingWhatChangedGivesTheBoxesHitsAndPixelsOfAWho
     EXPECT_GT(ways["rects"].get<int>(), ways["paint"].get<int>() + ways["layout"].get<int>()) << ways.dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPageChanges, testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPageChanges, testing::Range(0, 6));
 
 }  // namespace
 }  // namespace qz

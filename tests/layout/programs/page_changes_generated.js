@@ -1,10 +1,16 @@
 // Generated page changes: random game-UI pages (panels, flex rows and
 // columns, grids, absolute and fixed boxes, inline spans with positioned
-// boxes inside, translations, scaled and rotated boxes, rules with
-// descendant and child combinators, style sheets added while the page
-// runs), each with a random list of changes (texts, classes, inline
-// styles, display and the hidden flag, insertions, removals and moves,
-// attributes, resizes and pixel ratios, canvases that draw). Each page is
+// boxes inside, translations, scaled and rotated boxes and panels,
+// content scrolled inside clipping boxes, z-index stacks with opacity,
+// lengths in em under font sizes in em, boxes that their limits clamp,
+// inline markup and line breaks in flex items, canvases in transformed and
+// clipped panels, rules with descendant and child combinators, style
+// sheets added while the page runs), each with a random list of changes
+// (texts, classes, inline styles, display and the hidden flag, insertions,
+// removals and moves, also into flex and grid containers, attributes,
+// STYLE elements inside the page put in, rewritten and taken out alone or
+// with their parent, the page's font size, line breaks given children,
+// resizes and pixel ratios, canvases that draw). Each page is
 // built twice and goes through its changes twice: once painted whole
 // every time (__pageFull set), once painting only what changed. After the
 // first paint and after every change both must give the same boxes and
@@ -484,7 +490,13 @@
       ctx.fillRect(rand.int(20), rand.int(10), rand.between(2, 20), rand.between(2, 10));
       return 'canvas ' + pathOf(canvas, root) + ' drew';
     }
-    const [w, h, ratio] = rand.chance(0.5) ? sizes.start : [...rand.pick(SIZES), rand.pick(RATIOS)];
+    return resize(rand, sizes, 0.5);
+  }
+
+  // The window resized: back to the page's first size with the chance
+  // `back`, else to one of the others at a random pixel ratio.
+  function resize(rand, sizes, back) {
+    const [w, h, ratio] = rand.chance(back) ? sizes.start : [...rand.pick(SIZES), rand.pick(RATIOS)];
     __resize(Math.round(w * ratio), Math.round(h * ratio), ratio);
     return 'resized to ' + w + 'x' + h + ' at ' + ratio;
   }
@@ -565,9 +577,7 @@
       el.textContent = text;
       return 'textContent of ' + pathOf(el, root) + ' = ' + text;
     }
-    const [w, h, ratio] = rand.chance(0.3) ? sizes.start : [...rand.pick(SIZES), rand.pick(RATIOS)];
-    __resize(Math.round(w * ratio), Math.round(h * ratio), ratio);
-    return 'resized to ' + w + 'x' + h + ' at ' + ratio;
+    return resize(rand, sizes, 0.3);
   }
 
   // ---------------------------------------------------------------
