@@ -55,6 +55,10 @@ function imgFor(url) {
   return imageFor(text);
 }
 
+// The body's children that the UI layer never paints: canvases are screen
+// layers of their own, STYLE and SCRIPT elements are never displayed.
+const NOT_IN_UI = new Set(['CANVAS', 'STYLE', 'SCRIPT']);
+
 // Set when the UI canvas may not show the page's last paint (nothing was
 // shown, or a paint failed): the next paint is a whole one.
 let uiStale = true;
@@ -69,7 +73,7 @@ function paintDom(canvases) {
   const changes = takePageChanges();
   hits = [];
   if (!body) return false;
-  const shown = body.children.some((el) => el.tagName !== 'CANVAS' && isShown(el));
+  const shown = body.children.some((el) => !NOT_IN_UI.has(el.tagName) && isShown(el));
   if (!shown) {
     uiStale = true;
     return false;

@@ -66,11 +66,12 @@ function depthInPage(node, body) {
 }
 
 // Restyles the recorded changes of one pass. Answers the nodes whose style
-// changed and the roots of the subtrees put into the page, or null when
-// the 3D canvas came into the page (the holders of the 3D canvas are
-// marked by a whole layout).
+// changed, those of them whose z-index changed (`restacked`) and the roots
+// of the subtrees put into the page, or null when the 3D canvas came into
+// the page (the holders of the 3D canvas are marked by a whole layout).
 function restyleChanges(body, changes) {
   const restyled = [];
+  const restacked = new Set();
   const inserted = [];
   const roots = [];
   for (const node of changes.inserted) {
@@ -86,9 +87,9 @@ function restyleChanges(body, changes) {
   for (const node of changes.restyled) {
     if (node._sp === layoutPass) continue;
     const depth = depthInPage(node, body);
-    if (depth >= 0) restyleDown(node, body, restyled, depth);
+    if (depth >= 0) restyleDown(node, body, restyled, restacked, depth);
   }
-  return { restyled, inserted };
+  return { restyled, restacked, inserted };
 }
 
 // A subtree new to the page, its root `depth` levels below the body: every
@@ -115,15 +116,17 @@ function restyleSubtree(root, body, depth) {
 // A node `depth` levels below the body whose declarations may have
 // changed, and its descendants while their parent's computed style
 // changed, down to the elements left out as too deep.
-function restyleDown(start, body, restyled, depth) {
+function restyleDown(start, body, restyled, restacked, depth) {
   const stack = [start, depth];
   while (stack.length) {
     const level = stack.pop();
     const node = stack.pop();
+    const z = node._st ? zIndexOf(node) : 0;
     const answer = restyleOne(node, body, level);
     if (answer === 0) continue;
     markChanged(node);
     restyled.push(node);
+    if (zIndexOf(node) !== z) restacked.add(node);
     if (answer === 2 && !tooDeep(node)) {
       for (let k = node.childNodes.length - 1; k >= 0; k--) stack.push(node.childNodes[k], level + 1);
     }

@@ -86,7 +86,9 @@ let translatedCount = 0;
 const ABSOLUTE = new Set(['absolute', 'fixed']);
 const INLINE_LEVEL = new Set(['inline-block', 'inline-flex', 'inline-grid']);
 const SHRINK_DISPLAY = new Set(['inline-block', 'inline-flex', 'inline']);
-const NO_CHILDREN = new Set(['SVG', 'IMG', 'CANVAS', 'INPUT']);
+// Elements that lay out no children (a BR's children are not shown, as in
+// a browser).
+const NO_CHILDREN = new Set(['SVG', 'IMG', 'CANVAS', 'INPUT', 'BR']);
 
 function isAbsolute(el) {
   return el.tagName !== '#TEXT' && ABSOLUTE.has(el._st.position);
@@ -228,7 +230,8 @@ function place(el, x, y, avail, cb, forcedW, forcedH) {
   if (maxHeight !== null) h = Math.min(h, maxHeight + vAdjust);
   const minHeight = px(s.minHeight, heightRef(s.minHeight, cb), fs);
   if (minHeight !== null) h = Math.max(h, minHeight + vAdjust);
-  h = Math.max(0, h);
+  // Never shorter than its padding and borders.
+  h = Math.max(vpb, h);
   el._box.h = h;
 
   // A button centres its content vertically in a set height.
@@ -319,7 +322,9 @@ function layoutKids(el, content) {
   el._lines = null;
   el._anons = [];
   const flow = [];
-  for (const kid of visibleKids(el)) {
+  // Nor positioned ones, for an element that lays out no children.
+  const kids = NO_CHILDREN.has(el.tagName) ? [] : visibleKids(el);
+  for (const kid of kids) {
     if (isAbsolute(kid)) el._abs.push(kid);
     else flow.push(kid);
   }

@@ -136,7 +136,10 @@ function addAtomic(builder, el) {
   builder.add({ t: 'box', el, wrap: true, x: 0, y: 0, w: el._box.w + m[1] + m[3], h, mt: m[0], ml: m[3] });
 }
 
-function addBreak(builder, c) {
+// A BR in the lines is a break, not a box: one it had as a flex or grid
+// item goes, so that no move of its block carries a stale box along.
+function addBreak(builder, br, c) {
+  br._box = null;
   if (!builder.line) builder.open(lineH(c));
   builder.end();
 }
@@ -148,7 +151,7 @@ function addInline(builder, el, inlines) {
   addText(builder, el._text, el._c, el);
   for (const kid of visibleKids(el)) {
     if (kid.tagName === '#TEXT') addText(builder, kid._text, kid._c, el);
-    else if (kid.tagName === 'BR') addBreak(builder, el._c);
+    else if (kid.tagName === 'BR') addBreak(builder, kid, el._c);
     else if (isAbsolute(kid)) builder.el._abs.push(kid);
     else if (kid._c.display === 'inline') addInline(builder, kid, inlines);
     else addAtomic(builder, kid);
@@ -163,7 +166,7 @@ function flowLayout(el, kids, content) {
     if (kid.tagName === '#TEXT') {
       addText(builder, kid._text, el._c, el);
     } else if (kid.tagName === 'BR') {
-      addBreak(builder, el._c);
+      addBreak(builder, kid, el._c);
     } else {
       const display = kid._c.display;
       if (display === 'inline') {

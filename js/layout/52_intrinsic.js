@@ -93,7 +93,9 @@ function horizontalExtras(el, avail) {
 }
 
 // Limits a border-box width by maxWidth and minWidth (percentages of
-// `avail`; `hpb` is added where they are content-box widths).
+// `avail`; `hpb` is added where they are content-box widths). A border box
+// is never narrower than its padding and borders, as in browsers: its
+// content is at least empty.
 function limitWidth(el, w, avail, hpb) {
   const s = el._st;
   const fs = el._c.fontSize;
@@ -102,7 +104,7 @@ function limitWidth(el, w, avail, hpb) {
   if (maxWidth !== null) w = Math.min(w, maxWidth + adjust);
   const minWidth = px(s.minWidth, avail, fs);
   if (minWidth !== null) w = Math.max(w, minWidth + adjust);
-  return Math.max(0, w);
+  return Math.max(hpb, w);
 }
 
 function textPrefW(text, c) {

@@ -115,15 +115,19 @@ function flexLayout(el, kids, content) {
   return cross;
 }
 
+// An item's border box starts from its basis and neither starts nor
+// shrinks below its padding and borders.
 function flexRecord(item, content) {
   const f = flexFactors(item, content.w);
-  const base = f.basis !== null ? f.basis : prefW(item, content.w);
-  let floor = 0;
+  const extras = horizontalExtras(item, content.w);
+  const base = Math.max(extras, f.basis !== null ? f.basis : prefW(item, content.w));
+  let floor = extras;
   if (f.shrink) {
     const s = item._st;
     if (isSet(s.minWidth)) floor = px(s.minWidth, content.w, item._c.fontSize) || 0;
     else if (CLIPS.has(s.overflow)) floor = 0;
     else floor = flexFloor(item, content.w);
+    floor = Math.max(floor, extras);
   }
   return { el: item, grow: f.grow, shrink: f.shrink, base, floor, m: mx(item, content.w), size: 0, h: 0 };
 }

@@ -201,6 +201,15 @@ function paintText(ctx, m, el, hits, pe, box, marks) {
       if (item.t !== 'text') continue;
       const c = item.c;
       const shadow = textShadowOfStyle(c);
+      // A cut text keeps at least one code point before its "…", which
+      // can reach past the piece's own width.
+      let text = item.s;
+      let drawn = item;
+      if (ellipsis && item.x + item.w > right + 0.5) {
+        text = ellipsized(c, text, item.x, right);
+        const w = tw(c, text);
+        if (w > item.w) drawn = { c, x: item.x, y: item.y, w, h: item.h };
+      }
       if (drawing) {
         ctx.font = c._font || (c._font = fontStr(c));
         ctx.fillStyle = c.color;
@@ -213,12 +222,10 @@ function paintText(ctx, m, el, hits, pe, box, marks) {
           ctx.shadowColor = 'rgba(0,0,0,0)';
           ctx.shadowBlur = 0;
         }
-        let text = item.s;
-        if (ellipsis && item.x + item.w > right + 0.5) text = ellipsized(c, text, item.x, right);
         ctx.fillText(text, item.x, item.y + item.h / 2 + c.fontSize * 0.04);
       }
       const grow = 2 + (shadow ? Math.abs(shadow.x) + Math.abs(shadow.y) + 2 * shadow.blur : 0);
-      const touched = textRect(m, item, grow);
+      const touched = textRect(m, drawn, grow);
       extent = unite(extent, touched);
       if (shadow) marks.shadowed = unite(marks.shadowed, touched);
       const owner = item.owner;
@@ -398,8 +405,11 @@ function paint(ctx, el, hits, pe) {
 
 // The element children (inline ones paint only their non-inline
 // descendants, whose text came with the lines) and the anonymous boxes,
-// in stacking order among siblings.
+// in stacking order among siblings. An element that lays out no children
+// paints none either (a canvas's are its fallback, shown by no browser
+// that runs scripts): one moved into it keeps a box of where it was.
 function paintKids(ctx, el, hits, pe) {
+  if (NO_CHILDREN.has(el.tagName)) return null;
   const kids = [];
   for (const kid of el.childNodes) if (shownForPaint(kid)) kids.push(kid);
   if (el._anons) for (const anon of el._anons) kids.push(anon);

@@ -108,6 +108,7 @@ function changedUpdate(ctx, body, ratio, changes, canvases) {
   paintToken++;
   for (const el of damaged) {
     if (el._pp === paintNumber && el._pe) touched.push(el._pe);
+    else paintedBelow(el, touched);
     el._pp = 0;
     el._pd = paintToken;
     walkAgain(el.parentNode, body);
@@ -174,26 +175,47 @@ function walkAgain(node, body) {
   for (let up = node; up && up !== body && up._pa !== paintToken; up = up.parentNode) up._pa = paintToken;
 }
 
+// A damaged element that the last paint did not paint as a box (it was
+// inline, not displayed or new): where that paint put the boxes inside it
+// goes into `touched` (the outermost ones), since its clip, opacity,
+// transform or stacking may now change them. Each node is looked at once a
+// pass, so that a subtree put in whole, none of it painted yet, is walked
+// once.
+function paintedBelow(root, touched) {
+  const stack = [root];
+  while (stack.length) {
+    const node = stack.pop();
+    for (const kid of node.childNodes) {
+      if (kid.tagName === '#TEXT' || kid._below === paintToken) continue;
+      kid._below = paintToken;
+      if (kid._pp !== paintNumber) stack.push(kid);
+      else if (kid._pe) touched.push(kid._pe);
+    }
+  }
+}
+
 // The context of the dry walk: it records nothing.
 let dryContext = null;
 
 // A subtree that left the page is no longer on the canvas: where its
 // painted boxes were goes into `touched` (the outermost ones: an
 // element's paint holds its descendants', but an inline element has none
-// of its own). A subtree forgotten already in this pass is not walked
-// again, so that a chain whose root was moved on every level is
-// forgotten in linear time.
+// of its own). A node moved into the subtree since it was painted was
+// painted elsewhere: its paint counts unless the outer paint holds it. A
+// subtree forgotten already in this pass is not walked again, so that a
+// chain whose root was moved on every level is forgotten in linear time.
 function forgetPaint(root, touched) {
-  const stack = [root, false];
+  const stack = [root, null];
   while (stack.length) {
-    const inside = stack.pop();
+    const outer = stack.pop();
     const node = stack.pop();
     if (node._forgotten === layoutPass) continue;
     node._forgotten = layoutPass;
     const painted = node._pp === paintNumber && !!node._pe;
-    if (painted && !inside) touched.push(node._pe);
+    const held = painted && outer && contains(outer, node._pe);
+    if (painted && !held) touched.push(node._pe);
     node._pp = 0;
-    for (const kid of node.childNodes) stack.push(kid, inside || painted);
+    for (const kid of node.childNodes) stack.push(kid, held ? outer : painted ? node._pe : outer);
   }
 }
 
@@ -249,7 +271,7 @@ function damagedElements(body, changes, styled, pictures, canvases) {
   for (const node of styled.restyled) {
     const holder = svgHolder(node, body);
     if (holder) damaged.add(holder);
-    else if (node.tagName !== '#TEXT' && node._placed !== layoutPass) paintsLeft(node, damaged);
+    else if (node.tagName !== '#TEXT' && node._placed !== layoutPass) paintsLeft(node, damaged, styled.restacked.has(node));
   }
   for (const node of changes.changed) {
     const holder = svgHolder(node, body);
@@ -266,17 +288,26 @@ function damagedElements(body, changes, styled, pictures, canvases) {
 // painted last are damaged, the outermost ones, down to the boxes laid out
 // in this pass (those are compared with their paint). An inline element
 // paints no box of its own, so the positioned boxes inside it are looked
-// for below it.
-function paintsLeft(root, damaged) {
-  const stack = [root];
+// for below it. The boxes that an inline element holds are damaged also
+// where they are laid out in this pass when its z-index changed
+// (`restacked`: they move in its block's painting order) or when it was
+// painted as a box (its clip, opacity or transform no longer holds them).
+function paintsLeft(root, damaged, restacked) {
+  const stack = [root, restacked];
   while (stack.length) {
+    const through = stack.pop();
     const node = stack.pop();
-    if (node.tagName === '#TEXT' || node._placed === layoutPass) continue;
-    if (node._pp === paintNumber) {
-      damaged.add(node);
+    if (node.tagName === '#TEXT') continue;
+    const painted = node._pp === paintNumber;
+    if (node._placed === layoutPass) {
+      if (through && painted) damaged.add(node);
       continue;
     }
-    for (const kid of node.childNodes) stack.push(kid);
+    if (painted) {
+      damaged.add(node);
+      if (!node._inl) continue;
+    }
+    for (const kid of node.childNodes) stack.push(kid, through || painted);
   }
 }
 

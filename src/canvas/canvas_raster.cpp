@@ -78,6 +78,37 @@ bool clips_in_pieces(const DevicePath& path) {
     return moves > 1 || lines > 4;
 }
 
+// The rectangle a clip path is when it is one rectangle on whole pixels.
+std::optional<PixelRect> whole_pixel_rectangle(const DevicePath& path) {
+    if (!axis_aligned(path) || !on_whole_pixels(path) || clips_in_pieces(path) || !fits(path.bounds)) {
+        return std::nullopt;
+    }
+    const PathBounds& b = path.bounds;
+    return PixelRect{static_cast<int32_t>(b.left), static_cast<int32_t>(b.top), static_cast<int32_t>(b.right),
+                     static_cast<int32_t>(b.bottom)};
+}
+
+// A device box rounded out to whole pixels, `margin` more on every side.
+PixelRect pixels_around(const PathBounds& b, int margin) {
+    const auto pixel = [](double value, double otherwise) {
+        return static_cast<int32_t>(std::isfinite(value) ? std::clamp(value, -coordinate_limit, coordinate_limit)
+                                                         : otherwise);
+    };
+    return PixelRect{pixel(std::floor(b.left) - margin, -coordinate_limit),
+                     pixel(std::floor(b.top) - margin, -coordinate_limit),
+                     pixel(std::ceil(b.right) + margin, coordinate_limit),
+                     pixel(std::ceil(b.bottom) + margin, coordinate_limit)};
+}
+
+PathBounds meet(const PathBounds& a, const PathBounds& b) {
+    return PathBounds{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                      std::min(a.bottom, b.bottom)};
+}
+
+bool holds(const PixelRect& outer, const PixelRect& inner) {
+    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+}
+
 cairo_line_cap_t cairo_cap(LineCap cap) {
     switch (cap) {
         case LineCap::round: return CAIRO_LINE_CAP_ROUND;
@@ -191,9 +222,7 @@ void CanvasRaster::use_clip(const DrawState& state) {
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
         cairo_clip(cr);
         applied_clip_ = state.clip_paths;
-        const DevicePath& added = state.clip_paths->path;
-        clip_on_whole_pixels_ = clip_on_whole_pixels_ && axis_aligned(added) && on_whole_pixels(added);
-        clip_in_pieces_ = clip_in_pieces_ || clips_in_pieces(added);
+        take_in_clip(state.clip_paths->path);
         return;
     }
     cairo_reset_clip(cr);
@@ -209,10 +238,31 @@ void CanvasRaster::use_clip(const DrawState& state) {
     clip_applied_ = true;
     clip_on_whole_pixels_ = true;
     clip_in_pieces_ = false;
+    frame_.reset();
+    frame_paths_ = 0;
+    inner_on_whole_pixels_ = true;
+    inner_bounds_.reset();
+    std::vector<const DevicePath*> chain;
     for (const ClipPath* path = state.clip_paths.get(); path != nullptr; path = path->outer.get()) {
-        clip_on_whole_pixels_ = clip_on_whole_pixels_ && axis_aligned(path->path) && on_whole_pixels(path->path);
-        clip_in_pieces_ = clip_in_pieces_ || clips_in_pieces(path->path);
+        chain.push_back(&path->path);
     }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) take_in_clip(**it);
+}
+
+void CanvasRaster::take_in_clip(const DevicePath& path) {
+    const bool whole = axis_aligned(path) && on_whole_pixels(path);
+    clip_on_whole_pixels_ = clip_on_whole_pixels_ && whole;
+    clip_in_pieces_ = clip_in_pieces_ || clips_in_pieces(path);
+    // Rectangles on whole pixels join the frame until another path comes.
+    if (!inner_bounds_) {
+        if (const std::optional<PixelRect> rect = whole_pixel_rectangle(path)) {
+            frame_ = frame_ ? intersect(*frame_, *rect) : *rect;
+            ++frame_paths_;
+            return;
+        }
+    }
+    inner_on_whole_pixels_ = inner_on_whole_pixels_ && whole;
+    inner_bounds_ = inner_bounds_ ? meet(*inner_bounds_, path.bounds) : path.bounds;
 }
 
 void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBounds& keep, bool fill) {
@@ -223,10 +273,11 @@ void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBoun
     emit(context, clip_path_to_box(path, keep, fill));
 }
 
-void clip_to_chain(cairo_t* context, const ClipChain& clip, const PathBounds& keep) {
+void clip_to_chain(cairo_t* context, const ClipChain& clip, const PathBounds& keep, size_t outermost_left_out) {
     // Outermost first; cairo intersects each with the clip so far.
     std::vector<const ClipPath*> chain;
     for (const ClipPath* path = clip.get(); path != nullptr; path = path->outer.get()) chain.push_back(path);
+    chain.resize(chain.size() - std::min(outermost_left_out, chain.size()));
     cairo_set_fill_rule(context, CAIRO_FILL_RULE_WINDING);
     cairo_set_antialias(context, CAIRO_ANTIALIAS_DEFAULT);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -269,7 +320,7 @@ void CanvasRaster::stroke_shape(cairo_t* context, const DevicePath& path, const 
 
 void CanvasRaster::composite(CompositeOperation operation, const PathBounds& bounds,
                              const std::function<void(cairo_t*)>& source, const std::function<void(cairo_t*, double)>& shape,
-                             double source_alpha, bool cut_exactly) {
+                             double source_alpha, Cut cut) {
     const cairo_operator_t op = cairo_operator_for(operation);
     const auto draw = [&] {
         if (unbounded(op)) {
@@ -284,29 +335,45 @@ void CanvasRaster::composite(CompositeOperation operation, const PathBounds& bou
         cairo_restore(cr);
         cairo_new_path(cr);
     };
-    draw_in(bounds, cut_exactly, draw);
+    draw_in(bounds, cut, draw);
 }
 
-void CanvasRaster::draw_in(const PathBounds& bounds, bool cut_exactly, const std::function<void()>& draw) {
-    if (!limited_ || (cut_exactly && clip_on_whole_pixels_)) {
+void CanvasRaster::draw_in(const PathBounds& bounds, Cut cut, const std::function<void()>& draw) {
+    const PixelRect target{0, 0, static_cast<int32_t>(target_.width), static_cast<int32_t>(target_.height)};
+    const PixelRect reach = intersect(pixels_around(bounds, 0), target);
+    // Nothing shows outside the frame.
+    if (frame_ && !overlaps(*frame_, reach)) return;
+    const bool framed = frame_ && (!inner_on_whole_pixels_ || cut == Cut::inexactly);
+    if ((!limited_ && !framed) || (cut == Cut::exactly && clip_on_whole_pixels_)) {
         draw();
         return;
     }
     // The drawing's extent, a pixel more, on the target.
-    const auto pixel = [](double value, double otherwise) {
-        return static_cast<int32_t>(std::isfinite(value) ? std::clamp(value, -coordinate_limit, coordinate_limit)
-                                                         : otherwise);
-    };
-    const PixelRect extent{pixel(std::floor(bounds.left) - 1, -coordinate_limit),
-                           pixel(std::floor(bounds.top) - 1, -coordinate_limit),
-                           pixel(std::ceil(bounds.right) + 1, coordinate_limit),
-                           pixel(std::ceil(bounds.bottom) + 1, coordinate_limit)};
-    const PixelRect area =
-        intersect(extent, PixelRect{0, 0, static_cast<int32_t>(target_.width), static_cast<int32_t>(target_.height)});
+    PixelRect area = intersect(pixels_around(bounds, 1), target);
     if (area == PixelRect{}) return;
-    const bool inside = std::any_of(limits_.begin(), limits_.end(), [&](const PixelRect& limit) {
-        return limit.x0 <= area.x0 && limit.y0 <= area.y0 && area.x1 <= limit.x1 && area.y1 <= limit.y1;
-    });
+    // cairo shapes a drawing by the part of the clip around it: a frame
+    // that holds the drawing leaves it as it is without the frame, while
+    // one that cuts it cuts it inexactly, or can turn the clips inside on
+    // whole pixels there, or change where their edges cross it, and cairo
+    // then fills and samples it another way. Such a drawing is drawn
+    // without the frame, and the pixels it changed outside are put back.
+    const bool unframed = framed && !holds(*frame_, reach);
+    if (!limited_ && !unframed) {
+        draw();
+        return;
+    }
+    std::vector<PixelRect> framed_limits;
+    if (unframed) {
+        // Nothing shows outside the clips inside the frame.
+        if (inner_bounds_) area = intersect(area, pixels_around(*inner_bounds_, 1));
+        if (area == PixelRect{}) return;
+        for (const PixelRect& limit : limits_) {
+            const PixelRect shown_part = intersect(limit, *frame_);
+            if (shown_part != PixelRect{}) framed_limits.push_back(shown_part);
+        }
+    }
+    const std::span<const PixelRect> shown = unframed ? std::span<const PixelRect>(framed_limits) : limits_;
+    const bool inside = std::any_of(shown.begin(), shown.end(), [&](const PixelRect& limit) { return holds(limit, area); });
     std::optional<Pixmap> kept;
     if (!inside) {
         flush();
@@ -318,13 +385,13 @@ void CanvasRaster::draw_in(const PathBounds& bounds, bool cut_exactly, const std
     cairo_new_path(cr);
     cairo_rectangle(cr, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
     cairo_clip(cr);
-    clip_to_chain(cr, applied_clip_, keep_box(2));
+    clip_to_chain(cr, applied_clip_, keep_box(2), unframed ? frame_paths_ : 0);
     draw();
     cairo_restore(cr);
     cairo_new_path(cr);
     if (kept) {
         flush();
-        put_back_uncovered(*kept, area, target_, limits_);
+        put_back_uncovered(*kept, area, target_, shown);
         mark_dirty();
     }
 }

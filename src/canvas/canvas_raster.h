@@ -45,8 +45,9 @@ CairoContext raster_context(cairo_surface_t* surface);
 void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBounds& keep, bool fill);
 
 // Narrows the context's clip by every path of the chain (non-zero,
-// anti-aliased), each cut to `keep` as above; leaves no current path.
-void clip_to_chain(cairo_t* context, const ClipChain& clip, const PathBounds& keep);
+// anti-aliased) but the `outermost_left_out` outermost ones, each cut to
+// `keep` as above; leaves no current path.
+void clip_to_chain(cairo_t* context, const ClipChain& clip, const PathBounds& keep, size_t outermost_left_out = 0);
 
 // How far the drawing of an area reaches beyond the rectangle it is for:
 // cairo's coarse anti-aliasing (used for most strokes) loses coverage within a
@@ -75,6 +76,15 @@ cairo_antialias_t stroke_antialias(const DevicePath& path, const StrokeSettings&
 // stroke settings and the anti-aliasing `stroke_antialias` picks.
 void set_stroke_style(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
                       const AffineTransform& transform, bool clip_in_pieces);
+
+// How clips at whole pixels cut a drawing: exactly, whatever they are
+// (rectangles sampled at pixel centres or lying on whole pixels, in one
+// colour or with whole texels); exactly where one rectangle cuts it
+// (anti-aliased axis-aligned edges in one colour: cairo covers each pixel
+// alike wherever one rectangle cuts them, but composites them through a
+// mask under several); or otherwise (sloped and curved edges, gradients,
+// filtered pictures), when the cut changes pixels near and far from it.
+enum class Cut : uint8_t { exactly, exactly_by_one_rectangle, inexactly };
 
 class CanvasRaster {
 public:
@@ -106,10 +116,10 @@ public:
     // `source_alpha` is the source's own opacity (an image's global alpha). `bounds` is the device box
     // the shape can touch. Operations that cairo applies outside the shape
     // (source-in, source-out, destination-in) are made to act only where
-    // the shape is. `cut_exactly` as for `draw_in`.
+    // the shape is. `cut` as for `draw_in`.
     void composite(CompositeOperation operation, const PathBounds& bounds,
                    const std::function<void(cairo_t*)>& source, const std::function<void(cairo_t*, double)>& shape,
-                   double source_alpha, bool cut_exactly);
+                   double source_alpha, Cut cut);
 
     // Runs `draw`, which draws within `bounds` under cairo's clip, so that
     // the pixels it gives inside the limits are the ones it gives on a
@@ -117,12 +127,14 @@ public:
     // drawing changes its pixels by a few levels: cairo cuts the shape's
     // polygon at the clip and rasterizes the rows that a cut crosses
     // another way, and places gradients and transformed images by the area
-    // it composites. Unless `cut_exactly` (axis-aligned rectangles sampled
-    // at pixel centres or lying on whole pixels, in one colour or with
-    // whole texels, under such a clip), the drawing is therefore drawn
-    // whole, clipped only beyond `bounds`, and the pixels it changed
-    // outside the limits are put back.
-    void draw_in(const PathBounds& bounds, bool cut_exactly, const std::function<void()>& draw);
+    // it composites. Unless `cut` is `exactly` under such a clip, the
+    // drawing is therefore drawn whole, clipped only beyond `bounds`, and
+    // the pixels it changed outside the limits are put back. A frame (see
+    // `frame_`) that cuts a drawing is left out the same way, with or
+    // without limits, and the pixels outside it are put back too, unless
+    // the clips inside it are on whole pixels and one rectangle cuts the
+    // drawing exactly.
+    void draw_in(const PathBounds& bounds, Cut cut, const std::function<void()>& draw);
 
     // A device path as cairo's current path, cut to a box around the target
     // first when it reaches beyond cairo's coordinate range. `margin` is how
@@ -142,6 +154,8 @@ private:
     // The box around the target that paths reaching `margin` beyond it
     // are cut to.
     PathBounds keep_box(double margin) const;
+    // Brings the clip's flags up to date with one more path inside it.
+    void take_in_clip(const DevicePath& path);
     void composite_outside_shape(cairo_operator_t op, const PathBounds& bounds,
                                  const std::function<void(cairo_t*)>& source,
                                  const std::function<void(cairo_t*, double)>& shape, double source_alpha);
@@ -159,6 +173,16 @@ private:
     // Some path of the applied clip may be kept by cairo as several
     // rectangles.
     bool clip_in_pieces_ = false;
+    // The frame: where the outermost paths of the applied clip that are
+    // rectangles on whole pixels meet (a page repainted inside a rectangle
+    // clips to one around its own clips), how many they are, and what the
+    // paths inside them are: whether all are axis-aligned on whole pixels,
+    // and the box where they meet. A drawing comes out the same under any
+    // frame that holds it, whatever else the frame holds.
+    std::optional<PixelRect> frame_;
+    size_t frame_paths_ = 0;
+    bool inner_on_whole_pixels_ = true;
+    std::optional<PathBounds> inner_bounds_;
 };
 
 }  // namespace qz

@@ -1,9 +1,11 @@
 #include "canvas/shape_ops.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "canvas/canvas_paint.h"
 #include "canvas/canvas_raster.h"
@@ -16,21 +18,136 @@ namespace {
 constexpr double max_device_line_width = 1 << 20;
 // Beyond this many dash segments a stroke is drawn solid.
 constexpr double max_dash_segments = 1e6;
+// Rounded rectangles of at least this many device pixels are drawn in
+// parts: a smaller one costs less drawn whole, however a clip cuts it,
+// than its five parts cost every time.
+constexpr double min_parted_area = 128.0 * 128.0;
 
 // Axis-aligned rectangles sampled at pixel centres, or lying on whole
-// pixels, cover each pixel wherever a clip at whole pixels cuts them.
-bool boxes_cut_exactly(const DevicePath& path, bool antialias) {
-    return axis_aligned(path) && (!antialias || on_whole_pixels(path));
+// pixels, cover each pixel wherever a clip at whole pixels cuts them;
+// anti-aliased ones off whole pixels do where one rectangle cuts them.
+Cut boxes_cut(const DevicePath& path, bool antialias) {
+    if (!axis_aligned(path)) return Cut::inexactly;
+    return !antialias || on_whole_pixels(path) ? Cut::exactly : Cut::exactly_by_one_rectangle;
 }
 
-void fill_path_with(DrawContext& context, const DevicePath& path, FillRule rule, cairo_pattern_t* pattern,
-                    bool antialias) {
+struct PathPoint2 {
+    double x = 0, y = 0;
+};
+
+// A path of whole subpaths, its bounds worked out from its points.
+DevicePath device_path_of(std::vector<PathVerb> verbs, std::vector<double> coords) {
+    PathBounds b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (size_t i = 0; i + 1 < coords.size(); i += 2) {
+        b = {std::min(b.left, coords[i]), std::min(b.top, coords[i + 1]), std::max(b.right, coords[i]),
+             std::max(b.bottom, coords[i + 1])};
+    }
+    return DevicePath{std::move(verbs), std::move(coords), b};
+}
+
+// A rounded rectangle as roundRect makes it, under a transform that keeps
+// its sides upright, split where whole pixels meet into the parts a clip
+// at whole pixels cuts alike: the cross between the corners (rectangles
+// with their outer edges where the box has them) and the four corners,
+// each the curve with the straight sides up to those whole pixels. Every
+// pixel lies in one part, so that drawn one after the other in one colour
+// they cover it as the box does. None for any other path, a small box, or
+// corners that leave no whole pixel between them.
+struct RoundedParts {
+    DevicePath cross;
+    std::array<DevicePath, 4> corners;
+};
+
+std::optional<RoundedParts> rounded_parts(const DevicePath& path) {
+    using V = PathVerb;
+    static const std::vector<PathVerb> shape{V::move, V::line, V::cubic, V::line, V::cubic,
+                                             V::line, V::cubic, V::line, V::cubic, V::close};
+    if (path.verbs != shape || path.coords.size() != 34) return std::nullopt;
+    const std::vector<double>& c = path.coords;
+    const PathBounds& box = path.bounds;
+    if (!((box.right - box.left) * (box.bottom - box.top) >= min_parted_area)) return std::nullopt;
+    const auto on_side = [&](double x, double y) { return (x == box.left || x == box.right) && y > box.top && y < box.bottom; };
+    const auto on_top_or_bottom = [&](double x, double y) {
+        return (y == box.top || y == box.bottom) && x > box.left && x < box.right;
+    };
+    // Each corner: its end on a vertical side, its end on a horizontal one,
+    // and the control points from the first to the second; by where it is.
+    struct Corner {
+        PathPoint2 v, h, c1, c2;
+    };
+    std::array<std::optional<Corner>, 4> corners;  // top left, top right, bottom left, bottom right
+    for (size_t i = 0; i < 4; ++i) {
+        const size_t at = 2 + 8 * i;  // the line's end, then the cubic's three points
+        const PathPoint2 from{c[at], c[at + 1]}, c1{c[at + 2], c[at + 3]}, c2{c[at + 4], c[at + 5]}, to{c[at + 6], c[at + 7]};
+        const PathPoint2 line_from{c[at - 2], c[at - 1]};
+        if (line_from.x != from.x && line_from.y != from.y) return std::nullopt;
+        Corner corner;
+        if (on_side(from.x, from.y) && on_top_or_bottom(to.x, to.y)) {
+            corner = Corner{from, to, c1, c2};
+        } else if (on_side(to.x, to.y) && on_top_or_bottom(from.x, from.y)) {
+            corner = Corner{to, from, c2, c1};
+        } else {
+            return std::nullopt;
+        }
+        const size_t slot = (corner.h.y == box.top ? 0 : 2) + (corner.v.x == box.left ? 0 : 1);
+        if (corners[slot]) return std::nullopt;
+        corners[slot] = corner;
+    }
+    if (c[32] != c[0] || c[33] != c[1]) return std::nullopt;
+    const Corner &tl = *corners[0], &tr = *corners[1], &bl = *corners[2], &br = *corners[3];
+    const double left = std::max(std::ceil(tl.h.x), std::ceil(bl.h.x));
+    const double right = std::min(std::floor(tr.h.x), std::floor(br.h.x));
+    const double left_top = std::ceil(tl.v.y), left_bottom = std::floor(bl.v.y);
+    const double right_top = std::ceil(tr.v.y), right_bottom = std::floor(br.v.y);
+    if (!(left <= right && left_top <= left_bottom && right_top <= right_bottom)) return std::nullopt;
+
+    RoundedParts parts;
+    std::vector<PathVerb> verbs;
+    std::vector<double> coords;
+    const auto add_rect = [&](double x0, double y0, double x1, double y1) {
+        if (!(x0 < x1 && y0 < y1)) return;
+        verbs.insert(verbs.end(), {V::move, V::line, V::line, V::line, V::close});
+        coords.insert(coords.end(), {x0, y0, x1, y0, x1, y1, x0, y1});
+    };
+    add_rect(left, box.top, right, box.bottom);
+    add_rect(box.left, left_top, left, left_bottom);
+    add_rect(right, right_top, box.right, right_bottom);
+    parts.cross = device_path_of(std::move(verbs), std::move(coords));
+    const std::array<PathPoint2, 4> inner{PathPoint2{left, left_top}, {right, right_top}, {left, left_bottom}, {right, right_bottom}};
+    for (size_t i = 0; i < 4; ++i) {
+        const Corner& k = *corners[i];
+        const PathPoint2& in = inner[i];
+        parts.corners[i] = device_path_of({V::move, V::line, V::line, V::line, V::line, V::cubic, V::close},
+                                          {k.h.x, k.h.y, in.x, k.h.y, in.x, in.y, k.v.x, in.y, k.v.x, k.v.y, k.c1.x,
+                                           k.c1.y, k.c2.x, k.c2.y, k.h.x, k.h.y});
+    }
+    return parts;
+}
+
+void fill_one_path(DrawContext& context, const DevicePath& path, FillRule rule, cairo_pattern_t* pattern,
+                   bool antialias) {
     CanvasRaster& raster = context.raster;
     const bool solid = cairo_pattern_get_type(pattern) == CAIRO_PATTERN_TYPE_SOLID;
     raster.composite(
         context.state.composite_operation, path.bounds, [&](cairo_t* cr) { cairo_set_source(cr, pattern); },
         [&](cairo_t* cr, double) { raster.fill_shape(cr, path, rule, antialias); }, 1,
-        solid && boxes_cut_exactly(path, antialias));
+        solid ? boxes_cut(path, antialias) : Cut::inexactly);
+}
+
+// A rounded rectangle in one colour is filled in its parts, so that a clip
+// at whole pixels that cuts its sides cuts it exactly and only a corner
+// that a clip cuts is drawn whole.
+void fill_path_with(DrawContext& context, const DevicePath& path, FillRule rule, cairo_pattern_t* pattern,
+                    bool antialias) {
+    if (antialias && cairo_pattern_get_type(pattern) == CAIRO_PATTERN_TYPE_SOLID &&
+        context.state.composite_operation == CompositeOperation::source_over) {
+        if (const std::optional<RoundedParts> parts = rounded_parts(path)) {
+            fill_one_path(context, parts->cross, FillRule::nonzero, pattern, true);
+            for (const DevicePath& corner : parts->corners) fill_one_path(context, corner, FillRule::nonzero, pattern, true);
+            return;
+        }
+    }
+    fill_one_path(context, path, rule, pattern, antialias);
 }
 
 std::optional<DevicePath> rect_path(const AffineTransform& transform, float x, float y, float w, float h) {
@@ -101,9 +218,14 @@ void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const
     bounds = {bounds.left - reach, bounds.top - reach, bounds.right + reach, bounds.bottom + reach};
     CanvasRaster& raster = context.raster;
     cairo_pattern_t* pattern = paint.get();
+    // Mitred corners and flat ends keep the outline of an axis-aligned path
+    // axis-aligned.
+    const bool boxes = cairo_pattern_get_type(pattern) == CAIRO_PATTERN_TYPE_SOLID && axis_aligned(path) &&
+                       stroke.join != LineJoin::round && stroke.join != LineJoin::bevel && stroke.cap != LineCap::round;
     raster.composite(
         state.composite_operation, bounds, [&](cairo_t* cr) { cairo_set_source(cr, pattern); },
-        [&](cairo_t* cr, double) { raster.stroke_shape(cr, path, stroke, state.transform); }, 1, false);
+        [&](cairo_t* cr, double) { raster.stroke_shape(cr, path, stroke, state.transform); }, 1,
+        boxes ? Cut::exactly_by_one_rectangle : Cut::inexactly);
 }
 
 void fill_rect(DrawContext& context, float x, float y, float w, float h) {
@@ -185,7 +307,7 @@ void clear_rect(DrawContext& context, float x, float y, float w, float h) {
     std::optional<DevicePath> path = rect_path(t, x, y, w, h);
     if (!path) return;
     CanvasRaster& raster = context.raster;
-    raster.draw_in(path->bounds, boxes_cut_exactly(*path, true), [&] {
+    raster.draw_in(path->bounds, boxes_cut(*path, true), [&] {
         cairo_t* cr = raster.context();
         cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,112 @@ TEST(ClipMask, IsTheCoverageThatDrawingUnderTheClipGetsOnTheCpu) {
             }
         }
         EXPECT_EQ(differing, 0) << clip << ", first at " << first;
+    }
+}
+
+// A page repainted inside one rectangle clips to it around its paint: a
+// drawing under that clip gets inside it the pixels it gets without it,
+// however the rectangle cuts it, and nothing outside it changes.
+TEST(CanvasRaster, DrawsInsideOneRectangleOnWholePixelsWhatItDrawsWithoutIt) {
+    const char* drawings[] = {
+        // Boxes off whole pixels under a clip off whole pixels.
+        R"j(["r",10.5,8,69.5,62.25],["clip"],["fs","#fc0"],["bp"],["r",10.5,8,49.75,32.5],["f","nonzero"],["fs","#e9e9ed"],["bp"],["r",30.02,40.5,49.3,18.3],["f","nonzero"])j",
+        // The same under a round clip.
+        R"j(["rr",10.5,8.25,70,60.5,8],["clip"],["fs","rgba(40,80,160,.7)"],["bp"],["r",10.5,20.5,70,30.5],["f","nonzero"])j",
+        // Curves and slopes.
+        R"j(["fs","#322"],["rr",6.5,5.5,80,70,8],["f","nonzero"],["fs","#36c"],["m",12,70],["l",60.3,9.7],["l",85,62],["f","nonzero"])j",
+        // A big round box, filled in parts, and its border.
+        R"j(["fs","#322"],["rr",6.5,5.5,180,160,9],["f","nonzero"],["ss","#88a"],["lw",2],["rr",8.5,7.5,176,156,8],["s"])j",
+        // A round border.
+        R"j(["ss","rgba(40,80,160,.7)"],["lw",2],["rr",9,9,70,50,10],["s"])j",
+        // Text turned and scaled.
+        R"j(["tf",0.8,-0.084,0.084,0.8,12.3,40.6],["ft","16px sans-serif"],["fs","#eee"],["tb","middle"],["ftx","Wave 12 HP",0,0])j",
+        // A turned box under a clip on whole pixels.
+        R"j(["r",20,10,50,40],["clip"],["bp"],["tf",0.999,-0.035,0.035,0.999,0,0],["fs","#fc0"],["r",24.9,20.3,60,19.5],["f","nonzero"])j",
+        // A gradient.
+        R"j(["fs",{"g":"l","x0":10.5,"y0":0,"x1":80.5,"y1":0,"stops":[[0,"#a33"],[1,"#33a"]]}],["fr",10.5,10.5,70,50])j",
+    };
+    std::vector<std::array<int, 4>> frames;
+    for (int x0 : {0, 17, 30}) {
+        for (int y0 : {0, 12, 26}) {
+            for (int x1 : {41, 58, 90}) {
+                for (int y1 : {33, 51, 80}) frames.push_back({x0, y0, x1, y1});
+            }
+        }
+    }
+    for (const char* drawing : drawings) {
+        NativeState whole;
+        render_canvas(whole, 1, 90, 80, std::string("[") + drawing + "]");
+        for (const auto& f : frames) {
+            NativeState framed;
+            const std::string rect = "[\"r\"," + std::to_string(f[0]) + "," + std::to_string(f[1]) + "," +
+                                     std::to_string(f[2] - f[0]) + "," + std::to_string(f[3] - f[1]) + "],[\"clip\"],[\"bp\"],";
+            render_canvas(framed, 1, 90, 80, "[" + rect + drawing + "]");
+            int differing = 0;
+            std::string first;
+            for (uint32_t y = 0; y < 80; ++y) {
+                for (uint32_t x = 0; x < 90; ++x) {
+                    const bool inside = int(x) >= f[0] && int(x) < f[2] && int(y) >= f[1] && int(y) < f[3];
+                    const Rgba want = inside ? test::pixel_at(whole, 1, x, y) : clear;
+                    const Rgba got = test::pixel_at(framed, 1, x, y);
+                    if (got == want) continue;
+                    if (differing++ == 0) {
+                        first = std::to_string(x) + "," + std::to_string(y) + ": " + test::text_of(got) + " want " +
+                                test::text_of(want);
+                    }
+                }
+            }
+            EXPECT_EQ(differing, 0) << drawing << " in " << rect << " first at " << first;
+        }
+    }
+}
+
+// Big rounded rectangles are filled in parts that meet at whole pixels:
+// inside, every pixel is covered whole, and the parts leave no seam, nor
+// does a ring around one.
+TEST(CanvasRaster, DrawsRoundedRectanglesWithoutSeams) {
+    const char* drawings[] = {
+        R"j(["fs","#c33"],["rr",6.3,5.7,170.4,160.55,8.5],["f","nonzero"])j",
+        R"j(["tf",1.5,0,0,1.5,0.25,0],["fs","#c33"],["rr",4.1,3.9,110.2,100.3,6],["f","nonzero"])j",
+        R"j(["ss","#c33"],["lw",3],["rr",6.3,5.7,170.4,160.55,8.5],["s"])j",
+    };
+    for (const char* drawing : drawings) {
+        NativeState native;
+        render_canvas(native, 1, 200, 200, std::string("[") + drawing + "]");
+        // Rows and columns through the middle: no pixel is lighter than the
+        // ones on either side of it.
+        for (uint32_t x = 12; x < 170; ++x) {
+            const int a = test::pixel_at(native, 1, x - 1, 86)[3], b = test::pixel_at(native, 1, x, 86)[3],
+                      c = test::pixel_at(native, 1, x + 1, 86)[3];
+            EXPECT_FALSE(b < a && b < c) << drawing << " at " << x << ",86";
+        }
+        for (uint32_t y = 12; y < 160; ++y) {
+            const int a = test::pixel_at(native, 1, 90, y - 1)[3], b = test::pixel_at(native, 1, 90, y)[3],
+                      c = test::pixel_at(native, 1, 90, y + 1)[3];
+            EXPECT_FALSE(b < a && b < c) << drawing << " at 90," << y;
+        }
+    }
+    // The ring's sides are covered whole.
+    NativeState ring;
+    render_canvas(ring, 1, 200, 200, std::string("[") + drawings[2] + "]");
+    for (uint32_t x = 15; x < 168; ++x) {
+        EXPECT_EQ(test::pixel_at(ring, 1, x, 5)[3], 255) << x << ",5";
+        EXPECT_EQ(test::pixel_at(ring, 1, x, 6)[3], 255) << x << ",6";
+    }
+    for (uint32_t y = 15; y < 157; ++y) {
+        EXPECT_EQ(test::pixel_at(ring, 1, 5, y)[3], 255) << "5," << y;
+        EXPECT_EQ(test::pixel_at(ring, 1, 6, y)[3], 255) << "6," << y;
+    }
+    // Filled: the middle is covered whole, up to the corners' curves.
+    NativeState native;
+    render_canvas(native, 1, 200, 200, R"j([["fs","#c33"],["rr",6.3,5.7,170.4,160.55,8.5],["f","nonzero"]])j");
+    for (uint32_t y = 7; y < 165; ++y) {
+        for (uint32_t x = 7; x < 176; ++x) {
+            const bool in_corner = (x < 16 || x > 167) && (y < 15 || y > 157);
+            if (!in_corner) {
+                EXPECT_EQ(test::pixel_at(native, 1, x, y)[3], 255) << x << "," << y;
+            }
+        }
     }
 }
 

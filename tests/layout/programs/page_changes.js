@@ -504,8 +504,8 @@
       ],
     },
     {
-      // A canvas lays out no children: one moved into it keeps the box it
-      // had, however the canvas moves.
+      // A canvas lays out and paints no children: one moved into it is
+      // gone from the page, however the canvas moves.
       name: 'an element moved into a canvas',
       css: '.holder19 { position: absolute; left: 50px; top: 40px; padding: 4px; background: #234; color: #fff; font: 13px/16px sans-serif }',
       html: '<div class="holder19"><canvas id="cv19" width="30" height="20"></canvas></div><b id="b19" style="color:#fff">bold</b>' +
@@ -514,6 +514,158 @@
         ['it goes into the canvas', 'paint', (r) => { q(r, '#cv19').appendChild(q(r, '#b19')); }],
         ['text elsewhere', 'rects', (r) => { q(r, '#t19').textContent = 'more text'; }],
         ['the canvas moves', 'rects', (r) => { q(r, '.holder19').style.left = '70px'; }],
+      ],
+    },
+    {
+      // A z-index on an inline element moves the boxes it holds in the
+      // painting order of its block: over a later sibling, and back.
+      name: 'z-index on an inline element',
+      css: '.block20 { position: absolute; left: 40px; top: 40px; width: 200px; height: 60px; background: #234; color: #fff;' +
+        ' font: 13px/16px sans-serif } .pin20 { position: absolute; left: 60px; top: 10px; width: 40px; height: 30px; background: #c33 }' +
+        '.over20 { position: absolute; left: 80px; top: 20px; width: 60px; height: 30px; background: #36c }',
+      html: '<div class="block20">a <span id="s20"><i class="pin20"></i>held</span> b<div class="over20"></div></div>',
+      steps: [
+        ['the inline element over its sibling', 'rects', (r) => { q(r, '#s20').style.zIndex = '2'; }],
+        ['its z-index taken off', 'rects', (r) => { q(r, '#s20').style.zIndex = ''; }],
+      ],
+    },
+    {
+      // An element moved into a canvas is its fallback content: it is not
+      // painted, nor hit.
+      name: 'a box moved into a canvas',
+      css: '.holder21 { position: absolute; left: 50px; top: 40px; padding: 4px; background: #234 }',
+      html: '<div class="holder21"><canvas id="cv21" width="30" height="20"></canvas></div>' +
+        '<div id="box21" style="position:absolute;left:200px;top:100px;width:60px;height:30px;background:#c33"></div>',
+      steps: [
+        ['it is hidden', 'rects', (r) => { q(r, '#box21').style.display = 'none'; }],
+        ['a whole paint', 'layout', () => { __domDirty = true; }, { samePicture: true }],
+        ['shown inside the canvas', 'none', (r) => { q(r, '#cv21').appendChild(q(r, '#box21')); q(r, '#box21').style.display = ''; }],
+        ['the canvas moves', 'rects', (r) => { q(r, '.holder21').style.left = '70px'; }],
+      ],
+    },
+    {
+      // A flex item that its neighbour squeezes keeps its padding and
+      // borders, whose paint moves with it.
+      name: 'a squeezed flex item with borders',
+      css: '.row22 { position: absolute; left: 20px; top: 20px; width: 200px; display: flex; background: #222 }' +
+        '.wide22 { flex-shrink: 0; width: 260px; height: 10px; background: #fc0 }' +
+        '.thin22 { overflow: hidden; padding: 0 5px; border: 2px solid #c33; height: 30px }',
+      html: '<div class="row22"><div class="wide22" id="wide"></div><div class="thin22">squeezed</div></div>',
+      steps: [
+        ['the neighbour narrower', 'rects', (r) => { q(r, '#wide').style.width = '150px'; }],
+        ['wider again', 'rects', (r) => { q(r, '#wide').style.width = '240px'; }],
+      ],
+    },
+    {
+      // A STYLE element beside the page's elements shows nothing: once
+      // they are all hidden, there is nothing to paint.
+      name: 'a STYLE element in the body beside a hidden page',
+      css: '.page23 { position: absolute; left: 20px; top: 20px; width: 100px; height: 40px; background: #353 }',
+      html: '<div class="page23"></div>',
+      setup: (r) => {
+        const sheet = document.createElement('style');
+        sheet.textContent = '.none23 { color: #fff }';
+        document.body.appendChild(sheet);
+      },
+      steps: [
+        ['the page hidden', 'none', (r) => { r.style.display = 'none'; }],
+        ['shown again', 'layout', (r) => { r.style.display = ''; }],
+      ],
+    },
+    {
+      // An inline element that becomes a box that clips: what the
+      // positioned boxes it holds painted outside that box goes.
+      name: 'an inline element becomes a box that clips',
+      css: '.panel24 { position: absolute; left: 40px; top: 40px; width: 200px; height: 60px; background: #234; color: #fff;' +
+        ' font: 13px/16px sans-serif } .pin24 { position: fixed; left: 300px; top: 100px; width: 30px; height: 20px; background: #fc0 }',
+      html: '<div class="panel24">a <span id="s24"><i class="pin24"></i></span> b</div>',
+      steps: [
+        ['a clipping box', 'rects', (r) => { q(r, '#s24').style.cssText = 'position:absolute;left:0;top:0;width:20px;height:10px;overflow:hidden'; }],
+        ['inline again', 'rects', (r) => { q(r, '#s24').style.cssText = ''; }],
+      ],
+    },
+    {
+      // A BR shows none of its children and, once its paragraph is no
+      // longer a flex container, is a line break without a box: no layout
+      // moves a box it had as a flex item.
+      name: 'a line break given children in a flex paragraph',
+      css: '.row25 { display: flex; gap: 5px; align-items: center } .tf25 { transform: translate(6px, 4px) }' +
+        '.on25 { background: #484; border: 1px solid #fc0; min-height: 10px } .card25 { width: 30%; min-width: 60px; padding: 0.5em; background: #345 }',
+      html: '<p id="p25" class="row25" style="position:absolute;left:329px;top:203px;max-width:298px;min-height:30px;color:#fff;' +
+        'background:#223;font: 13px/16px sans-serif">100</p><div id="t25" style="position:absolute;left:20px;top:20px;color:#fff">text</div>',
+      steps: [
+        ['a BR in the flex paragraph', 'rects', (r) => { q(r, '#p25').appendChild(document.createElement('br')); }],
+        ['the BR gets children', 'none', (r) => { q(r, '#p25 br').innerHTML = '<div class="on25 tf25" style="left:2em"></div> and <b>bold</b>'; }],
+        ['more boxes inside them', 'none', (r) => {
+          q(r, '#p25 br b').innerHTML = '<div style="opacity:.6"><span class="card25"></span><canvas class="tf25" width="20" height="30"></canvas></div>';
+        }],
+        ['the paragraph is no longer flex', 'rects', (r) => { q(r, '#p25').removeAttribute('class'); }],
+        ['text elsewhere', 'rects', (r) => { q(r, '#t25').textContent = 'more text'; }],
+        ['a whole layout of the same tree', 'layout', () => { __domDirty = true; }, { samePicture: true }],
+        ['text elsewhere again', 'rects', (r) => { q(r, '#t25').textContent = 'text'; }],
+      ],
+    },
+    {
+      // A cut text keeps at least one letter before its ellipsis, which
+      // can reach past the piece of text it replaces.
+      name: 'an ellipsis on inline text that overflows its box',
+      css: '.fx26 { position: fixed; left: 30px; top: 8px; width: 40px; height: 30px; background: #c60; color: #000; font: 16px/18px sans-serif }',
+      html: '<div><div class="fx26" id="fx26"><b>Gold: 4,210<b>x</b></b><div></div></div></div>',
+      steps: [
+        ['text-overflow ellipsis', 'rects', (r) => { q(r, '#fx26').style.textOverflow = 'ellipsis'; }],
+        ['and back', 'rects', (r) => { q(r, '#fx26').style.textOverflow = ''; }],
+      ],
+    },
+    {
+      // Boxes under a clip off whole pixels that a repaint's rectangle cuts
+      // keep the pixels of a whole paint: here a default button at the
+      // clip's edge, which a canvas's repaint reaches.
+      name: 'a default button under a clip off whole pixels',
+      css: '.menu27 { position: absolute; left: 9.5px; top: 30px; width: 782px; height: 80px; overflow: hidden;' +
+        ' background: #335; color: #fff; font: 13px/15.5px sans-serif } .menu27 button { display: block; width: 100% }' +
+        '.label27 { position: absolute; left: 20px; top: 300px; color: #fff; font: 12px/14px sans-serif }',
+      html: '<div class="menu27"><button>Resume</button><canvas id="cv27" width="40" height="8"' +
+        ' style="display:block;width:120px;height:8px;margin-left:100px"></canvas></div><div class="label27" id="label27">Paused</div>',
+      setup: (r) => { draw(q(r, '#cv27'), '#3a3', 4); },
+      steps: [
+        // With a change elsewhere, so that the other way paints the page whole.
+        ['a canvas width change under the button', 'rects', (r) => {
+          const canvas = q(r, '#cv27');
+          canvas.width = 30;
+          draw(canvas, '#a33', 2);
+          q(r, '#label27').textContent = 'Paused!';
+        }],
+      ],
+    },
+    {
+      // The same for a flex row and a bar along the clip's edge, and for a
+      // button and its border in a round clip.
+      name: 'flex items and bars under clips off whole pixels',
+      css: '.panel28 { position: absolute; left: 40.5px; top: 150px; width: 300.5px; height: 60px; overflow: hidden;' +
+        ' background: #223; color: #fff; font: 12px/14.5px sans-serif } .row28 { display: flex; gap: 2px; background: #445 }' +
+        '.row28 div { background: #c63 } .bar28 { height: 3.5px; background: #fc0 } .round28 { position: absolute; left: 400.5px;' +
+        ' top: 300.5px; width: 201px; height: 90px; border-radius: 9px; overflow: hidden; background: #322; color: #ff8;' +
+        ' font: 12px/17px sans-serif } .round28 button { position: absolute; left: 0; top: 0; width: 99.88px; height: 38px;' +
+        ' border: 2px solid rgba(40,80,160,.7) }',
+      html: '<div class="panel28"><div class="row28"><div style="width:50px">HP</div><div id="f28">MP</div>' +
+        '<div style="width:40px">x3</div></div><div class="bar28"></div><div id="t28" style="margin-left:100px;width:60px">text</div></div>' +
+        '<div class="round28"><button>OK</button><div id="n28" style="margin:40px 0 0 60px;width:40px">note</div></div>',
+      steps: [
+        ['flex: 1 on an item', 'rects', (r) => { q(r, '#f28').style.flex = '1'; }],
+        ['text under a bar', 'rects', (r) => { q(r, '#t28').textContent = 'more text'; }],
+        ['text under a button in a round clip', 'rects', (r) => { q(r, '#n28').textContent = 'notes'; }],
+      ],
+    },
+    {
+      // A box moved into a panel that moves in the same change was painted
+      // outside that panel: its old place is painted again too.
+      name: 'a box moved into a panel that moves too',
+      css: '.panel29 { position: absolute; width: 100px; height: 60px }',
+      html: '<div class="panel29" id="a29" style="left:20px;top:20px;background:#234"><div id="in29" style="height:10px"></div></div>' +
+        '<div class="panel29" style="left:200px;top:20px;background:#432"><span id="s29">b</span></div>' +
+        '<div class="panel29" style="left:20px;top:150px;background:#353"><div id="x29" style="margin:3px;height:10px;background:#fc0"></div></div>',
+      steps: [
+        ['the panel moves, then the box into it', 'rects', (r) => { q(r, '#s29').appendChild(q(r, '#a29')); q(r, '#in29').appendChild(q(r, '#x29')); }],
       ],
     },
   ];

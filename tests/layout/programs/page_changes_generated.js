@@ -1,10 +1,16 @@
 // Generated page changes: random game-UI pages (panels, flex rows and
 // columns, grids, absolute and fixed boxes, inline spans with positioned
-// boxes inside, translations, scaled and rotated boxes, rules with
-// descendant and child combinators, style sheets added while the page
-// runs), each with a random list of changes (texts, classes, inline
-// styles, display and the hidden flag, insertions, removals and moves,
-// attributes, resizes and pixel ratios, canvases that draw). Each page is
+// boxes inside, translations, scaled and rotated boxes and panels,
+// content scrolled inside clipping boxes, z-index stacks with opacity,
+// lengths in em under font sizes in em, boxes that their limits clamp,
+// inline markup and line breaks in flex items, canvases in transformed and
+// clipped panels, rules with descendant and child combinators, style
+// sheets added while the page runs), each with a random list of changes
+// (texts, classes, inline styles, display and the hidden flag, insertions,
+// removals and moves, also into flex and grid containers, attributes,
+// STYLE elements inside the page put in, rewritten and taken out alone or
+// with their parent, the page's font size, line breaks given children,
+// resizes and pixel ratios, canvases that draw). Each page is
 // built twice and goes through its changes twice: once painted whole
 // every time (__pageFull set), once painting only what changed. After the
 // first paint and after every change both must give the same boxes and
@@ -139,7 +145,7 @@
     if (rand.chance(0.08)) attributes.push('id="{p}id' + rand.int(4) + '"');
     if (rand.chance(0.1)) attributes.push('data-on="1"');
     if (rand.chance(0.05)) attributes.push('hidden');
-    const kind = rand.int(12);
+    const kind = rand.int(15);
     let tag = 'div';
     let style = rand.chance(0.5) ? declarations(rand, 3) : '';
     let inner = '';
@@ -170,6 +176,26 @@
           ';position:relative">' + (rand.chance(0.5) ? '<span style="position:absolute;right:1px;bottom:0;font-size:9px;color:#fff">' +
           rand.int(99) + '</span>' : '') + '</div>';
       }
+    } else if (kind === 12 && depth < 4) {
+      // A flex item row holding inline markup and line breaks.
+      style = 'display:flex;gap:' + rand.int(6) + 'px;' + (rand.chance(0.3) ? 'align-items:center;' : '') + style;
+      for (let k = 0, m = rand.between(1, 3); k < m; k++) {
+        inner += '<span>' + words(rand, 2) + ' <b>' + words(rand, 1) + '</b>' + (rand.chance(0.4) ? '<br>' : ' ') + words(rand, 2) + '</span>';
+        if (rand.chance(0.4)) inner += '<br>';
+      }
+      if (rand.chance(0.4)) inner += element(rand, depth + 1);
+    } else if (kind === 13 && depth < 4) {
+      // Sizes in em under font sizes in em: a change of an ancestor's font
+      // size reaches all of them.
+      style = 'font-size:' + rand.pick(['0.8em', '1.2em', '1.5em']) + ';padding:' + rand.pick(['0.2em', '0.5em 1em']) + ';' + style;
+      inner = '<span style="font-size:' + rand.pick(['0.75em', '1.3em']) + ';margin-left:0.5em">' + words(rand, 3) + '</span>' +
+        '<div style="width:' + rand.between(4, 12) + 'em;height:' + rand.pick(['1em', '2.5em']) + ';background:' + colour(rand) + '">' +
+        words(rand, 2) + '</div>' + (rand.chance(0.5) ? element(rand, depth + 1) : '');
+    } else if (kind === 14) {
+      // A box that its limits clamp once its text grows or shrinks.
+      style = rand.pick(['min-width:', 'max-width:']) + length(rand, 20, 120) + ';' + rand.pick(['min-height:', 'max-height:']) +
+        length(rand, 10, 40) + ';' + (rand.chance(0.5) ? 'overflow:hidden;' : '') + 'background:' + colour(rand) + ';' + style;
+      inner = words(rand, 6);
     } else if (kind === 8) {
       tag = 'canvas';
       attributes.push('width="' + rand.between(10, 40) + '" height="' + rand.between(8, 30) + '"');
@@ -206,7 +232,9 @@
       return out;
     };
     const classes = rand.chance(0.6) ? ' class="' + cls(rand) + '"' : '';
-    switch (rand.int(6)) {
+    const canvas = () => '<canvas width="' + rand.between(10, 40) + '" height="' + rand.between(8, 30) + '" style="width:' +
+      rand.between(10, 60) + 'px"></canvas>';
+    switch (rand.int(10)) {
       case 0:
         return '<div' + classes + ' style="position:absolute;left:0;top:0;right:0;display:flex;justify-content:space-between;' +
           'align-items:center;padding:4px 8px;background:rgba(0,0,0,.5);' + font + '">' + kids(rand.between(2, 5), 2) + '</div>';
@@ -236,6 +264,37 @@
       case 4:
         return '<div' + classes + ' style="position:absolute;left:50%;top:' + rand.between(20, 120) + 'px;transform:translate(-50%, 0);' +
           'padding:6px 10px;background:#335;border-radius:4px;' + font + '">' + kids(rand.between(1, 4), 2) + '</div>';
+      case 5: {
+        // Scaled or rotated, with what it holds.
+        const transform = rand.pick(['scale(1.25)', 'rotate(4deg)', 'scale(0.8) rotate(-6deg)', 'translate(10px, 4px) scale(1.1)',
+          'rotate(-12deg)']);
+        return '<div' + classes + ' style="position:absolute;' + at + ';width:' + rand.between(100, 200) + 'px;padding:4px;' +
+          'background:#244;transform:' + transform + ';' + font + '">' + kids(rand.between(1, 3), 2) + canvas() + '</div>';
+      }
+      case 6: {
+        // Content scrolled inside a box that clips it.
+        const scrolled = rand.pick(['margin-top:-' + rand.between(4, 40) + 'px', 'position:relative;top:-' + rand.between(4, 40) + 'px',
+          'position:relative;left:-' + rand.between(4, 30) + 'px', 'transform:translateY(-' + rand.between(4, 30) + 'px)']);
+        return '<div' + classes + ' style="position:absolute;' + at + ';width:' + rand.between(80, 180) + 'px;height:' +
+          rand.between(30, 90) + 'px;overflow:hidden;background:#322;' + (rand.chance(0.4) ? 'border-radius:8px;' : '') + font + '">' +
+          '<div style="' + scrolled + '">' + kids(rand.between(2, 4), 2) + canvas() + '</div></div>';
+      }
+      case 7: {
+        // Overlapping boxes in a z-index stack, some faded.
+        let boxes = '';
+        for (let k = 0, m = rand.between(2, 5); k < m; k++) {
+          boxes += '<div class="' + cls(rand) + '" style="position:absolute;left:' + rand.between(0, 60) + 'px;top:' + rand.between(0, 40) +
+            'px;width:' + rand.between(20, 80) + 'px;height:' + rand.between(14, 50) + 'px;z-index:' + rand.between(0, 4) +
+            ';background:' + colour(rand) + (rand.chance(0.5) ? ';opacity:' + rand.pick(['0.4', '0.7', '0.9']) : '') + '">' +
+            (rand.chance(0.6) ? words(rand, 2) : '') + (rand.chance(0.3) ? element(rand, 3) : '') + '</div>';
+        }
+        return '<div' + classes + ' style="position:absolute;' + at + ';width:' + rand.between(80, 160) + 'px;height:' +
+          rand.between(40, 100) + 'px;' + (rand.chance(0.5) ? 'opacity:0.8;' : '') + font + '">' + boxes + '</div>';
+      }
+      case 8:
+        // Lengths in em all the way down.
+        return '<div' + classes + ' style="position:absolute;' + at + ';font-size:' + rand.pick(['0.9em', '1.1em', '1em']) +
+          ';padding:0.4em;width:' + rand.between(8, 16) + 'em;background:#123;color:#fff">' + kids(rand.between(1, 3), 2) + '</div>';
       default:
         return element(rand, 1);
     }
@@ -299,7 +358,8 @@
       return rand.chance(0.05) ? root : rand.pick(all);
     };
     const inPage = (text) => text.replace(/\{p\}/g, prefix);
-    const kind = rand.int(100);
+    const kind = rand.int(124);
+    if (kind >= 100) return laterChange(kind - 100, rand, page, root, all, some, inPage, sizes);
     if (kind < 16) {
       const el = some(false);
       const texts = el.childNodes.filter((node) => node.tagName === '#TEXT');
@@ -430,9 +490,94 @@
       ctx.fillRect(rand.int(20), rand.int(10), rand.between(2, 20), rand.between(2, 10));
       return 'canvas ' + pathOf(canvas, root) + ' drew';
     }
-    const [w, h, ratio] = rand.chance(0.5) ? sizes.start : [...rand.pick(SIZES), rand.pick(RATIOS)];
+    return resize(rand, sizes, 0.5);
+  }
+
+  // The window resized: back to the page's first size with the chance
+  // `back`, else to one of the others at a random pixel ratio.
+  function resize(rand, sizes, back) {
+    const [w, h, ratio] = rand.chance(back) ? sizes.start : [...rand.pick(SIZES), rand.pick(RATIOS)];
     __resize(Math.round(w * ratio), Math.round(h * ratio), ratio);
     return 'resized to ' + w + 'x' + h + ' at ' + ratio;
+  }
+
+  // The changes of the kinds added last: STYLE elements inside the page
+  // put in, rewritten and taken out (alone or with their parent), the
+  // page's font size under lengths in em, moves into flex and grid
+  // containers, line breaks (with children too) in flex items, and window
+  // sizes.
+  function laterChange(kind, rand, page, root, all, some, inPage, sizes) {
+    if (kind < 6) {
+      const sheets = root.querySelectorAll('style');
+      const way = sheets.length ? rand.int(4) : 0;
+      if (way === 0) {
+        const parent = some(false);
+        if (parent.tagName === 'CANVAS' || parent.tagName === 'BR') return 'no STYLE element put in';
+        const sheet = document.createElement('style');
+        sheet.textContent = inPage(rules(rand, rand.between(1, 3)));
+        const kids = parent.childNodes;
+        parent.insertBefore(sheet, kids[rand.int(kids.length + 1)] || null);
+        return 'STYLE element put into ' + pathOf(parent, root) + ': ' + sheet.textContent;
+      }
+      const sheet = rand.pick(sheets);
+      const where = pathOf(sheet.parentNode, root);
+      if (way === 1) {
+        sheet.textContent = inPage(rules(rand, rand.between(1, 3)));
+        return 'STYLE element in ' + where + ' rewritten: ' + sheet.textContent;
+      }
+      if (way === 2 || sheet.parentNode === root) {
+        sheet.remove();
+        return 'STYLE element in ' + where + ' taken out';
+      }
+      sheet.parentNode.remove();
+      return 'STYLE element taken out with its parent ' + where;
+    }
+    if (kind < 10) {
+      const value = rand.pick(['', '12px', '19px', '1.3em', '80%', '10px']);
+      root.style.fontSize = value;
+      return "style.fontSize of the root = '" + value + "'";
+    }
+    if (kind < 14) {
+      const containers = all.filter((el) => el._c && /flex|grid/.test(el._c.display));
+      const el = some(true);
+      if (!containers.length || el === root) return 'nothing moved into a flex or grid container';
+      const target = rand.pick(containers);
+      for (let up = target; up; up = up.parentNode) if (up === el) return 'nothing moved into a flex or grid container';
+      const where = pathOf(el, root);
+      const kids = target.childNodes;
+      target.insertBefore(el, kids[rand.int(kids.length + 1)] || null);
+      return 'moved ' + where + ' into the ' + target._c.display + ' container ' + pathOf(target, root);
+    }
+    if (kind < 18) {
+      const breaks = all.filter((el) => el.tagName === 'BR');
+      if (breaks.length && rand.chance(0.5)) {
+        const br = rand.pick(breaks);
+        const markup = inPage(rand.chance(0.5) ? element(rand, 3) : '<div class="' + cls(rand) + '" style="' + declarations(rand, 2) +
+          '"></div> and <b>' + words(rand, 1) + '</b>');
+        br.innerHTML = markup;
+        return 'innerHTML of the BR ' + pathOf(br, root) + ' = ' + markup;
+      }
+      const flexes = all.filter((el) => el._c && /flex/.test(el._c.display));
+      const parent = flexes.length && rand.chance(0.7) ? rand.pick(flexes) : some(false);
+      if (parent.tagName === 'CANVAS') return 'no line break';
+      const markup = inPage(rand.pick(['<br>', '<br>', '<span>' + words(rand, 2) + '<br><b>' + words(rand, 1) + '</b></span>',
+        words(rand, 2) + ' <i>' + words(rand, 1) + '</i>']));
+      const holder = document.createElement('div');
+      holder.innerHTML = markup;
+      const kids = parent.childNodes;
+      const before = kids[rand.int(kids.length + 1)] || null;
+      for (const node of Array.from(holder.childNodes)) parent.insertBefore(node, before);
+      return 'put into ' + pathOf(parent, root) + ': ' + markup;
+    }
+    if (kind < 21) {
+      // A text that clamped boxes grow or shrink to their limits with.
+      const clamped = all.filter((el) => /min-|max-/.test(el.getAttribute('style') || ''));
+      const el = clamped.length ? rand.pick(clamped) : some(false);
+      const text = rand.chance(0.5) ? words(rand, 1) : words(rand, 12);
+      el.textContent = text;
+      return 'textContent of ' + pathOf(el, root) + ' = ' + text;
+    }
+    return resize(rand, sizes, 0.3);
   }
 
   // ---------------------------------------------------------------
