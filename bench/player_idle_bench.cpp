@@ -101,7 +101,7 @@ GameRun run_game(const char* game, double seconds, bool with_memory) {
     qz::test::PlayerOptions options;
     options.args = {game};
     options.env = {{"QZ_SETTINGS", "{\"idle\":" + std::to_string(static_cast<int>(seconds)) + "}"}};
-    if (with_memory) options.env["QZ_MEM"] = "1";
+    if (with_memory) options.env.emplace("QZ_MEM", "1");
     qz::test::PlayerProcess player(options);
     if (!player.started() || !player.wait_for_output("bench: presented", 60)) return result;
     const auto start = Clock::now();

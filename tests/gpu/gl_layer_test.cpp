@@ -314,8 +314,12 @@ TEST_F(GlLayer, APassLimitedToAnAreaChangesOnlyItsTexels) {
         for (uint32_t x = 0; x < 16; ++x) {
             const bool inside = x >= 2 && x < 6 && y >= 1 && y < 11;
             // The triangle covers parts of rows 0 to 7.
-            if (!inside) ASSERT_EQ(pixel(bytes, 16, x, y), blue_texel) << x << ", " << y;
-            if (inside && y >= 8) ASSERT_EQ(pixel(bytes, 16, x, y), white) << x << ", " << y;
+            if (!inside) {
+                ASSERT_EQ(pixel(bytes, 16, x, y), blue_texel) << x << ", " << y;
+            }
+            if (inside && y >= 8) {
+                ASSERT_EQ(pixel(bytes, 16, x, y), white) << x << ", " << y;
+            }
         }
     }
     EXPECT_EQ(pixel(bytes, 16, 4, 7), (Rgba{255, 0, 0, 255}));
