@@ -105,8 +105,12 @@ PathBounds meet(const PathBounds& a, const PathBounds& b) {
                       std::min(a.bottom, b.bottom)};
 }
 
-bool holds(const PixelRect& outer, const PixelRect& inner) {
-    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+// The paths of a clip chain, outermost first.
+std::vector<const ClipPath*> outermost_first(const ClipChain& clip) {
+    std::vector<const ClipPath*> chain;
+    for (const ClipPath* path = clip.get(); path != nullptr; path = path->outer.get()) chain.push_back(path);
+    std::reverse(chain.begin(), chain.end());
+    return chain;
 }
 
 cairo_line_cap_t cairo_cap(LineCap cap) {
@@ -242,11 +246,7 @@ void CanvasRaster::use_clip(const DrawState& state) {
     frame_paths_ = 0;
     inner_on_whole_pixels_ = true;
     inner_bounds_.reset();
-    std::vector<const DevicePath*> chain;
-    for (const ClipPath* path = state.clip_paths.get(); path != nullptr; path = path->outer.get()) {
-        chain.push_back(&path->path);
-    }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) take_in_clip(**it);
+    for (const ClipPath* path : outermost_first(state.clip_paths)) take_in_clip(path->path);
 }
 
 void CanvasRaster::take_in_clip(const DevicePath& path) {
@@ -275,14 +275,12 @@ void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBoun
 
 void clip_to_chain(cairo_t* context, const ClipChain& clip, const PathBounds& keep, size_t outermost_left_out) {
     // Outermost first; cairo intersects each with the clip so far.
-    std::vector<const ClipPath*> chain;
-    for (const ClipPath* path = clip.get(); path != nullptr; path = path->outer.get()) chain.push_back(path);
-    chain.resize(chain.size() - std::min(outermost_left_out, chain.size()));
+    const std::vector<const ClipPath*> chain = outermost_first(clip);
     cairo_set_fill_rule(context, CAIRO_FILL_RULE_WINDING);
     cairo_set_antialias(context, CAIRO_ANTIALIAS_DEFAULT);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    for (size_t i = std::min(outermost_left_out, chain.size()); i < chain.size(); ++i) {
         cairo_new_path(context);
-        append_fitted_path(context, (*it)->path, keep, true);
+        append_fitted_path(context, chain[i]->path, keep, true);
         cairo_clip(context);
     }
     cairo_new_path(context);
