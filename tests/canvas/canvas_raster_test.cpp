@@ -329,9 +329,11 @@ TEST(CanvasRaster, DrawsRoundedRectanglesWithoutSeams) {
         R"j(["tf",1.5,0,0,1.5,0.25,0],["fs","#c33"],["rr",4.1,3.9,110.2,100.3,6],["f","nonzero"])j",
         R"j(["ss","#c33"],["lw",3],["rr",6.3,5.7,170.4,160.55,8.5],["s"])j",
     };
-    for (const char* drawing : drawings) {
-        NativeState native;
-        render_canvas(native, 1, 200, 200, std::string("[") + drawing + "]");
+    std::array<NativeState, std::size(drawings)> natives;
+    for (size_t i = 0; i < std::size(drawings); ++i) {
+        const char* drawing = drawings[i];
+        const NativeState& native = natives[i];
+        render_canvas(natives[i], 1, 200, 200, std::string("[") + drawing + "]");
         // Rows and columns through the middle: no pixel is lighter than the
         // ones on either side of it.
         for (uint32_t x = 12; x < 170; ++x) {
@@ -346,8 +348,7 @@ TEST(CanvasRaster, DrawsRoundedRectanglesWithoutSeams) {
         }
     }
     // The ring's sides are covered whole.
-    NativeState ring;
-    render_canvas(ring, 1, 200, 200, std::string("[") + drawings[2] + "]");
+    const NativeState& ring = natives[2];
     for (uint32_t x = 15; x < 168; ++x) {
         EXPECT_EQ(test::pixel_at(ring, 1, x, 5)[3], 255) << x << ",5";
         EXPECT_EQ(test::pixel_at(ring, 1, x, 6)[3], 255) << x << ",6";
@@ -357,8 +358,7 @@ TEST(CanvasRaster, DrawsRoundedRectanglesWithoutSeams) {
         EXPECT_EQ(test::pixel_at(ring, 1, 6, y)[3], 255) << "6," << y;
     }
     // Filled: the middle is covered whole, up to the corners' curves.
-    NativeState native;
-    render_canvas(native, 1, 200, 200, R"j([["fs","#c33"],["rr",6.3,5.7,170.4,160.55,8.5],["f","nonzero"]])j");
+    const NativeState& native = natives[0];
     for (uint32_t y = 7; y < 165; ++y) {
         for (uint32_t x = 7; x < 176; ++x) {
             const bool in_corner = (x < 16 || x > 167) && (y < 15 || y > 157);

@@ -359,7 +359,7 @@
     };
     const inPage = (text) => text.replace(/\{p\}/g, prefix);
     const kind = rand.int(124);
-    if (kind >= 100) return laterChange(kind - 100, rand, page, root, all, some, inPage, sizes);
+    if (kind >= 100) return laterChange(kind - 100, rand, root, all, some, inPage, sizes);
     if (kind < 16) {
       const el = some(false);
       const texts = el.childNodes.filter((node) => node.tagName === '#TEXT');
@@ -506,7 +506,7 @@
   // page's font size under lengths in em, moves into flex and grid
   // containers, line breaks (with children too) in flex items, and window
   // sizes.
-  function laterChange(kind, rand, page, root, all, some, inPage, sizes) {
+  function laterChange(kind, rand, root, all, some, inPage, sizes) {
     if (kind < 6) {
       const sheets = root.querySelectorAll('style');
       const way = sheets.length ? rand.int(4) : 0;
