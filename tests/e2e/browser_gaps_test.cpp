@@ -17,15 +17,6 @@
 namespace qz {
 namespace {
 
-std::vector<std::string> game_lines(const test::PlayerRun& run) {
-    std::vector<std::string> lines;
-    const std::string prefix = "[игра] ";
-    for (const std::string& line : test::lines_of(run.out)) {
-        if (line.starts_with(prefix)) lines.push_back(line.substr(prefix.size()));
-    }
-    return lines;
-}
-
 TEST(BrowserGaps, TheReadmesLinesGiveEnginesWhatTheyReadInABrowser) {
     test::TempDir dir;
     const std::string gaps = test::file_text(test::source_dir() + "/game/browser_gaps.js");
@@ -37,7 +28,7 @@ TEST(BrowserGaps, TheReadmesLinesGiveEnginesWhatTheyReadInABrowser) {
     options.args.emplace_back("--rect=0,0,320,200");
     const test::PlayerRun run = test::run_player(options);
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(game_lines(run), (std::vector<std::string>{
+    EXPECT_EQ(test::game_lines(run), (std::vector<std::string>{
                                    "window true false function 0 0",
                                    "made touchstart TouchEvent",
                                    "made wheel MouseEvent WheelEvent",
