@@ -30,14 +30,9 @@ PlayerOptions input_game(const std::string& settings) {
 }
 
 // The game's lines without the "[игра] " prefix, leaving out "ready".
-std::vector<std::string> game_lines(const PlayerRun& run) {
-    std::vector<std::string> lines;
-    for (const std::string& line : test::lines_of(run.out)) {
-        const std::string prefix = "[игра] ";
-        if (!line.starts_with(prefix)) continue;
-        const std::string rest = line.substr(prefix.size());
-        if (rest != "ready") lines.push_back(rest);
-    }
+std::vector<std::string> input_lines(const PlayerRun& run) {
+    std::vector<std::string> lines = test::game_lines(run);
+    std::erase(lines, std::string("ready"));
     return lines;
 }
 
@@ -73,7 +68,7 @@ TEST(InputRun, ScriptedPressesReachTheGameAtTheirTimes) {
     options.env["QZ_PRESS"] = "KeyW@0.3-0.5,Space@0.7,bad,Click:100:50@1,Click:1:1@1-2,ArrowLeft@soon";
     const PlayerRun run = test::run_player(options);
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(game_lines(run), (std::vector<std::string>{
+    EXPECT_EQ(input_lines(run), (std::vector<std::string>{
                                    R"(keydown KeyW "w" )",
                                    R"(keyup KeyW "w" )",
                                    R"(keydown Space " " )",
@@ -128,7 +123,7 @@ TEST(InputRun, TheReadmesKeyCodeLinesGiveKeyEventsTheBrowsersKeyCodes) {
     options.args.emplace_back("--rect=0,0,320,200");
     const PlayerRun run = test::run_player(options);
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(game_lines(run), expected);
+    EXPECT_EQ(input_lines(run), expected);
 }
 
 TEST(InputRun, RealKeysButtonsAndWheelGiveTheBrowsersEvents) {
@@ -142,7 +137,7 @@ TEST(InputRun, RealKeysButtonsAndWheelGiveTheBrowsersEvents) {
                                                               });
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(game_lines(run), (std::vector<std::string>{
+    EXPECT_EQ(input_lines(run), (std::vector<std::string>{
                                    R"(keydown KeyA "a" )",
                                    R"(keyup KeyA "a" )",
                                    R"(keydown ShiftLeft "Shift" S)",
@@ -176,7 +171,7 @@ TEST(InputRun, ClicksGoToThePointerLockHolderUntilEscape) {
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     // Locked, the cursor's moves are not the page's: the position stays 0, 0.
-    EXPECT_EQ(game_lines(run), (std::vector<std::string>{
+    EXPECT_EQ(input_lines(run), (std::vector<std::string>{
                                    "pointerdown 0 1 0 0 div#panel",
                                    "mousedown 0 1 0 0 div#panel",
                                    "pointerup 0 0 0 0 div#panel",
@@ -200,7 +195,7 @@ TEST(InputRun, ResizingTheWindowResizesThePageByTheNextFrame) {
     const PlayerRun run = run_with_x_events(options, commands);
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(game_lines(run), (std::vector<std::string>{"resize 400 300 400 300", "frame sees 400 300"}));
+    EXPECT_EQ(input_lines(run), (std::vector<std::string>{"resize 400 300 400 300", "frame sees 400 300"}));
     EXPECT_NE(run.err.find("Resized 400×300\n"), std::string::npos) << run.err;
 }
 
