@@ -157,17 +157,16 @@ bool wait_for_output_past(test::PlayerProcess& player, const std::string& text, 
     });
 }
 
-// Resident memory in kB of the player on a game of a canvas that follows
-// the window: at 640 × 400 once the game logs "settled 640x400", at side ×
-// side once it logs `huge_line` with that size, and at 640 × 400 again once
-// settled. None after a failure reported to the test.
+// Resident memory in kB of the player on window_canvas.js in a mode: at
+// 640 × 400 once the game logs "settled 640x400", at side × side once it
+// logs `huge_line` with that size, and at 640 × 400 again once settled.
+// None after a failure reported to the test.
 struct WindowMemory {
     long small = 0, huge = 0, small_again = 0;
 };
 
-std::optional<WindowMemory> memory_around_huge_window(const std::string& game_name, int side,
-                                                      const std::string& huge_line) {
-    PlayerOptions options = options_for(game(game_name));
+std::optional<WindowMemory> memory_around_huge_window(const std::string& mode, int side, const std::string& huge_line) {
+    PlayerOptions options = options_for(game("window_canvas.js"), {{"QZ_SETTINGS", "{\"mode\":\"" + mode + "\"}"}});
     options.args.insert(options.args.end(), {"--bridge", "--rect=0,0,640,400"});
     test::PlayerProcess player(options);
     EXPECT_TRUE(player.started());
@@ -195,25 +194,31 @@ std::optional<WindowMemory> memory_around_huge_window(const std::string& game_na
 }
 
 TEST(Hardening, AHugeWindowLeavesNoMemoryBehindOnceItIsSmallAgain) {
-    // At 8192 × 8192 the canvas that fills the window uploads 256 MiB in a
-    // frame; what carried it is given back once frames no longer need it.
-    const auto memory = memory_around_huge_window("window_canvas.js", 8192, "drawn");
-    ASSERT_TRUE(memory);
-    EXPECT_GT(memory->huge - memory->small, 256 * 1024) << "the huge window was drawn";
-    // Half the upload: what kept it would keep all of it.
-    EXPECT_LT(memory->small_again - memory->small, 128 * 1024)
-        << memory->small << " kB before, " << memory->huge << " kB at 8192 × 8192";
-}
-
-TEST(Hardening, AHugeHeadsUpDisplayLeavesNoMemoryBehindOnceItIsSmallAgain) {
-    // At 16384 × 16384 the heads-up display draws its new pictures on a
-    // transparent canvas of that size, 1 GiB; back at 640 × 400 it shows
-    // only pictures it made before, and that canvas is given back.
-    const auto memory = memory_around_huge_window("window_hud.js", 16384, "recorded");
-    ASSERT_TRUE(memory);
-    EXPECT_GT(memory->huge - memory->small, 1024 * 1024) << "the huge window was drawn";
-    EXPECT_LT(memory->small_again - memory->small, 512 * 1024)
-        << memory->small << " kB before, " << memory->huge << " kB at 16384 × 16384";
+    struct Case {
+        const char* mode;
+        int side;
+        const char* huge_line;
+        long drawn_kb;  // at least this much more at the huge size
+        long left_kb;   // less than this much more once small again
+    };
+    const Case cases[] = {
+        // At 8192 × 8192 the canvas that fills the window uploads 256 MiB in
+        // a frame; what carried it is given back once frames no longer need
+        // it. Half the upload: what kept it would keep all of it.
+        {"fill", 8192, "drawn", 256 * 1024, 128 * 1024},
+        // At 16384 × 16384 the heads-up display draws its new pictures on a
+        // transparent canvas of that size, 1 GiB; back at 640 × 400 it shows
+        // only pictures it made before, and that canvas is given back.
+        {"hud", 16384, "recorded", 1024 * 1024, 512 * 1024},
+    };
+    for (const Case& c : cases) {
+        const auto memory = memory_around_huge_window(c.mode, c.side, c.huge_line);
+        ASSERT_TRUE(memory) << c.mode;
+        EXPECT_GT(memory->huge - memory->small, c.drawn_kb) << c.mode << ": the huge window was drawn";
+        EXPECT_LT(memory->small_again - memory->small, c.left_kb)
+            << c.mode << ": " << memory->small << " kB before, " << memory->huge << " kB at " << c.side << " × "
+            << c.side;
+    }
 }
 
 TEST(Hardening, PageScriptsLinkedOutOfTheLibraryFolderAreRefused) {
