@@ -47,6 +47,11 @@ const float PI = 3.14159265;
 
 bool has_flag(uint flags, uint flag) { return (flags & flag) != 0u; }
 
+// A flag word arrives as a float holding an integer below 2^24, which a
+// float holds exactly; truncation reads it back unchanged. Rounding by
+// adding 0.5 is not exact above 2^23, where X.5 rounds to even.
+uint flag_word(float w) { return uint(w); }
+
 vec3 tonemap(vec3 c) {
     float ex = F.fog_range.z > 0.0 ? F.fog_range.z : 1.0;
     if (F.cam.w > 1.5) return neutral(c * ex);

@@ -40,7 +40,8 @@ float shadow_at(int c, vec3 n) {
 }
 
 float cascade_shadow(vec3 n) {
-    int nc = int(F.csplit.w + 0.5);
+    // Truncated, as the frame counts the cascade maps it draws.
+    int nc = int(F.csplit.w);
     float dz = v.vdepth;
     int ci = 0;
     if (nc > 1 && dz > F.csplit.x) ci = 1;

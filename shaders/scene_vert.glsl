@@ -30,7 +30,7 @@ out VOut {
 
 void main() {
     mat4 m = mat4(m0, m1, m2, m3);
-    uint flags = uint(inst_emissive.w + 0.5);
+    uint flags = flag_word(inst_emissive.w);
     vec4 w = m * vec4(position, 1.0);
     if (has_flag(flags, GRASS)) {
         float gk = position.y * 0.35 * uv0.y;

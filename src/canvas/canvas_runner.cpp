@@ -170,11 +170,13 @@ void count_batch(NativeState& native, uint32_t id, uint32_t width, uint32_t heig
     if (partial) ++stats.partial;
 }
 
-// After every batch: old pictures go now and then, and the cache never
-// stays over its budget.
-void tend_picture_cache(NativeState& native) {
+// After every batch: old pictures go now and then, the cache never stays
+// over its budget, and the scratch canvas of the pictures goes when this
+// canvas no longer needs it.
+void tend_picture_cache(NativeState& native, uint32_t id) {
     if (native.c2d_batches % picture_prune_period == 0) prune_picture_cache(native);
     keep_pictures_within_budget(native);
+    drop_unneeded_picture_scratch(native, id);
 }
 
 }  // namespace
@@ -282,7 +284,7 @@ void render_canvas(NativeState& native, uint32_t id, uint32_t width, uint32_t he
                              native.picture_cache.size());
             }
             native.canvas_table.insert(std::move(node));
-            tend_picture_cache(native);
+            tend_picture_cache(native, id);
             return;
         }
     }
@@ -332,7 +334,7 @@ void render_canvas(NativeState& native, uint32_t id, uint32_t width, uint32_t he
     entry->starts_clear = starts_afresh;
     count_batch(native, id, width, height, batch_start, partial);
     native.canvas_table.insert(std::move(node));
-    tend_picture_cache(native);
+    tend_picture_cache(native, id);
 }
 
 void rebuild_canvas(NativeState& native, uint32_t id) {
@@ -352,6 +354,7 @@ void rebuild_canvas(NativeState& native, uint32_t id) {
         }
     }
     native.canvas_table.insert(std::move(node));
+    drop_unneeded_picture_scratch(native, id);
 }
 
 CanvasEntry* canvas_for_reading(NativeState& native, uint32_t id) {
@@ -368,6 +371,7 @@ CanvasEntry* canvas_for_reading(NativeState& native, uint32_t id) {
 void drop_canvas(NativeState& native, uint32_t id) {
     settle_readers_of(native, id);
     native.canvas_table.erase(id);
+    drop_unneeded_picture_scratch(native, id);
 }
 
 }  // namespace qz

@@ -80,6 +80,7 @@ std::optional<DrawnAlone> draw_alone(const RecordedOp& op, const PixelRect& box)
     if (scratch.width != op.canvas_width || scratch.height != op.canvas_height) {
         scratch = Pixmap::transparent(op.canvas_width, op.canvas_height);
     }
+    op.native.picture_scratch_canvas = op.canvas_id;
     const PixelRect area = padded(box, scratch.width, scratch.height);
     draw_one_command(op.native, op.canvas_id, op.canvas_width, op.canvas_height, scratch, area, op.state, op.path,
                      op.command);
@@ -238,6 +239,17 @@ void prune_picture_cache(NativeState& native) {
     native.picture_cache.remove_unless([&](uint64_t key, const Picture& picture) {
         return picture.last_used + picture_max_age > now || shown.contains(key);
     });
+}
+
+void drop_unneeded_picture_scratch(NativeState& native, uint32_t canvas_id) {
+    Pixmap& scratch = native.picture_scratch;
+    if (scratch.pixels.empty() || native.picture_scratch_canvas != canvas_id) return;
+    const auto found = native.canvas_table.find(canvas_id);
+    if (found != native.canvas_table.end() && found->second.hud_ops &&
+        found->second.pixels.width == scratch.width && found->second.pixels.height == scratch.height) {
+        return;
+    }
+    scratch = Pixmap{};
 }
 
 void keep_pictures_within_budget(NativeState& native) {

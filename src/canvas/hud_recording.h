@@ -59,5 +59,10 @@ void prune_picture_cache(NativeState& native);
 // Before a recording: over the byte budget, every picture that no deferred
 // canvas shows goes.
 void keep_pictures_within_budget(NativeState& native);
+// After anything that may take a canvas off the heads-up display or change
+// its size (a batch, a redraw on the CPU, a drop): the transparent canvas
+// that pictures are drawn on, as large as the canvas it was last used for,
+// goes unless that canvas is still deferred at that size.
+void drop_unneeded_picture_scratch(NativeState& native, uint32_t canvas_id);
 
 }  // namespace qz

@@ -55,8 +55,9 @@ struct NativeState {
     uint64_t picture_count = 0;
     size_t picture_budget = size_t{48} << 20;  // bytes of pictures kept
     // A transparent canvas that pictures are drawn on, in the canvas's own
-    // coordinates.
+    // coordinates, and the canvas it was last used for.
     Pixmap picture_scratch;
+    uint32_t picture_scratch_canvas = 0;
     uint32_t next_image_id = 1'000'000;
     // Switches, read once when the state is made: QZ_NOGPUHUD, QZ_NOPARTIAL,
     // and the diagnostic lines of QZ_DUMP, QZ_DMG and QZ_SPRDBG.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "canvas/canvas_images.h"
@@ -268,6 +269,53 @@ TEST(Deferral, ASourceChangedAfterADeferredBatchLeavesWhatItDrew) {
         // Drawn now (it may already be): the source as the batch found it.
         rebuild_canvas(native, 1);
         EXPECT_EQ(test::pixel_at(native, 1, 5, 5), c.drawn) << c.what;
+    }
+}
+
+// Pictures are drawn on a transparent canvas as large as the canvas they
+// are for. It stays while that canvas is left to the heads-up display at
+// that size, and goes once it is not.
+TEST(HudRecording, TheScratchCanvasGoesWhenItsCanvasNoLongerNeedsIt) {
+    // At 100 × 100 the second fill is off the canvas.
+    const auto frame = [](int side) {
+        const std::string s = std::to_string(side);
+        return "[[\"cr\",0,0," + s + "," + s + R"(],["fs","red"],["fr",10,10,20,20],["fr",10,900,20,20]])";
+    };
+    struct Case {
+        const char* what;
+        std::function<void(NativeState&)> then;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"deferred again at its size", [&](NativeState& n) { shown_batch(n, 1, frame(1000), 1000, 1000); }, true},
+        {"made small, showing only pictures made before",
+         [&](NativeState& n) {
+             shown_batch(n, 1, frame(100));
+             shown_batch(n, 1, frame(100));
+             EXPECT_TRUE(n.canvas_table.at(1).hud_ops);
+         },
+         false},
+        {"read back", [](NativeState& n) { read_canvas_pixels(n, 1, 0, 0, 1, 1); }, false},
+        {"dropped", [](NativeState& n) { drop_canvas(n, 1); }, false},
+        {"off the screen",
+         [&](NativeState& n) {
+             n.canvas_table.at(1).layer_age = 0;
+             render_canvas(n, 1, 1000, 1000, frame(1000));
+         },
+         false},
+        {"drawing what cannot be recorded",
+         [&](NativeState& n) { shown_batch(n, 1, clearing_batch(R"(["pid","AAAA",0,0,1,1])"), 1000, 1000); }, false},
+    };
+    for (const Case& c : cases) {
+        NativeState native;
+        shown_batch(native, 1, frame(100));
+        shown_batch(native, 1, frame(100));
+        shown_batch(native, 1, frame(1000), 1000, 1000);  // a new size: drawn on the CPU
+        shown_batch(native, 1, frame(1000), 1000, 1000);  // one new picture
+        ASSERT_TRUE(native.canvas_table.at(1).hud_ops) << c.what;
+        ASSERT_EQ(native.picture_scratch.width, 1000u) << c.what;
+        c.then(native);
+        EXPECT_EQ(native.picture_scratch.pixels.capacity() > 0, c.kept) << c.what;
     }
 }
 

@@ -2,8 +2,9 @@
 // files, signals before the first frame, answers too long for a script
 // array, worlds resized without end, page scripts linked out of the library
 // folder, settings that are not an object, outside text that would break
-// a line, a huge window that is made small again and strokes that cairo's
-// coarse rasterizer would draw past its buffers.
+// a line, a huge window and a huge heads-up display that are made small
+// again, and strokes that cairo's coarse rasterizer would draw past its
+// buffers.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -155,29 +157,68 @@ bool wait_for_output_past(test::PlayerProcess& player, const std::string& text, 
     });
 }
 
-TEST(Hardening, AHugeWindowLeavesNoMemoryBehindOnceItIsSmallAgain) {
-    // At 8192 × 8192 the canvas that fills the window uploads 256 MiB in a
-    // frame; what carried it is given back once frames no longer need it.
-    PlayerOptions options = options_for(game("window_canvas.js"));
+// Resident memory in kB of the player on window_canvas.js in a mode: at
+// 640 × 400 once the game logs "settled 640x400", at side × side once it
+// logs `huge_line` with that size, and at 640 × 400 again once settled.
+// None after a failure reported to the test.
+struct WindowMemory {
+    long small = 0, huge = 0, small_again = 0;
+};
+
+std::optional<WindowMemory> memory_around_huge_window(const std::string& mode, int side, const std::string& huge_line) {
+    PlayerOptions options = options_for(game("window_canvas.js"), {{"QZ_SETTINGS", "{\"mode\":\"" + mode + "\"}"}});
     options.args.insert(options.args.end(), {"--bridge", "--rect=0,0,640,400"});
     test::PlayerProcess player(options);
-    ASSERT_TRUE(player.started());
-    ASSERT_TRUE(player.wait_for_output("[игра] settled 640x400\n")) << player.err();
-    const long small = resident_kb(player.pid());
-    ASSERT_TRUE(player.send("QZRECT 0,0,8192,8192\n"));
-    ASSERT_TRUE(player.wait_for_output("[игра] drawn 8192x8192\n")) << player.err();
-    const long huge = resident_kb(player.pid());
+    EXPECT_TRUE(player.started());
+    if (!player.started()) return std::nullopt;
+    WindowMemory memory;
+    const std::string size = std::to_string(side) + "x" + std::to_string(side);
+    bool ok = player.wait_for_output("[игра] settled 640x400\n");
+    EXPECT_TRUE(ok) << player.err();
+    memory.small = resident_kb(player.pid());
+    ok = ok && player.send("QZRECT 0,0," + std::to_string(side) + "," + std::to_string(side) + "\n");
+    ok = ok && player.wait_for_output("[игра] " + huge_line + " " + size + "\n");
+    EXPECT_TRUE(ok) << player.err();
+    memory.huge = resident_kb(player.pid());
     const size_t back_from = player.out().size();
-    ASSERT_TRUE(player.send("QZRECT 0,0,640,400\n"));
-    ASSERT_TRUE(wait_for_output_past(player, "[игра] settled 640x400\n", back_from)) << player.out();
-    const long small_again = resident_kb(player.pid());
-    ASSERT_TRUE(player.send("QZEXIT\n"));
+    ok = ok && player.send("QZRECT 0,0,640,400\n");
+    ok = ok && wait_for_output_past(player, "[игра] settled 640x400\n", back_from);
+    EXPECT_TRUE(ok) << player.out();
+    memory.small_again = resident_kb(player.pid());
+    player.send("QZEXIT\n");
     const PlayerRun run = player.finish();
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    ASSERT_GT(small, 0);
-    EXPECT_GT(huge - small, 256 * 1024) << "the huge window was drawn";
-    // Half the upload: what kept it would keep all of it.
-    EXPECT_LT(small_again - small, 128 * 1024) << small << " kB before, " << huge << " kB at 8192 × 8192";
+    EXPECT_GT(memory.small, 0);
+    if (!ok || memory.small <= 0) return std::nullopt;
+    return memory;
+}
+
+TEST(Hardening, AHugeWindowLeavesNoMemoryBehindOnceItIsSmallAgain) {
+    struct Case {
+        const char* mode;
+        int side;
+        const char* huge_line;
+        long drawn_kb;  // at least this much more at the huge size
+        long left_kb;   // less than this much more once small again
+    };
+    const Case cases[] = {
+        // At 8192 × 8192 the canvas that fills the window uploads 256 MiB in
+        // a frame; what carried it is given back once frames no longer need
+        // it. Half the upload: what kept it would keep all of it.
+        {"fill", 8192, "drawn", 256 * 1024, 128 * 1024},
+        // At 16384 × 16384 the heads-up display draws its new pictures on a
+        // transparent canvas of that size, 1 GiB; back at 640 × 400 it shows
+        // only pictures it made before, and that canvas is given back.
+        {"hud", 16384, "recorded", 1024 * 1024, 512 * 1024},
+    };
+    for (const Case& c : cases) {
+        const auto memory = memory_around_huge_window(c.mode, c.side, c.huge_line);
+        ASSERT_TRUE(memory) << c.mode;
+        EXPECT_GT(memory->huge - memory->small, c.drawn_kb) << c.mode << ": the huge window was drawn";
+        EXPECT_LT(memory->small_again - memory->small, c.left_kb)
+            << c.mode << ": " << memory->small << " kB before, " << memory->huge << " kB at " << c.side << " × "
+            << c.side;
+    }
 }
 
 TEST(Hardening, PageScriptsLinkedOutOfTheLibraryFolderAreRefused) {

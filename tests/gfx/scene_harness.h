@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -85,9 +86,12 @@ public:
         return true;
     }
 
-    gpu::RenderPipeline pipeline(gpu::CullMode cull, uint32_t samples, std::optional<gpu::BlendState> blend = {}) {
+    // A pipeline of the scene program, or of another program over the same
+    // vertex layouts.
+    gpu::RenderPipeline pipeline(gpu::CullMode cull, uint32_t samples, std::optional<gpu::BlendState> blend = {},
+                                 std::shared_ptr<const gpu::Program> program = nullptr) {
         gpu::RenderPipelineDesc desc;
-        desc.program = shaders.scene;
+        desc.program = program ? std::move(program) : shaders.scene;
         desc.buffers = scene_vertex_layouts();
         desc.color_format = gpu::TextureFormat::Rgba8Unorm;
         desc.blend = blend;

@@ -10,6 +10,7 @@
 
 #include "../gpu/gl_window.h"
 #include "gpu/device.h"
+#include "qz_shaders.h"
 #include "scene_harness.h"
 
 namespace qz {
@@ -79,6 +80,7 @@ protected:
         }
         header_[header_slot::sky_mode] = 3.0f;
         instance_ = test::Instance();
+        program_ = nullptr;
         counter_clockwise_ = true;
         quad_right_ = 1.0f;
     }
@@ -109,7 +111,7 @@ protected:
         colour_desc.usage = gpu::texture_render_attachment | gpu::texture_copy_src;
         gpu::Texture colour(colour_desc);
         RenderTexture depth = create_render_texture(size, size, gpu::TextureFormat::Depth32Float, 1);
-        gpu::RenderPipeline pipeline = harness_->pipeline(gpu::CullMode::none, 1);
+        gpu::RenderPipeline pipeline = harness_->pipeline(gpu::CullMode::none, 1, std::nullopt, program_);
         harness_->draw(pipeline, colour.view(), std::nullopt, depth.view, {0, 0, 1, 1});
         return gpu::read_texture(colour);
     }
@@ -148,6 +150,7 @@ protected:
     static inline test::SceneHarness* harness_ = nullptr;
     std::vector<float> header_;
     test::Instance instance_;
+    std::shared_ptr<const gpu::Program> program_;  // none: the scene program
     bool counter_clockwise_ = true;
     float quad_right_ = 1.0f;
 };
@@ -205,6 +208,69 @@ TEST_F(SceneShader, FaceBitsDiscardTheOtherSide) {
     instance_.flags = 0;
     counter_clockwise_ = false;
     EXPECT_NE(draw_centre(), clear_pixel);
+}
+
+// Words with the clamp bit (bit 23) and each lower bit, alone and with the
+// lit bit, and all 24 bits.
+std::vector<uint32_t> clamp_flag_words() {
+    std::vector<uint32_t> words;
+    for (uint32_t bit = 0; bit < 23; ++bit) {
+        words.push_back(draw_flag::CLAMP | (1u << bit));
+        words.push_back(draw_flag::CLAMP | draw_flag::LIT | (1u << bit));
+    }
+    words.push_back(0xffffffu);
+    return words;
+}
+
+// The scene stages' flag word decoding, written out as the centre pixel's
+// bytes (low byte in red).
+constexpr std::string_view flag_probe_vertex = R"(
+layout(location = 0) in vec3 position;
+layout(location = 8) in vec4 inst_emissive;
+flat out uint probe_flags;
+void main() {
+    gl_Position = vec4(position, 1.0);
+    probe_flags = flag_word(inst_emissive.w);
+}
+)";
+constexpr std::string_view flag_probe_fragment = R"(
+flat in uint probe_flags;
+layout(location = 0) out vec4 out_colour;
+void main() {
+    uvec4 bytes = (uvec4(probe_flags) >> uvec4(0u, 8u, 16u, 24u)) & 255u;
+    out_colour = vec4(bytes) / 255.0;
+}
+)";
+
+TEST_F(SceneShader, FlagWordsAreDecodedExactlyUpToBit23) {
+    const std::array<std::string_view, 3> vertex{shaders::colour_glsl, shaders::scene_common_glsl, flag_probe_vertex};
+    const std::array<std::string_view, 1> fragment{flag_probe_fragment};
+    auto probe = link_program(vertex, fragment, "flag probe");
+    ASSERT_TRUE(probe.ok()) << probe.error();
+    program_ = std::move(probe).value();
+    for (uint32_t word : clamp_flag_words()) {
+        instance_.flags = word;
+        const std::array<int, 4> got = draw_centre();
+        const uint32_t decoded = uint32_t(got[0]) | uint32_t(got[1]) << 8 | uint32_t(got[2]) << 16 |
+                                 uint32_t(got[3]) << 24;
+        EXPECT_EQ(decoded, word) << "word " << word;
+    }
+}
+
+TEST_F(SceneShader, TheClampBitLeavesEveryOtherFlagAsItIs) {
+    // Lit: ambient π/2 gives half the colour; unlit: the colour itself.
+    for (size_t k = 0; k < 3; ++k) header_[header_slot::ambient + k] = 3.14159265f / 2;
+    instance_.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    instance_.flags = draw_flag::LIT | draw_flag::CLAMP;
+    expect_colour(draw_centre(), enc({0.5, 0.5, 0.5}), "lit with the clamp bit");
+    // The shader itself does nothing with the clamp bit (it picks the
+    // sampler), so every word draws as the same word without it.
+    for (uint32_t word : clamp_flag_words()) {
+        instance_.flags = word;
+        const std::array<int, 4> with_clamp = draw_centre();
+        instance_.flags = word & ~draw_flag::CLAMP;
+        EXPECT_EQ(with_clamp, draw_centre()) << "word " << word;
+    }
 }
 
 TEST_F(SceneShader, LinearFogWithEqualNearAndFarIsAStep) {
@@ -316,6 +382,19 @@ TEST_F(SceneShader, CascadesAreChosenBySplitAndBlendedInTheirBand) {
     expect_colour(draw_centre(), enc({0.5 * fade, 0.5 * fade, 0.5 * fade}), "last cascade fade");
     fill_shadow_layer(1.0f, 0);
     fill_shadow_layer(1.0f, 1);
+}
+
+TEST_F(SceneShader, AFractionalCascadeCountUsesTheCascadesTheFrameDraws) {
+    // The frame draws 2 cascade maps for a count of 2.5 or 2.9; layer 2 holds
+    // an older frame's shadow. The view depth 1 lies beyond the second split.
+    fill_shadow_layer(0.0f, 2);
+    for (float count : {2.5f, 2.9f}) {
+        set_up_sun_and_cascades({0.5f, 0.8f, 20}, count);
+        expect_colour(draw_centre(), enc({0.5, 0.5, 0.5}), "beyond the second of two cascades");
+    }
+    set_up_sun_and_cascades({0.5f, 0.8f, 20}, 3);
+    expect_colour(draw_centre(), enc({0, 0, 0}), "in the third of three cascades");
+    fill_shadow_layer(1.0f, 2);
 }
 
 TEST_F(SceneShader, FogComesBeforeToneMappingOnlyInBloomFrames) {

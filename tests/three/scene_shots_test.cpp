@@ -98,6 +98,7 @@ constexpr SceneShot scene_shots[] = {
      "are brighter: brightness is not compared, only where the lines are and their hue."},
     {"transparency", Measure::colour, usual_mean, usual_differing, ""},
     {"canvas_sprites", Measure::colour, usual_mean, usual_differing, ""},
+    {"lambert_maps", Measure::colour, usual_mean, usual_differing, ""},
 };
 
 struct ShotDifference {

@@ -3,8 +3,8 @@
 // defines globalThis.__qzScenes, a map from a scene name to a function that
 // builds { scene, camera } and sets up the renderer it is given; a scene
 // with post-processing also gives compose(renderer), which answers the
-// composer to render with. Every scene is still: one frame is enough. No scene uses a texture: textures are drawn
-// from the player's canvas and image tables, which do not exist yet.
+// composer to render with. Every scene is still: one frame is enough.
+// Textures are 2D canvases.
 (function () {
   'use strict';
   const T = globalThis.THREE;
@@ -319,6 +319,43 @@
           new T.MeshBasicMaterial({ color: c, transparent: true, opacity: 0.5, depthWrite: false }));
         p.position.set((i - 1) * 0.6, (i % 2) * 0.3, i * 0.3);
         scene.add(p);
+      });
+      return { scene, camera: camera(0, 0, 5) };
+    },
+
+    // Lit planes mapped with 2D canvas textures: three.js's default
+    // clamp-to-edge wrapping beside repeat wrapping, with linear and nearest
+    // magnification, in linear and sRGB colour spaces.
+    lambert_maps() {
+      const scene = new T.Scene();
+      scene.background = new T.Color(0x101010);
+      scene.add(new T.AmbientLight(0xffffff, 0.4));
+      const sun = new T.DirectionalLight(0xffffff, 1.2);
+      sun.position.set(1, 1, 5);
+      scene.add(sun);
+      const grey = document.createElement('canvas');
+      grey.width = grey.height = 4;
+      const g = grey.getContext('2d');
+      g.fillStyle = '#808080';
+      g.fillRect(0, 0, 4, 4);
+      const checker = document.createElement('canvas');
+      checker.width = checker.height = 2;
+      const c = checker.getContext('2d');
+      c.fillStyle = '#e04020'; c.fillRect(0, 0, 2, 2);
+      c.fillStyle = '#2060e0'; c.fillRect(1, 0, 1, 1); c.fillRect(0, 1, 1, 1);
+      const maps = [new T.CanvasTexture(grey), new T.CanvasTexture(grey), new T.CanvasTexture(checker),
+        new T.CanvasTexture(checker)];
+      maps[1].wrapS = maps[1].wrapT = T.RepeatWrapping;
+      for (const map of maps.slice(2)) {
+        map.colorSpace = T.SRGBColorSpace;
+        map.magFilter = T.NearestFilter;
+      }
+      maps[3].wrapS = maps[3].wrapT = T.RepeatWrapping;
+      maps[3].repeat.set(2, 2);
+      maps.forEach((map, i) => {
+        const m = new T.Mesh(new T.PlaneGeometry(1.8, 1.4), new T.MeshLambertMaterial({ map }));
+        m.position.set((i % 2) * 2 - 1, 0.8 - Math.floor(i / 2) * 1.6, 0);
+        scene.add(m);
       });
       return { scene, camera: camera(0, 0, 5) };
     },
