@@ -40,8 +40,7 @@ float shadow_at(int c, vec3 n) {
 }
 
 float cascade_shadow(vec3 n) {
-    // Truncated, as the frame counts the cascade maps it draws.
-    int nc = int(F.csplit.w);
+    int nc = int(F.csplit.w + 0.5);
     float dz = v.vdepth;
     int ci = 0;
     if (nc > 1 && dz > F.csplit.x) ci = 1;

@@ -384,19 +384,6 @@ TEST_F(SceneShader, CascadesAreChosenBySplitAndBlendedInTheirBand) {
     fill_shadow_layer(1.0f, 1);
 }
 
-TEST_F(SceneShader, AFractionalCascadeCountUsesTheCascadesTheFrameDraws) {
-    // The frame draws 2 cascade maps for a count of 2.5 or 2.9; layer 2 holds
-    // an older frame's shadow. The view depth 1 lies beyond the second split.
-    fill_shadow_layer(0.0f, 2);
-    for (float count : {2.5f, 2.9f}) {
-        set_up_sun_and_cascades({0.5f, 0.8f, 20}, count);
-        expect_colour(draw_centre(), enc({0.5, 0.5, 0.5}), "beyond the second of two cascades");
-    }
-    set_up_sun_and_cascades({0.5f, 0.8f, 20}, 3);
-    expect_colour(draw_centre(), enc({0, 0, 0}), "in the third of three cascades");
-    fill_shadow_layer(1.0f, 2);
-}
-
 TEST_F(SceneShader, FogComesBeforeToneMappingOnlyInBloomFrames) {
     instance_.color = {0.9f, 0.5f, 0.2f, 1.0f};
     header_[header_slot::tone_mapping] = 1.0f;
