@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "base/standard_output.h"
 #include "inspect/discovery.h"
 #include "inspect/inspector_server.h"
 #include "inspect/protocol_text.h"
@@ -153,7 +154,7 @@ std::shared_ptr<InspectorState> start_inspector(v8::Isolate* isolate, uint16_t p
     state->server = InspectorServer::start(port, state->receiver, inspector_title());
     if (state->server) {
         // The host reads this line at once, also while start-up waits for a debugger.
-        std::cout << "QZINSPECT ws://127.0.0.1:" << state->server->port() << "/qzrt" << std::endl;
+        write_standard_output_line("QZINSPECT ws://127.0.0.1:" + std::to_string(state->server->port()) + "/qzrt");
     } else {
         const auto last = static_cast<uint16_t>(port + inspector_port_tries - 1);
         std::cerr << "отладка: нет свободного порта " << port << "…" << last << std::endl;

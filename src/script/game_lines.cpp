@@ -1,10 +1,10 @@
 #include "script/game_lines.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "base/standard_output.h"
 #include "base/text.h"
 
 namespace qz {
@@ -23,19 +23,14 @@ std::string game_log_lines(std::string_view text) {
     return lines;
 }
 
-void write_game_log(std::string_view text) {
-    std::cout << game_log_lines(text) << std::flush;
-}
+void write_game_log(std::string_view text) { write_standard_output(game_log_lines(text)); }
 
-void write_host_message(std::string_view text) {
-    std::cout << "QZMSG " << one_line_text(text) << '\n' << std::flush;
-}
+void write_host_message(std::string_view text) { write_standard_output("QZMSG " + one_line_text(text) + '\n'); }
 
 int quit_exit_code(int code) { return code >= 1 && code <= 255 ? code : 1; }
 
 void quit_now(int code, std::string_view reason) {
     std::cerr << "QZQUIT " << code << ' ' << one_line_text(reason) << std::endl;
-    std::cout << std::flush;
     std::_Exit(quit_exit_code(code));
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/env.h"
 #include "base/number.h"
+#include "base/standard_output.h"
 #include "base/text.h"
 #include "bridge/bridge_value.h"
 #include "gfx/renderer.h"
@@ -208,7 +209,7 @@ void PlayerApp::resumed() {
     }
 
     // The host learns that the game has loaded.
-    if (settings_.bridge) std::cout << "QZLOADED" << std::endl;
+    if (settings_.bridge) write_standard_output_line("QZLOADED");
 
     // Game time starts now, with the first frame.
     start_ = last_frame_ = Clock::now();
@@ -234,7 +235,7 @@ std::pair<double, double> PlayerApp::screenshot_decision(double t, double dt) {
     if (take) {
         renderer_->screenshot_request = std::move(shot_path_);
         shot_path_.reset();
-        std::cout << "кадр: объектов " << float_text(runtime_->head_view()[0]) << std::endl;
+        write_standard_output_line("кадр: объектов " + float_text(runtime_->head_view()[0]));
     }
     return {game_t, game_dt};
 }
@@ -382,7 +383,7 @@ void PlayerApp::redraw() {
     if (verdict.write_report) {
         const BenchmarkReport report =
             stats_.benchmark_report(renderer_->draw_calls, draw_count, renderer_->adapter_name());
-        std::cout << benchmark_report_line(report) << std::endl;
+        write_standard_output_line(benchmark_report_line(report));
         print_canvas_stats(renderer_->layer_upload_ms, renderer_->uploaded_texels, stats_.uploads_sum());
     }
     if (verdict.next != FrameVerdict::Next::frame) {

@@ -194,3 +194,53 @@ TEST(HostBridge, ABrokenStandardOutputDoesNotStopThePlayer) {
 
 }  // namespace
 }  // namespace qz
+
+namespace qz {
+namespace {
+
+// A host that no longer reads standard output holds the game once the pipe
+// is full (its frames stop); the end of its input or its QZEXIT still ends
+// the run as always, the store saved, also when it has sent more lines than
+// wait for the game.
+TEST(HostBridge, AHostThatStopsReadingStandardOutputCanStillEndTheRun) {
+    std::string flood;
+    for (int i = 0; i < 5000; ++i) flood += "{\"m\":" + std::to_string(i) + "}\n";
+    const struct {
+        const char* name;
+        std::string lines;  // sent once the pipe is full
+        bool close_input;
+    } cases[] = {
+        {"the end of input", "{\"n\":1}\n", true},
+        {"QZEXIT", "{\"n\":1}\nQZEXIT\n", false},
+        {"QZEXIT after more lines than wait for the game", "{\"n\":1}\n" + flood + "QZEXIT\n", false},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const std::string path = dir.path() + "/floods_host.js";
+        std::filesystem::copy_file(test::game("floods_host.js"), path);
+        PlayerOptions options = test::options_for(path);
+        options.args.insert(options.args.end(), {"--bridge", "--rect=0,0,200,150"});
+        PlayerProcess player(options);
+        ASSERT_TRUE(player.started());
+        ASSERT_TRUE(player.wait_for_output("[игра] running\n")) << player.err();
+        player.stop_reading_output();
+        // Every frame writes, so the frames have stopped once the pipe
+        // takes no more.
+        size_t last = 0;
+        ASSERT_TRUE(test::comes_to_hold([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const size_t now = player.unread_output_bytes();
+            return now > 0 && std::exchange(last, now) == now;
+        })) << c.name;
+        ASSERT_TRUE(player.send(c.lines)) << c.name;
+        if (c.close_input) player.close_input();
+        const PlayerRun run = player.finish();
+        EXPECT_FALSE(run.timed_out) << c.name;
+        EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.err;
+        const std::string store = file_text(dir.path() + "/floods_host.store.json");
+        EXPECT_NE(store.find("\"n\":\"1\""), std::string::npos) << c.name << ": " << store;
+    }
+}
+
+}  // namespace
+}  // namespace qz
