@@ -11,12 +11,15 @@ namespace qz {
 
 std::string game_log_lines(std::string_view text) {
     // A lone CR breaks a line for some readers too, so it also gets the
-    // prefix after it; CR LF counts as one break.
+    // prefix after it; CR LF counts as one break. Every other line break a
+    // reader may know is escaped first.
+    const std::string escaped = log_line_text(text);
     std::string lines = "[игра] ";
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
+    lines.reserve(escaped.size() + 16);
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        const char c = escaped[i];
         lines.push_back(c);
-        const bool crlf = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        const bool crlf = c == '\r' && i + 1 < escaped.size() && escaped[i + 1] == '\n';
         if ((c == '\n' || c == '\r') && !crlf) lines += "[игра] ";
     }
     lines.push_back('\n');

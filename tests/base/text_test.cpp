@@ -58,5 +58,22 @@ TEST(OneLineText, LineBreaksAndOtherControlsAreEscapedAndNothingElse) {
     }
 }
 
+TEST(LogLineText, KeepsLineFeedCarriageReturnAndTabAndEscapesEveryOtherLineEnd) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"line feed, CR LF, lone CR and tab stay", "a\nb\r\nc\rd\te", "a\nb\r\nc\rd\te"},
+        {"vertical tab, form feed and the separators", "\v\f\x1c\x1d\x1e", R"(\u000b\u000c\u001c\u001d\u001e)"},
+        {"escape, NUL and DEL", std::string("\x1b[2J\0\x7f", 6), R"(\u001b[2J\u0000\u007f)"},
+        {"next line and the other C1 controls", "a\xC2\x85" "b\xC2\x80", R"(a\u0085b\u0080)"},
+        {"line and paragraph separators", "\xE2\x80\xA8\xE2\x80\xA9", R"(\u2028\u2029)"},
+        {"text and backslashes stay", R"(мост \n €)", R"(мост \n €)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(log_line_text(c.text), c.line) << c.name;
+}
+
 }  // namespace
 }  // namespace qz
