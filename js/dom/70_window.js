@@ -82,7 +82,8 @@ const host = {
       QZN.log(message.type, message.message == null ? '' : message.message,
         message.line == null ? '' : message.line);
     }
-    if (!QZN.bridge || !message || (typed && message.type === 'qz:perf')) return;
+    if (!QZN.bridge || (typed && message.type === 'qz:perf')) return;
+    // Every value with a JSON text goes, falsy ones too (a score of 0).
     let text;
     try {
       text = JSON.stringify(message);
