@@ -103,7 +103,7 @@ function postJson(text) {
   try {
     data = JSON.parse(text);
   } catch (e) {
-    console.error('мост: ' + e);
+    __playerConsole.error('мост: ' + e);
     return;
   }
   post(data);
