@@ -170,15 +170,21 @@ void register_inspector_context(InspectorState& state, v8::Local<v8::Context> co
         v8_inspector::V8ContextInfo(context, inspector_context_group, string_view_of(name)));
 }
 
-void wait_for_debugger(InspectorState& state, std::chrono::milliseconds limit) {
+bool wait_for_debugger(InspectorState& state, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool run_ends = false;
     while (state.waiting) {
+        if (state.stop_requested && state.stop_requested()) {
+            run_ends = true;
+            break;
+        }
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) break;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         if (!handle_next_inspector_message(state, std::min(wait_poll, left + std::chrono::milliseconds(1)))) break;
     }
     state.waiting = false;
+    return !run_ends;
 }
 
 void handle_inspector_message(InspectorState& state, InspectorMessage message) {

@@ -182,9 +182,15 @@ void PlayerApp::resumed() {
     ratio_ = canvas.ratio;
     page_size_ = canvas;
 
-    // The script runtime.
+    // The script runtime. A stop signal, or the host's QZEXIT or the end of
+    // its input, ends a wait for the debugger and a pause in it, so that
+    // the run can end.
     auto scripts_start = Clock::now();
-    auto runtime = ScriptRuntime::create(settings_.scripts, canvas.width, canvas.height, canvas.ratio);
+    auto stop_requested = [lines = settings_.host_lines] {
+        return stop_signal_received() || (lines && lines->exit_requested());
+    };
+    auto runtime =
+        ScriptRuntime::create(settings_.scripts, canvas.width, canvas.height, canvas.ratio, stop_requested);
     if (env_set("QZ_TIMING")) {
         size_t bytes = 0;
         for (const ScriptSource& script : settings_.scripts) bytes += script.source.size();
@@ -196,16 +202,14 @@ void PlayerApp::resumed() {
         std::exit(2);
     }
     runtime_ = std::move(runtime).value();
-    // A stop signal, or the host's QZEXIT or the end of its input, ends a
-    // pause in the debugger, so that the run can end; the host's lines are
-    // read on meanwhile, so that QZEXIT is seen however many wait.
-    if (InspectorState* inspector = runtime_->inspector()) {
-        inspector->stop_requested = [lines = settings_.host_lines] {
-            return stop_signal_received() || (lines && lines->exit_requested());
-        };
-        if (settings_.host_lines) {
-            inspector->pause_changed = [lines = settings_.host_lines](bool paused) { lines->hold(paused); };
-        }
+    if (runtime_->ended_before_start()) {
+        exit_requested_ = true;
+        return;
+    }
+    // The host's lines are read on during a pause, so that QZEXIT is seen
+    // however many wait.
+    if (InspectorState* inspector = runtime_->inspector(); inspector && settings_.host_lines) {
+        inspector->pause_changed = [lines = settings_.host_lines](bool paused) { lines->hold(paused); };
     }
 
     // The host learns that the game has loaded.

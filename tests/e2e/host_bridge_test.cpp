@@ -367,3 +367,36 @@ TEST(HostBridge, NoOutsideTextEndsALineForAReaderThatSplitsAsPythonDoes) {
 
 }  // namespace
 }  // namespace qz
+
+namespace qz {
+namespace {
+
+// A launcher that cancels a debug launch: QZEXIT or the end of input ends
+// the wait for a debugger at once, without running the game.
+TEST(HostBridge, QzexitOrTheEndOfInputEndsAWaitForTheDebugger) {
+    for (const bool close_input : {false, true}) {
+        test::TempDir dir;
+        const std::string path = dir.path() + "/waits.js";
+        std::filesystem::copy_file(test::game("runs_until_stopped.js"), path);
+        PlayerOptions options = test::options_for(path);
+        options.args.insert(options.args.end(), {"--bridge", "--inspect-wait=0", "--rect=0,0,200,150"});
+        PlayerProcess player(options);
+        ASSERT_TRUE(player.started());
+        ASSERT_TRUE(player.wait_for_output("/qzrt\n")) << player.err();
+        if (close_input) {
+            player.close_input();
+        } else {
+            ASSERT_TRUE(player.send("QZEXIT\n"));
+        }
+        const PlayerRun run = player.finish();
+        const char* how = close_input ? "the end of input" : "QZEXIT";
+        EXPECT_EQ(run.exit_code, 0) << how << ": " << run.err;
+        EXPECT_TRUE(run.out.starts_with("QZINSPECT ws://127.0.0.1:")) << how;
+        EXPECT_EQ(test::lines_of(run.out).size(), 1u) << how << ": " << run.out;
+        EXPECT_EQ(run.err, "") << how;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/waits.store.json")) << how << ": the game ran";
+    }
+}
+
+}  // namespace
+}  // namespace qz
