@@ -182,12 +182,12 @@ void PlayerApp::resumed() {
     ratio_ = canvas.ratio;
     page_size_ = canvas;
 
-    // The script runtime. A stop signal, or the host's QZEXIT or the end of
-    // its input, ends a wait for the debugger and a pause in it, so that
-    // the run can end.
+    // The script runtime. A stop signal, the host's QZEXIT or the end of
+    // its input, a stop key or the window's close ends a wait for the
+    // debugger and a pause in it, so that the run can end.
     auto scripts_start = Clock::now();
-    auto stop_requested = [lines = settings_.host_lines] {
-        return stop_signal_received() || (lines && lines->exit_requested());
+    auto stop_requested = [this, lines = settings_.host_lines] {
+        return stop_signal_received() || (lines && lines->exit_requested()) || stop_event_waiting();
     };
     auto runtime =
         ScriptRuntime::create(settings_.scripts, canvas.width, canvas.height, canvas.ratio, stop_requested);

@@ -259,8 +259,8 @@ std::string without_stack_lines(const std::string& log) {
     return kept;
 }
 
-bool close_window_titled(const std::string& title) {
-    Display* display = XOpenDisplay(nullptr);
+bool close_window_titled(const std::string& title, const std::string& display_name) {
+    Display* display = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
     if (display == nullptr) return false;
     bool sent = false;
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);

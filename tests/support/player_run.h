@@ -92,8 +92,9 @@ std::vector<std::string> lines_of(const std::string& text);
 // The lines of a game log without the stack lines under its errors.
 std::string without_stack_lines(const std::string& log);
 
-// Asks the player's window to close, as a window manager's close button does.
-bool close_window_titled(const std::string& title);
+// Asks the player's window to close, as a window manager's close button
+// does, on the X server of DISPLAY or on the one named.
+bool close_window_titled(const std::string& title, const std::string& display_name = "");
 
 // The X window with this title, as the X server sees it.
 struct WindowState {
