@@ -1,7 +1,8 @@
 // A run that a DevTools client holds paused ends on the user's stop key
 // and on the window's close, as it does on a stop signal or the host's
 // QZEXIT: the pause lets the game go, the frame ends and the run ends as
-// after closing the window (the store saved, exit code 0).
+// after closing the window (the store saved, exit code 0). A run waiting
+// for a debugger ends on the window's close without running the game.
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,30 @@ TEST(PausedRun, AStopKeyOrTheWindowsCloseEndsARunHeldPaused) {
         EXPECT_EQ(run.exit_code, 0) << how << ": " << run.err;
         EXPECT_EQ(test::file_text(dir.path() + "/paused.store.json"), "{\"seen\":\"yes\"}") << how;
     }
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+TEST(PausedRun, TheWindowsCloseEndsAWaitForTheDebuggerWithoutTheGame) {
+    test::TempDir dir;
+    const std::string path = dir.path() + "/waits.js";
+    std::filesystem::copy_file(test::game("runs_until_stopped.js"), path);
+    const std::string waiting_title = "waits-for-debugger-test";
+    test::PlayerOptions options = test::options_for(path);
+    options.args.insert(options.args.end(), {"--inspect-wait=0", "--title=" + waiting_title, "--rect=0,0,320,200"});
+    test::PlayerProcess player(options);
+    ASSERT_TRUE(player.started());
+    ASSERT_TRUE(player.wait_for_output("/qzrt\n")) << player.err();
+    ASSERT_TRUE(test::comes_to_hold([&] { return test::close_window_titled(waiting_title); }));
+    const test::PlayerRun run = player.finish();
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(test::lines_of(run.out).size(), 1u) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/waits.store.json")) << "the game ran";
 }
 
 }  // namespace
