@@ -88,6 +88,19 @@ var console = (function () {
   return mirrored;
 })();
 
+// The console functions as installed here, for the player's own reports
+// (uncaught exceptions, rejections nobody handles, bridge and store
+// errors): a browser reports those whatever a page does to `console`, so a
+// game that replaces it or silences console.error still gets them, and in
+// fallback mode a missing interface still ends the game. The game's own
+// calls go through `console` as the game leaves it.
+Object.defineProperty(globalThis, '__playerConsole', {
+  value: Object.freeze(Object.assign({}, console)),
+  writable: false,
+  enumerable: false,
+  configurable: false,
+});
+
 // --- Time -------------------------------------------------------------------
 
 var __now = 0;          // frame time in milliseconds, set by each tick
@@ -125,7 +138,7 @@ function __report(e) {
   try {
     stack = e && e.stack;
   } catch (ignored) { /* a revoked proxy, a stack getter that throws: the value itself */ }
-  console.error(stack ? stack : e);
+  __playerConsole.error(stack ? stack : e);
 }
 
 // A promise rejected without a handler that still has none once the
@@ -137,7 +150,7 @@ function __reportRejection(reason, text) {
     stack = reason instanceof Error ? reason.stack : '';
   } catch (ignored) { /* a revoked proxy, a stack getter that throws: the engine's text */ }
   var shown = typeof stack === 'string' && stack ? stack : String(text).replace(/^Uncaught /, '');
-  console.error('Uncaught (in promise) ' + shown);
+  __playerConsole.error('Uncaught (in promise) ' + shown);
 }
 
 // A timer delay as browsers read it: converted to a number, then to a

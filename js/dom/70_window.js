@@ -82,7 +82,8 @@ const host = {
       QZN.log(message.type, message.message == null ? '' : message.message,
         message.line == null ? '' : message.line);
     }
-    if (!QZN.bridge || !message || (typed && message.type === 'qz:perf')) return;
+    if (!QZN.bridge || (typed && message.type === 'qz:perf')) return;
+    // Every value with a JSON text goes, falsy ones too (a score of 0).
     let text;
     try {
       text = JSON.stringify(message);
@@ -102,7 +103,7 @@ function postJson(text) {
   try {
     data = JSON.parse(text);
   } catch (e) {
-    console.error('мост: ' + e);
+    __playerConsole.error('мост: ' + e);
     return;
   }
   post(data);

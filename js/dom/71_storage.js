@@ -74,7 +74,7 @@ function loadStore() {
     for (const key of Object.keys(parsed)) map[key] = parsed[key];
     store.replace(map);
   } catch (e) {
-    console.warn('localStorage: ' + e);
+    __playerConsole.warn('localStorage: ' + e);
   }
 }
 loadStore();

@@ -136,7 +136,7 @@ function cutBeyondDepth(node, c, depth) {
   if (depth <= MAX_DEPTH || node.tagName === '#TEXT') return false;
   c.display = 'none';
   c.beyondDepth = true;
-  console.warn(TOO_DEEP);
+  __playerConsole.warn(TOO_DEEP);
   return true;
 }
 

@@ -49,6 +49,38 @@ void append_code_point_escape(std::string& out, unsigned code_point) {
     out += escape;
 }
 
+// Every control character (C0, DEL, C1) and U+2028, U+2029 as \uHHHH;
+// line feed, carriage return and tab as \n, \r and \t when `named` is
+// set, else as they are.
+std::string escaped_controls(std::string_view text, bool named) {
+    std::string line;
+    line.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = [&](size_t k) -> unsigned {
+            return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
+        };
+        if (byte == '\n' || byte == '\r' || byte == '\t') {
+            if (!named) {
+                line.push_back(static_cast<char>(byte));
+            } else {
+                line += byte == '\n' ? "\\n" : byte == '\r' ? "\\r" : "\\t";
+            }
+        } else if (byte < 0x20 || byte == 0x7F) {
+            append_code_point_escape(line, byte);
+        } else if (byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) {
+            append_code_point_escape(line, next(1));  // C1: U+0080..U+009F
+            ++i;
+        } else if (byte == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)) {
+            append_code_point_escape(line, 0x2000u + (next(2) - 0x80u));  // U+2028, U+2029
+            i += 2;
+        } else {
+            line.push_back(static_cast<char>(byte));
+        }
+    }
+    return line;
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view text) {
@@ -79,33 +111,8 @@ std::string replace_invalid_utf8(std::string_view text) {
     return repaired;
 }
 
-std::string one_line_text(std::string_view text) {
-    std::string line;
-    line.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const auto next = [&](size_t k) -> unsigned {
-            return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
-        };
-        if (byte == '\n') {
-            line += "\\n";
-        } else if (byte == '\r') {
-            line += "\\r";
-        } else if (byte == '\t') {
-            line += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            append_code_point_escape(line, byte);
-        } else if (byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) {
-            append_code_point_escape(line, next(1));  // C1: U+0080..U+009F
-            ++i;
-        } else if (byte == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)) {
-            append_code_point_escape(line, 0x2000u + (next(2) - 0x80u));  // U+2028, U+2029
-            i += 2;
-        } else {
-            line.push_back(static_cast<char>(byte));
-        }
-    }
-    return line;
-}
+std::string one_line_text(std::string_view text) { return escaped_controls(text, true); }
+
+std::string log_line_text(std::string_view text) { return escaped_controls(text, false); }
 
 }  // namespace qz

@@ -21,4 +21,11 @@ std::string replace_invalid_utf8(std::string_view text);
 // else, backslashes and ill-formed bytes included, stays as it is.
 std::string one_line_text(std::string_view text);
 
+// The text as a game log line takes it: line feed, carriage return and tab
+// stay as they are (the log begins a line of its own after each line
+// break), every other control character and U+2028, U+2029 become \uHHHH
+// as in one_line_text, so that no reader finds a line break but line feed
+// and carriage return in it.
+std::string log_line_text(std::string_view text);
+
 }  // namespace qz

@@ -15,6 +15,7 @@
 
 #include "base/clock.h"
 #include "base/env.h"
+#include "base/standard_output.h"
 #include "base/text.h"
 #include "canvas/native_state.h"
 #include "gfx/renderer.h"
@@ -406,7 +407,7 @@ void Renderer::write_screenshot(const std::string& path) {
         screenshot_failed = true;
         return;
     }
-    std::cout << screenshot_line(path, pixels.width, pixels.height) << std::endl;
+    write_standard_output_line(screenshot_line(path, pixels.width, pixels.height));
 }
 
 FramePixels Renderer::read_frame_pixels() const {

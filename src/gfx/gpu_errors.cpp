@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/text.h"
+
 namespace qz {
 
 std::string first_lines_joined(std::string_view text, size_t count) {
@@ -25,9 +27,10 @@ std::string first_lines_joined(std::string_view text, size_t count) {
 }
 
 std::string gpu_error_line(const gpu::GpuError& error) {
+    // The driver's text stays on its line.
     if (error.kind == gpu::GpuErrorKind::validation)
-        return "видеокарта: ошибка проверки: " + first_lines_joined(error.message, 6);
-    return "видеокарта: " + error.message;
+        return "видеокарта: ошибка проверки: " + one_line_text(first_lines_joined(error.message, 6));
+    return "видеокарта: " + one_line_text(error.message);
 }
 
 void on_gpu_error(const gpu::GpuError& error) {
@@ -37,7 +40,7 @@ void on_gpu_error(const gpu::GpuError& error) {
 }
 
 void on_device_lost(const std::string& reason, const std::string& message) {
-    std::string lines = "QZQUIT 3 device_lost\nвидеокарта потеряна: " + reason + " " + message + "\n";
+    std::string lines = "QZQUIT 3 device_lost\nвидеокарта потеряна: " + one_line_text(reason + " " + message) + "\n";
     std::fwrite(lines.data(), 1, lines.size(), stderr);
     std::fflush(stderr);
     std::fflush(stdout);

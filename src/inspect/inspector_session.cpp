@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "base/standard_output.h"
 #include "inspect/discovery.h"
 #include "inspect/inspector_server.h"
 #include "inspect/protocol_text.h"
@@ -153,7 +154,7 @@ std::shared_ptr<InspectorState> start_inspector(v8::Isolate* isolate, uint16_t p
     state->server = InspectorServer::start(port, state->receiver, inspector_title());
     if (state->server) {
         // The host reads this line at once, also while start-up waits for a debugger.
-        std::cout << "QZINSPECT ws://127.0.0.1:" << state->server->port() << "/qzrt" << std::endl;
+        write_standard_output_line("QZINSPECT ws://127.0.0.1:" + std::to_string(state->server->port()) + "/qzrt");
     } else {
         const auto last = static_cast<uint16_t>(port + inspector_port_tries - 1);
         std::cerr << "отладка: нет свободного порта " << port << "…" << last << std::endl;
@@ -169,15 +170,21 @@ void register_inspector_context(InspectorState& state, v8::Local<v8::Context> co
         v8_inspector::V8ContextInfo(context, inspector_context_group, string_view_of(name)));
 }
 
-void wait_for_debugger(InspectorState& state, std::chrono::milliseconds limit) {
+bool wait_for_debugger(InspectorState& state, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool run_ends = false;
     while (state.waiting) {
+        if (state.stop_requested && state.stop_requested()) {
+            run_ends = true;
+            break;
+        }
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) break;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         if (!handle_next_inspector_message(state, std::min(wait_poll, left + std::chrono::milliseconds(1)))) break;
     }
     state.waiting = false;
+    return !run_ends;
 }
 
 void handle_inspector_message(InspectorState& state, InspectorMessage message) {

@@ -38,9 +38,10 @@ struct InspectorState {
     uint64_t current_connection = 0;
     bool paused = false;
     bool waiting = false;
-    // Asked while the debugger holds the script paused: once the run is to
-    // end, the session is let go, so that the script runs on and the frame
-    // can end.
+    // Asked while start-up waits for a debugger and while the debugger
+    // holds the script paused: once the run is to end, the wait ends
+    // without the scripts, and a pause lets the session go, so that the
+    // script runs on and the frame can end.
     std::function<bool()> stop_requested;
     // Told when the debugger starts and stops holding the script paused,
     // a time in which the frame takes nothing from anyone.
@@ -64,8 +65,9 @@ std::shared_ptr<InspectorState> start_inspector(v8::Isolate* isolate, uint16_t p
 void register_inspector_context(InspectorState& state, v8::Local<v8::Context> context);
 
 // Applies messages until the front end lets the game run, the limit passes
-// or no connection can come any more; waiting is clear afterwards.
-void wait_for_debugger(InspectorState& state, std::chrono::milliseconds limit);
+// or no connection can come any more; waiting is clear afterwards. False
+// when the run is to end instead (stop_requested): no script is to run.
+bool wait_for_debugger(InspectorState& state, std::chrono::milliseconds limit);
 
 // Applies one message of a connection.
 void handle_inspector_message(InspectorState& state, InspectorMessage message);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/number.h"
+#include "base/standard_output.h"
 #include "canvas/native_state.h"
 
 namespace qz {
@@ -60,7 +61,7 @@ std::string canvas_stats_text(const NativeState& state, double upload_ms, uint64
 }
 
 void print_canvas_stats(double upload_ms, uint64_t uploaded_texels, uint64_t uploads) {
-    std::cout << canvas_stats_text(native_state(), upload_ms, uploaded_texels, uploads) << std::flush;
+    write_standard_output(canvas_stats_text(native_state(), upload_ms, uploaded_texels, uploads));
 }
 
 }  // namespace qz

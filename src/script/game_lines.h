@@ -7,8 +7,10 @@
 
 namespace qz {
 
-// "[игра] " before every physical line of the text, so that game text can
-// never pass for a protocol line.
+// "[игра] " before every physical line of the text (after each line feed,
+// carriage return or CR LF), with every other control character and
+// U+2028, U+2029 escaped (log_line_text), so that game text can never pass
+// for a protocol line, however a reader splits lines.
 std::string game_log_lines(std::string_view text);
 
 void write_game_log(std::string_view text);

@@ -287,7 +287,8 @@ ScriptRuntime::~ScriptRuntime() {
 }
 
 Result<std::unique_ptr<ScriptRuntime>> ScriptRuntime::create(const ScriptList& scripts, uint32_t width,
-                                                             uint32_t height, double scale) {
+                                                             uint32_t height, double scale,
+                                                             std::function<bool()> stop_requested) {
     engine_platform();
     std::unique_ptr<ScriptRuntime> runtime(new ScriptRuntime());
     runtime->handles_->allocator.reset(v8::ArrayBuffer::Allocator::NewDefaultAllocator());
@@ -303,6 +304,7 @@ Result<std::unique_ptr<ScriptRuntime>> ScriptRuntime::create(const ScriptList& s
     // The DevTools inspector attaches before the context exists.
     if (auto config = inspect_config_from_env()) {
         runtime->inspector_ = start_inspector(isolate, config->port, config->wait);
+        runtime->inspector_->stop_requested = std::move(stop_requested);
         runtime->handles_->hooks.inspector = runtime->inspector_.get();
     }
 
@@ -324,9 +326,13 @@ Result<std::unique_ptr<ScriptRuntime>> ScriptRuntime::create(const ScriptList& s
     }
 
     RuntimeCatch try_catch(isolate);
-    // A debugger may attach and set its breakpoints before any script runs.
-    if (runtime->inspector_ && runtime->inspector_->waiting) {
-        wait_for_debugger(*runtime->inspector_, debugger_wait_limit);
+    // A debugger may attach and set its breakpoints before any script runs;
+    // a run that is to end meanwhile ends without them.
+    if (runtime->inspector_ && runtime->inspector_->waiting &&
+        !wait_for_debugger(*runtime->inspector_, debugger_wait_limit)) {
+        runtime->handles_->context.Reset(isolate, context);
+        runtime->ended_before_start_ = true;
+        return runtime;
     }
     size_t last_page_script = scripts.size();
     for (size_t i = scripts.size(); i-- > 0;) {

@@ -8,6 +8,7 @@
 // __reportRejection.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -42,9 +43,14 @@ struct HeapStatsMib {
 class ScriptRuntime {
 public:
     // Evaluates the scripts in order; width, height and scale reach the
-    // scripts as QZN.width, QZN.height and QZN.scale.
+    // scripts as QZN.width, QZN.height and QZN.scale. `stop_requested`,
+    // when given, is asked while start-up waits for a debugger and while a
+    // debugger holds the script paused: once it answers true the run is to
+    // end, so the wait ends without evaluating any script
+    // (ended_before_start), and a pause lets the script go.
     static Result<std::unique_ptr<ScriptRuntime>> create(const ScriptList& scripts, uint32_t width,
-                                                         uint32_t height, double scale);
+                                                         uint32_t height, double scale,
+                                                         std::function<bool()> stop_requested = {});
     ~ScriptRuntime();
     ScriptRuntime(const ScriptRuntime&) = delete;
     ScriptRuntime& operator=(const ScriptRuntime&) = delete;
@@ -67,12 +73,16 @@ public:
     v8::Isolate* isolate() const { return isolate_; }
     // The DevTools inspector's state; none unless QZ_INSPECT is set.
     InspectorState* inspector() const { return inspector_.get(); }
+    // The run was to end while start-up waited for a debugger: no script
+    // ran, and there is no frame to run.
+    bool ended_before_start() const { return ended_before_start_; }
 
 private:
     struct Handles;
     ScriptRuntime();
 
     v8::Isolate* isolate_ = nullptr;
+    bool ended_before_start_ = false;
     std::unique_ptr<Handles> handles_;
     // Present when QZ_INSPECT configured the DevTools inspector.
     std::shared_ptr<InspectorState> inspector_;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/standard_output.h"
 #include "base/text.h"
 
 namespace qz {
@@ -24,7 +25,7 @@ bool HostLineQueue::push(std::string line) {
     const auto fits = [&] {
         return lines_.empty() || (lines_.size() < max_lines_ && bytes_ + line.size() <= max_bytes_);
     };
-    room_.wait(lock, [&] { return closed_ || held_ || fits(); });
+    room_.wait(lock, [&] { return closed_ || holds_ > 0 || fits(); });
     if (closed_) return false;
     if (!fits()) {
         ++dropped_;
@@ -63,7 +64,7 @@ bool HostLineQueue::exit_requested() {
 void HostLineQueue::hold(bool held) {
     {
         std::lock_guard lock(mutex_);
-        held_ = held;
+        holds_ += held ? 1 : -1;
     }
     room_.notify_all();
 }
@@ -115,6 +116,10 @@ std::shared_ptr<HostLineQueue> make_host_line_queue() {
 }
 
 void bridge_stdin_reader(std::shared_ptr<HostLineQueue> queue, int fd) {
+    const auto host_ends = [&] {
+        queue->push_exit();
+        let_standard_output_go();
+    };
     HostLineSplitter splitter;
     std::vector<std::string> lines;
     std::string buffer(64 * 1024, '\0');
@@ -128,7 +133,7 @@ void bridge_stdin_reader(std::shared_ptr<HostLineQueue> queue, int fd) {
         for (std::string& line : lines) {
             // Nothing after QZEXIT is handled.
             if (line == "QZEXIT") {
-                queue->push_exit();
+                host_ends();
                 return;
             }
             // The main thread is gone: nobody is left to tell.
@@ -137,7 +142,7 @@ void bridge_stdin_reader(std::shared_ptr<HostLineQueue> queue, int fd) {
         lines.clear();
         if (count <= 0) break;
     }
-    queue->push_exit();
+    host_ends();
 }
 
 bool start_bridge_reader(std::shared_ptr<HostLineQueue> queue) {

@@ -18,9 +18,10 @@ inline constexpr size_t max_host_line_bytes = 1 << 20;
 // First in, first out; the reader waits while the queue is full, so a
 // flooding host cannot grow it past its bounds. QZEXIT and the end of input
 // are kept beside the lines, so that they are seen whatever waits. While
-// the main thread is held (paused in the debugger, when nothing takes
-// lines) the reader does not wait: lines that do not fit are dropped and
-// counted, so that it can read on to QZEXIT or the end of input.
+// the main thread is held (paused in the debugger, or waiting for a host
+// that does not read its standard output, when nothing takes lines) the
+// reader does not wait: lines that do not fit are dropped and counted, so
+// that it can read on to QZEXIT or the end of input.
 class HostLineQueue {
 public:
     HostLineQueue(size_t max_lines, size_t max_bytes) : max_lines_(max_lines), max_bytes_(max_bytes) {}
@@ -41,7 +42,8 @@ public:
     Taken take_all();
     // Whether QZEXIT or the end of input has come.
     bool exit_requested();
-    // The main thread stops or starts taking lines again.
+    // The main thread stops or starts taking lines again; holds nest (a
+    // pause may write to a full standard output).
     void hold(bool held);
     // The receiving end is gone: pushes fail from now on.
     void close();
@@ -55,7 +57,7 @@ private:
     size_t max_bytes_;
     size_t dropped_ = 0;
     bool exit_ = false;
-    bool held_ = false;
+    int holds_ = 0;
     bool closed_ = false;
 };
 
@@ -86,7 +88,8 @@ std::shared_ptr<HostLineQueue> make_host_line_queue();
 // The reader thread's body: reads the file descriptor line by line into the
 // queue until QZEXIT, the end of input, a failed read or the queue's close;
 // the end of input and a failed read count as QZEXIT, so that a host that
-// closes the pipe ends the player.
+// closes the pipe ends the player. Either lets standard output go, so that
+// the run ends also when the host no longer reads it.
 void bridge_stdin_reader(std::shared_ptr<HostLineQueue> queue, int fd);
 
 // Starts the reader on standard input; the thread is never joined. False

@@ -282,6 +282,18 @@ std::vector<ScriptArg> input_arguments(const InputCall& call) {
     return args;
 }
 
+bool is_stop_event(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: return true;
+        case SDL_WINDOWEVENT: return event.window.event == SDL_WINDOWEVENT_CLOSE;
+        case SDL_KEYDOWN: {
+            const auto code = key_code_name(event.key.keysym.scancode);
+            return code && is_stop_combination(*code, modifier_bits(event.key.keysym.mod));
+        }
+        default: return false;
+    }
+}
+
 InputOutcome translate_window_event(InputState& state, const SDL_Event& event, const WindowFacts& window) {
     InputOutcome out;
     if (event.type == SDL_TEXTINPUT) {

@@ -103,6 +103,10 @@ struct InputOutcome {
 
 InputOutcome translate_window_event(InputState& state, const SDL_Event& event, const WindowFacts& window);
 
+// Whether the event ends the run, whatever came before it: a quit request,
+// the window's close, a stop key combination pressed.
+bool is_stop_event(const SDL_Event& event);
+
 // A key press still waiting for its text goes out with the key its key code
 // gives; called once the event queue is empty.
 std::vector<InputCall> take_waiting_key(InputState& state);

@@ -9,6 +9,7 @@
 #include "base/env.h"
 #include "base/large_blocks.h"
 #include "base/process.h"
+#include "base/standard_output.h"
 #include "base/text.h"
 #include "script/script_runtime.h"
 #include "shell/command_line.h"
@@ -63,6 +64,9 @@ int run_player(const std::vector<std::string>& args) {
     settings.bridge = has_flag(args, "--bridge");
     if (settings.bridge) {
         settings.host_lines = make_host_line_queue();
+        // While a write waits for a host that does not read, nothing takes
+        // the host's lines: the reader must read on to its QZEXIT.
+        on_standard_output_wait([lines = settings.host_lines](bool waiting) { lines->hold(waiting); });
         if (!start_bridge_reader(settings.host_lines)) fatal_error("failed to spawn thread");
     }
     settings.docked = has_flag(args, "--docked");
@@ -78,10 +82,7 @@ int run_player(const std::vector<std::string>& args) {
         run_failed = app.run_failed();
     }
     SDL_Quit();
-    if (game_error || run_failed) {
-        std::cout << std::flush;
-        std::exit(game_error ? 2 : 1);
-    }
+    if (game_error || run_failed) std::exit(game_error ? 2 : 1);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/env.h"
 #include "base/number.h"
+#include "base/standard_output.h"
 #include "base/text.h"
 #include "bridge/bridge_value.h"
 #include "gfx/renderer.h"
@@ -181,9 +182,15 @@ void PlayerApp::resumed() {
     ratio_ = canvas.ratio;
     page_size_ = canvas;
 
-    // The script runtime.
+    // The script runtime. A stop signal, the host's QZEXIT or the end of
+    // its input, a stop key or the window's close ends a wait for the
+    // debugger and a pause in it, so that the run can end.
     auto scripts_start = Clock::now();
-    auto runtime = ScriptRuntime::create(settings_.scripts, canvas.width, canvas.height, canvas.ratio);
+    auto stop_requested = [this, lines = settings_.host_lines] {
+        return stop_signal_received() || (lines && lines->exit_requested()) || stop_event_waiting();
+    };
+    auto runtime =
+        ScriptRuntime::create(settings_.scripts, canvas.width, canvas.height, canvas.ratio, stop_requested);
     if (env_set("QZ_TIMING")) {
         size_t bytes = 0;
         for (const ScriptSource& script : settings_.scripts) bytes += script.source.size();
@@ -195,20 +202,18 @@ void PlayerApp::resumed() {
         std::exit(2);
     }
     runtime_ = std::move(runtime).value();
-    // A stop signal, or the host's QZEXIT or the end of its input, ends a
-    // pause in the debugger, so that the run can end; the host's lines are
-    // read on meanwhile, so that QZEXIT is seen however many wait.
-    if (InspectorState* inspector = runtime_->inspector()) {
-        inspector->stop_requested = [lines = settings_.host_lines] {
-            return stop_signal_received() || (lines && lines->exit_requested());
-        };
-        if (settings_.host_lines) {
-            inspector->pause_changed = [lines = settings_.host_lines](bool paused) { lines->hold(paused); };
-        }
+    if (runtime_->ended_before_start()) {
+        exit_requested_ = true;
+        return;
+    }
+    // The host's lines are read on during a pause, so that QZEXIT is seen
+    // however many wait.
+    if (InspectorState* inspector = runtime_->inspector(); inspector && settings_.host_lines) {
+        inspector->pause_changed = [lines = settings_.host_lines](bool paused) { lines->hold(paused); };
     }
 
     // The host learns that the game has loaded.
-    if (settings_.bridge) std::cout << "QZLOADED" << std::endl;
+    if (settings_.bridge) write_standard_output_line("QZLOADED");
 
     // Game time starts now, with the first frame.
     start_ = last_frame_ = Clock::now();
@@ -234,7 +239,7 @@ std::pair<double, double> PlayerApp::screenshot_decision(double t, double dt) {
     if (take) {
         renderer_->screenshot_request = std::move(shot_path_);
         shot_path_.reset();
-        std::cout << "кадр: объектов " << float_text(runtime_->head_view()[0]) << std::endl;
+        write_standard_output_line("кадр: объектов " + float_text(runtime_->head_view()[0]));
     }
     return {game_t, game_dt};
 }
@@ -382,7 +387,7 @@ void PlayerApp::redraw() {
     if (verdict.write_report) {
         const BenchmarkReport report =
             stats_.benchmark_report(renderer_->draw_calls, draw_count, renderer_->adapter_name());
-        std::cout << benchmark_report_line(report) << std::endl;
+        write_standard_output_line(benchmark_report_line(report));
         print_canvas_stats(renderer_->layer_upload_ms, renderer_->uploaded_texels, stats_.uploads_sum());
     }
     if (verdict.next != FrameVerdict::Next::frame) {

@@ -57,6 +57,10 @@ private:
     // reach the page.
     void send_input(const std::vector<InputCall>& calls);
     void resize_page(uint32_t width, uint32_t height);
+    // Whether a stop key or the window's close waits among the window
+    // events, looked at while the script is held (a wait for the debugger,
+    // a pause in it); the events stay queued for the loop.
+    bool stop_event_waiting();
     // Tells the page its size (__resize) unless it already has it.
     void tell_page_size(const CanvasSize& size);
     void apply_window_level();
@@ -76,6 +80,8 @@ private:
     CanvasSize page_size_;
     uint32_t frame_counter_ = 0;
     bool redraw_requested_ = false;
+    bool stop_event_seen_ = false;
+    Clock::time_point next_stop_look_{};
     bool exit_requested_ = false;
     bool game_error_ = false;
     bool run_failed_ = false;

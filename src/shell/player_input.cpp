@@ -2,7 +2,9 @@
 // translation of input_events.h into __input calls, page resizes and the
 // window level of docked windows.
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "base/env.h"
 #include "gfx/renderer.h"
@@ -45,6 +47,22 @@ void PlayerApp::window_event(const SDL_Event& event) {
         case WindowChange::none:
             break;
     }
+}
+
+bool PlayerApp::stop_event_waiting() {
+    // Reading the window system's queue takes a round trip to it: at most
+    // every 20 ms, however fast the debugger's messages come.
+    const Clock::time_point now = Clock::now();
+    if (stop_event_seen_ || now < next_stop_look_) return stop_event_seen_;
+    next_stop_look_ = now + std::chrono::milliseconds(20);
+    SDL_PumpEvents();
+    const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_KEYDOWN);
+    if (count <= 0) return false;
+    std::vector<SDL_Event> events(static_cast<size_t>(count));
+    const int peeked = SDL_PeepEvents(events.data(), count, SDL_PEEKEVENT, SDL_QUIT, SDL_KEYDOWN);
+    events.resize(static_cast<size_t>(std::max(0, peeked)));
+    stop_event_seen_ = std::any_of(events.begin(), events.end(), is_stop_event);
+    return stop_event_seen_;
 }
 
 void PlayerApp::send_input(const std::vector<InputCall>& calls) {

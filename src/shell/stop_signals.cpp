@@ -5,6 +5,8 @@
 #include <csignal>
 #include <initializer_list>
 
+#include "base/standard_output.h"
+
 namespace qz {
 namespace {
 
@@ -22,6 +24,8 @@ void end_with_default_action(int signal_number) {
 void on_stop_signal(int signal_number) {
     if (loop_running && !stop_received) {
         stop_received = 1;
+        // A frame held by a host that reads no more must end too.
+        let_standard_output_go();
         return;
     }
     end_with_default_action(signal_number);

@@ -4,7 +4,8 @@
 // wait for the debugger) a signal ends the process at once, as its default
 // action would. Once the loop runs, the first signal asks the loop to stop,
 // so the run ends as after closing the window (the store flushed, exit code
-// 0); a second one, for a loop stuck in a frame, ends the process at once.
+// 0), and lets standard output go (a frame waiting for a full stream ends);
+// a second one, for a loop stuck in a frame, ends the process at once.
 
 namespace qz {
 

@@ -9,14 +9,14 @@
   const standalone = typeof QZN === 'undefined' && typeof require === 'function';
   if (standalone) {
     globalThis.window = globalThis;
-    globalThis.QZN = {};
+    globalThis.QZN = { log: (...values) => console.log(...values) };
     // The player runs callbacks through QZN.callback, which reports their
-    // exceptions as the prelude does.
+    // exceptions as the prelude does: an error line of the game log.
     QZN.callback = (f, self, ...args) => {
       try {
         return f.apply(self, args);
       } catch (e) {
-        console.error(e && e.stack ? e.stack : e);
+        QZN.log('error:', e && e.stack ? e.stack : e);
       }
     };
     const fs = require('fs');
@@ -206,13 +206,14 @@
       b.start();
       c.start();
       flushed();
-      const errors = console.error;
-      console.error = () => calls.push('reported');
+      // The report is an error line of the game log.
+      const log = QZN.log;
+      QZN.log = (...values) => (values[0] === 'error:' ? calls.push('reported') : log.apply(QZN, values));
       sent.ended = [a._id, 999, b._id, c._id];
       flushed();
       sent.ended = [a._id];
       flushed();
-      console.error = errors;
+      QZN.log = log;
       expectEqual(calls, ['a', 'reported', 'endedtrue'], 'handlers');
     },
 

@@ -30,13 +30,15 @@ TEST(Utf8Text, IllFormedSequencesBecomeOneReplacementEachMaximalSubpart) {
     }
 }
 
+// A text and the line that an escaping gives for it.
+struct EscapeCase {
+    const char* name;
+    std::string text;
+    std::string line;
+};
+
 TEST(OneLineText, LineBreaksAndOtherControlsAreEscapedAndNothingElse) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::string line;
-    };
-    const Case cases[] = {
+    const EscapeCase cases[] = {
         {"plain text, backslashes and quotes", R"(a\b "c" мост € /x.js)", R"(a\b "c" мост € /x.js)"},
         {"a line feed", "/a.js\nQZQUIT 0 forged", R"(/a.js\nQZQUIT 0 forged)"},
         {"CR LF and a lone CR", "a\r\nb\rc", R"(a\r\nb\rc)"},
@@ -51,11 +53,23 @@ TEST(OneLineText, LineBreaksAndOtherControlsAreEscapedAndNothingElse) {
         {"ill-formed bytes stay", "a\xC2\xE2\x80", "a\xC2\xE2\x80"},
         {"empty", "", ""},
     };
-    for (const Case& c : cases) {
+    for (const EscapeCase& c : cases) {
         const std::string line = one_line_text(c.text);
         EXPECT_EQ(line, c.line) << c.name;
         for (unsigned char byte : line) EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << c.name;
     }
+}
+
+TEST(LogLineText, KeepsLineFeedCarriageReturnAndTabAndEscapesEveryOtherLineEnd) {
+    const EscapeCase cases[] = {
+        {"line feed, CR LF, lone CR and tab stay", "a\nb\r\nc\rd\te", "a\nb\r\nc\rd\te"},
+        {"vertical tab, form feed and the separators", "\v\f\x1c\x1d\x1e", R"(\u000b\u000c\u001c\u001d\u001e)"},
+        {"escape, NUL and DEL", std::string("\x1b[2J\0\x7f", 6), R"(\u001b[2J\u0000\u007f)"},
+        {"next line and the other C1 controls", "a\xC2\x85" "b\xC2\x80", R"(a\u0085b\u0080)"},
+        {"line and paragraph separators", "\xE2\x80\xA8\xE2\x80\xA9", R"(\u2028\u2029)"},
+        {"text and backslashes stay", R"(мост \n €)", R"(мост \n €)"},
+    };
+    for (const EscapeCase& c : cases) EXPECT_EQ(log_line_text(c.text), c.line) << c.name;
 }
 
 }  // namespace

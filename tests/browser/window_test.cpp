@@ -130,12 +130,24 @@ TEST(HostMessages, InBridgeModeEverythingButPerfIsSentAsJson) {
                                 "parent.postMessage('plain text'),"
                                 "parent.postMessage(null),"
                                 "parent.postMessage(0),"
+                                "parent.postMessage(false),"
+                                "parent.postMessage(''),"
+                                "parent.postMessage(undefined),"
+                                "parent.postMessage(function () {}),"
+                                "parent.postMessage(Symbol('s')),"
+                                "parent.postMessage(1n),"
                                 "(() => { const loop = { type: 'loop' }; loop.self = loop; parent.postMessage(loop); })()")});
+    // Values without a JSON text (undefined, a function, a symbol, a
+    // BigInt, a cycle) are not sent.
     EXPECT_EQ(session.log(),
               "[игра] qz:ready  \n"
               "QZMSG {\"type\":\"qz:ready\"}\n"
               "QZMSG {\"type\":\"score\",\"value\":3}\n"
               "QZMSG \"plain text\"\n"
+              "QZMSG null\n"
+              "QZMSG 0\n"
+              "QZMSG false\n"
+              "QZMSG \"\"\n"
               "[игра] = undefined\n");
 }
 

@@ -181,6 +181,31 @@ TEST(GameRun, FallbackModeQuitsWithTheMissingInterfaceName) {
     }
 }
 
+// The player reports what the game left uncaught through the console it
+// installed, whatever the game did to `console`, as a browser does.
+TEST(GameRun, UncaughtErrorsAreReportedWhenTheGameReplacedOrSilencedTheConsole) {
+    for (const char* mode : {"replaced", "silenced"}) {
+        PlayerOptions options =
+            options_for(game("console_replaced.js"), {{"QZ_SETTINGS", std::string("{\"mode\":\"") + mode + "\"}"}});
+        const PlayerRun plain = test::run_player(options);
+        EXPECT_EQ(plain.exit_code, 0) << mode << ": " << plain.err;
+        EXPECT_EQ(test::without_stack_lines(plain.out),
+                  "[игра] error: Uncaught (in promise) Error: nobody handles this\n"
+                  "[игра] error: Error: in a timer\n"
+                  "[игра] frame 1\n"
+                  "[игра] frame 2\n"
+                  "[игра] error: ReferenceError: noSuchApi is not defined\n"
+                  "[игра] frame 3\n"
+                  "[игра] frame 4\n")
+            << mode;
+        EXPECT_EQ(plain.err, "") << mode;
+        options.args.push_back("--fallback");
+        const PlayerRun fallback = test::run_player(options);
+        EXPECT_EQ(fallback.exit_code, 3) << mode;
+        EXPECT_EQ(fallback.err, "QZQUIT 3 api:noSuchApi\n") << mode;
+    }
+}
+
 TEST(GameRun, RejectionsNobodyHandlesReachTheGameLogOnce) {
     PlayerRun run = test::run_player(options_for(game("rejections.js")));
     EXPECT_EQ(run.exit_code, 0) << run.err;

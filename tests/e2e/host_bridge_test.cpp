@@ -1,12 +1,18 @@
 // The player driven over its standard streams, as a host application
-// drives it: control lines, messages to the game, and the end of input.
+// drives it: control lines, messages to the game, the end of input, a host
+// that stops reading, and outside text in every line the player writes.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "base/text.h"
 #include "game_files.h"
 #include "support/file_text.h"
 #include "support/player_run.h"
@@ -190,6 +196,206 @@ TEST(HostBridge, ABrokenStandardOutputDoesNotStopThePlayer) {
     PlayerRun run = player.finish();
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(game.store(), R"({"seen":"8,9"})");
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+// A host that no longer reads standard output holds the game once the pipe
+// is full (its frames stop); the end of its input or its QZEXIT still ends
+// the run as always, the store saved, also when it has sent more lines than
+// wait for the game.
+TEST(HostBridge, AHostThatStopsReadingStandardOutputCanStillEndTheRun) {
+    std::string flood;
+    for (int i = 0; i < 5000; ++i) flood += "{\"m\":" + std::to_string(i) + "}\n";
+    const struct {
+        const char* name;
+        std::string lines;  // sent once the pipe is full
+        bool close_input;
+    } cases[] = {
+        {"the end of input", "{\"n\":1}\n", true},
+        {"QZEXIT", "{\"n\":1}\nQZEXIT\n", false},
+        {"QZEXIT after more lines than wait for the game", "{\"n\":1}\n" + flood + "QZEXIT\n", false},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const std::string path = dir.path() + "/floods_host.js";
+        std::filesystem::copy_file(test::game("floods_host.js"), path);
+        PlayerOptions options = test::options_for(path);
+        options.args.insert(options.args.end(), {"--bridge", "--rect=0,0,200,150"});
+        PlayerProcess player(options);
+        ASSERT_TRUE(player.started());
+        ASSERT_TRUE(player.wait_for_output("[игра] running\n")) << player.err();
+        player.stop_reading_output();
+        // Every frame writes, so the frames have stopped once the pipe
+        // takes no more.
+        size_t last = 0;
+        ASSERT_TRUE(test::comes_to_hold([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const size_t now = player.unread_output_bytes();
+            return now > 0 && std::exchange(last, now) == now;
+        })) << c.name;
+        ASSERT_TRUE(player.send(c.lines)) << c.name;
+        if (c.close_input) player.close_input();
+        const PlayerRun run = player.finish();
+        EXPECT_FALSE(run.timed_out) << c.name;
+        EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.err;
+        const std::string store = file_text(dir.path() + "/floods_host.store.json");
+        EXPECT_NE(store.find("\"n\":\"1\""), std::string::npos) << c.name << ": " << store;
+    }
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+// Every character at which Python's str.splitlines() ends a line (CR LF
+// counts once): a host that reads the player's streams so must find no
+// line in them but the player's own.
+const struct {
+    char32_t code_point;
+    const char* name;
+} python_line_ends[] = {
+    {0x0A, "line feed"},      {0x0D, "carriage return"}, {0x0B, "line tabulation"},     {0x0C, "form feed"},
+    {0x1C, "file separator"}, {0x1D, "group separator"}, {0x1E, "record separator"},    {0x85, "next line"},
+    {0x2028, "line separator"}, {0x2029, "paragraph separator"},
+};
+
+std::string utf8_of(char32_t point) {
+    std::string text;
+    if (point < 0x80) {
+        text += static_cast<char>(point);
+    } else if (point < 0x800) {
+        text += static_cast<char>(0xC0 | (point >> 6));
+        text += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | (point >> 12));
+        text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (point & 0x3F));
+    }
+    return text;
+}
+
+// The lines of a text as str.splitlines() gives them.
+std::vector<std::string> python_lines(const std::string& text) {
+    std::vector<std::string> ends = {"\r\n"};
+    for (const auto& end : python_line_ends) ends.push_back(utf8_of(end.code_point));
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < text.size();) {
+        size_t length = 0;
+        for (const std::string& end : ends) {
+            if (text.compare(i, end.size(), end) == 0) {
+                length = end.size();
+                break;
+            }
+        }
+        if (length == 0) {
+            line.push_back(text[i++]);
+            continue;
+        }
+        lines.push_back(std::exchange(line, {}));
+        i += length;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+TEST(HostBridge, NoOutsideTextEndsALineForAReaderThatSplitsAsPythonDoes) {
+    // The game file's name, the game's texts and the host's garbage lines
+    // hold each line end before the word QZEXIT.
+    std::string forged, settings = "{\"ends\":[";
+    for (const auto& end : python_line_ends) {
+        forged += utf8_of(end.code_point) + "QZEXIT";
+        settings += std::to_string(static_cast<uint32_t>(end.code_point)) + ",";
+    }
+    settings.back() = ']';
+    settings += "}";
+    test::TempDir dir;
+    const std::string path = dir.path() + "/outside" + forged + ".js";
+    std::filesystem::copy_file(test::game("outside_text.js"), path);
+    PlayerOptions options = test::options_for(path, {{"QZ_SETTINGS", settings}});
+    options.args.insert(options.args.end(), {"--bridge", "--rect=0,0,200,150"});
+    PlayerProcess player(options);
+    ASSERT_TRUE(player.started());
+    ASSERT_TRUE(player.wait_for_output("QZLOADED\n")) << player.err();
+    std::string garbage;
+    for (const auto& end : python_line_ends) {
+        if (end.code_point != 0x0A && end.code_point != 0x0D) garbage += utf8_of(end.code_point) + "QZEXIT\n";
+    }
+    ASSERT_TRUE(player.send(garbage + "\x1b[2JQZEXIT\n{\"end\":1}\n"));
+    const PlayerRun run = player.finish();
+    EXPECT_EQ(run.exit_code, 2) << run.err;
+
+    // Only the player's own lines, each once where it is one.
+    size_t loaded = 0, messages = 0;
+    for (const std::string& line : python_lines(run.out)) {
+        if (line == "QZLOADED") {
+            ++loaded;
+        } else if (line.starts_with("QZMSG ")) {
+            ++messages;
+        } else {
+            EXPECT_TRUE(line.starts_with("[игра] ")) << one_line_text(line);
+        }
+    }
+    EXPECT_EQ(loaded, 1u);
+    EXPECT_EQ(messages, 1u);
+    const std::vector<std::string> errors = python_lines(run.err);
+    ASSERT_EQ(errors.size(), 1u) << one_line_text(run.err);
+    EXPECT_TRUE(errors[0].starts_with("ошибка игры: Error: frame")) << one_line_text(run.err);
+
+    // What was written is all there: line feeds and carriage returns begin
+    // log lines of their own, the other line ends are escaped.
+    for (const char* text : {"log", "warn: warn", "error: error", "error: Error: timer",
+                             "error: Uncaught (in promise) Error: rejected", "error: мост: SyntaxError"}) {
+        EXPECT_NE(run.out.find(std::string("[игра] ") + text), std::string::npos) << text;
+    }
+    EXPECT_NE(run.out.find("\n[игра] QZEXIT\r[игра] QZEXIT"), std::string::npos) << one_line_text(run.out);
+    for (const auto& end : python_line_ends) {
+        if (end.code_point == 0x0A || end.code_point == 0x0D) continue;
+        char escape[16];
+        std::snprintf(escape, sizeof escape, "\\u%04xQZEXIT", static_cast<unsigned>(end.code_point));
+        EXPECT_NE(run.out.find(escape), std::string::npos) << end.name;
+        EXPECT_NE(run.err.find(escape), std::string::npos) << end.name;
+    }
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+// A launcher that cancels a debug launch: QZEXIT or the end of input ends
+// the wait for a debugger at once, without running the game.
+TEST(HostBridge, QzexitOrTheEndOfInputEndsAWaitForTheDebugger) {
+    for (const bool close_input : {false, true}) {
+        test::TempDir dir;
+        const std::string path = dir.path() + "/waits.js";
+        std::filesystem::copy_file(test::game("runs_until_stopped.js"), path);
+        PlayerOptions options = test::options_for(path);
+        options.args.insert(options.args.end(), {"--bridge", "--inspect-wait=0", "--rect=0,0,200,150"});
+        PlayerProcess player(options);
+        ASSERT_TRUE(player.started());
+        ASSERT_TRUE(player.wait_for_output("/qzrt\n")) << player.err();
+        if (close_input) {
+            player.close_input();
+        } else {
+            ASSERT_TRUE(player.send("QZEXIT\n"));
+        }
+        const PlayerRun run = player.finish();
+        const char* how = close_input ? "the end of input" : "QZEXIT";
+        EXPECT_EQ(run.exit_code, 0) << how << ": " << run.err;
+        EXPECT_TRUE(run.out.starts_with("QZINSPECT ws://127.0.0.1:")) << how;
+        EXPECT_EQ(test::lines_of(run.out).size(), 1u) << how << ": " << run.out;
+        EXPECT_EQ(run.err, "") << how;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/waits.store.json")) << how << ": the game ran";
+    }
 }
 
 }  // namespace

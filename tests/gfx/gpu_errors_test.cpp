@@ -22,14 +22,18 @@ TEST(GpuErrorLines, CarriageReturnsBeforeLineFeedsAreDropped) {
     EXPECT_EQ(first_lines_joined("", 6), "");
 }
 
-TEST(GpuErrorLines, OtherErrorsShowTheirText) {
-    gpu::GpuError error{gpu::GpuErrorKind::out_of_memory, "GL_OUT_OF_MEMORY in glTextureStorage2D\nmore"};
-    EXPECT_EQ(gpu_error_line(error), "видеокарта: GL_OUT_OF_MEMORY in glTextureStorage2D\nmore");
+TEST(GpuErrorLines, OtherErrorsShowTheirTextOnOneLine) {
+    gpu::GpuError error{gpu::GpuErrorKind::out_of_memory, "GL_OUT_OF_MEMORY in glTextureStorage2D\nQZQUIT 0"};
+    EXPECT_EQ(gpu_error_line(error), "видеокарта: GL_OUT_OF_MEMORY in glTextureStorage2D\\nQZQUIT 0");
+    gpu::GpuError validation{gpu::GpuErrorKind::validation, "bad\x0bQZQUIT 0"};
+    EXPECT_EQ(gpu_error_line(validation), "видеокарта: ошибка проверки: bad\\u000bQZQUIT 0");
 }
 
 TEST(DeviceLoss, PrintsBothLinesAndExitsWithCodeThree) {
     EXPECT_EXIT(on_device_lost("Unknown", "GPU reset"), ::testing::ExitedWithCode(3),
                 "QZQUIT 3 device_lost\nвидеокарта потеряна: Unknown GPU reset\n");
+    EXPECT_EXIT(on_device_lost("Unknown", "GPU\nQZQUIT 0"), ::testing::ExitedWithCode(3),
+                "QZQUIT 3 device_lost\nвидеокарта потеряна: Unknown GPU\\\\nQZQUIT 0\n");
 }
 
 }  // namespace

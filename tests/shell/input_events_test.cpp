@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -129,6 +130,11 @@ void expect_case(const Case& c) {
     for (const InputCall& call : take_waiting_key(state)) calls.push_back(call_text(call));
     EXPECT_EQ(calls, c.calls) << c.name;
     EXPECT_EQ(stop, c.stop) << c.name;
+    // A queue looked through while the script is held (a pause in the
+    // debugger) finds the same stops, each from its event alone.
+    const bool any_stop =
+        std::any_of(c.events.begin(), c.events.end(), [](const SDL_Event& event) { return is_stop_event(event); });
+    EXPECT_EQ(any_stop, c.stop) << c.name;
     EXPECT_EQ(window, c.window) << c.name;
 }
 

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,8 +138,9 @@ PlayerProcess::~PlayerProcess() {
 }
 
 bool PlayerProcess::collect(int timeout_ms, bool* input_writable) {
-    if (out_fd_ < 0 && err_fd_ < 0) return false;
-    pollfd fds[3] = {{out_fd_, POLLIN, 0}, {err_fd_, POLLIN, 0}, {input_writable ? in_fd_ : -1, POLLOUT, 0}};
+    const int out_fd = output_unread_ ? -1 : out_fd_;
+    if (out_fd < 0 && err_fd_ < 0) return false;
+    pollfd fds[3] = {{out_fd, POLLIN, 0}, {err_fd_, POLLIN, 0}, {input_writable ? in_fd_ : -1, POLLOUT, 0}};
     if (poll(fds, 3, timeout_ms) <= 0) return true;
     int* streams[2] = {&out_fd_, &err_fd_};
     std::string* sinks[2] = {&run_.out, &run_.err};
@@ -153,7 +155,7 @@ bool PlayerProcess::collect(int timeout_ms, bool* input_writable) {
         }
     }
     if (input_writable) *input_writable = (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
-    return out_fd_ >= 0 || err_fd_ >= 0;
+    return (!output_unread_ && out_fd_ >= 0) || err_fd_ >= 0;
 }
 
 bool PlayerProcess::send(std::string_view bytes, double seconds) {
@@ -176,6 +178,12 @@ bool PlayerProcess::send(std::string_view bytes, double seconds) {
 void PlayerProcess::close_input() { close_fd(in_fd_); }
 
 void PlayerProcess::close_output() { close_fd(out_fd_); }
+
+size_t PlayerProcess::unread_output_bytes() const {
+    int bytes = 0;
+    if (out_fd_ < 0 || ioctl(out_fd_, FIONREAD, &bytes) != 0) return 0;
+    return static_cast<size_t>(bytes);
+}
 
 bool PlayerProcess::wait_for_output(std::string_view text, double seconds) {
     const auto start = Clock::now();
@@ -251,8 +259,8 @@ std::string without_stack_lines(const std::string& log) {
     return kept;
 }
 
-bool close_window_titled(const std::string& title) {
-    Display* display = XOpenDisplay(nullptr);
+bool close_window_titled(const std::string& title, const std::string& display_name) {
+    Display* display = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
     if (display == nullptr) return false;
     bool sent = false;
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);

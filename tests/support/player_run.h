@@ -56,6 +56,11 @@ public:
     void close_input();
     // Stops reading standard output, as a host that went away would.
     void close_output();
+    // Leaves standard output unread but open, as a host that no longer
+    // reads it does: the pipe fills and the player's writes wait.
+    void stop_reading_output() { output_unread_ = true; }
+    // The bytes waiting in the standard output pipe.
+    size_t unread_output_bytes() const;
     // Collects output until standard output holds `text`; false at the time limit.
     bool wait_for_output(std::string_view text, double seconds = hang_seconds);
     // Collects output for up to `seconds`; false once the player closed
@@ -68,13 +73,14 @@ public:
 private:
     // Waits up to `timeout_ms` for output and appends what came, and tells
     // whether standard input can take bytes; false once both output
-    // streams are closed.
+    // streams are closed (or only an unread standard output is open).
     bool collect(int timeout_ms, bool* input_writable = nullptr);
 
     int pid_ = -1;
     int in_fd_ = -1;
     int out_fd_ = -1;
     int err_fd_ = -1;
+    bool output_unread_ = false;
     PlayerRun run_;
 };
 
@@ -86,8 +92,9 @@ std::vector<std::string> lines_of(const std::string& text);
 // The lines of a game log without the stack lines under its errors.
 std::string without_stack_lines(const std::string& log);
 
-// Asks the player's window to close, as a window manager's close button does.
-bool close_window_titled(const std::string& title);
+// Asks the player's window to close, as a window manager's close button
+// does, on the X server of DISPLAY or on the one named.
+bool close_window_titled(const std::string& title, const std::string& display_name = "");
 
 // The X window with this title, as the X server sees it.
 struct WindowState {

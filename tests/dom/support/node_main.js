@@ -24,6 +24,12 @@ globalThis.QZN = {
   pointerLock() {},
   dropCanvas() {},
 };
+// The player's own console functions (prelude.js), which dom.js reports through.
+globalThis.__playerConsole = {
+  log: (...values) => QZN.log(...values),
+  warn: (...values) => QZN.log('warn:', ...values),
+  error: (...values) => QZN.log('error:', ...values),
+};
 // node's own DOM-like globals would shadow what the tests look for.
 for (const name of ['Event', 'EventTarget', 'CustomEvent', 'DOMException']) delete globalThis[name];
 

@@ -13,12 +13,13 @@
   if (G.innerHeight === undefined) G.innerHeight = 600;
   if (G.devicePixelRatio === undefined) G.devicePixelRatio = 1;
 
+  // Every error line of the game log: the program's console.error calls
+  // and the player's own reports (a listener's exception, for one).
   const errors = [];
-  const originalError = G.console && G.console.error;
-  G.console = G.console || {};
-  G.console.error = function (...args) {
-    errors.push(args.map(String).join(' '));
-    if (typeof originalError === 'function') originalError.apply(this, args);
+  const log = QZN.log;
+  QZN.log = function (...values) {
+    if (values[0] === 'error:') errors.push(values.slice(1).map(String).join(' '));
+    return log.apply(QZN, values);
   };
 
   // Every c2d call and every text measured, in call order.
