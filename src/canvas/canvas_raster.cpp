@@ -318,7 +318,7 @@ void CanvasRaster::stroke_shape(cairo_t* context, const DevicePath& path, const 
 
 void CanvasRaster::composite(CompositeOperation operation, const PathBounds& bounds,
                              const std::function<void(cairo_t*)>& source, const std::function<void(cairo_t*, double)>& shape,
-                             double source_alpha, Cut cut) {
+                             double source_alpha, Cut cut, bool shaped_by_clip) {
     const cairo_operator_t op = cairo_operator_for(operation);
     const auto draw = [&] {
         if (unbounded(op)) {
@@ -333,16 +333,18 @@ void CanvasRaster::composite(CompositeOperation operation, const PathBounds& bou
         cairo_restore(cr);
         cairo_new_path(cr);
     };
-    draw_in(bounds, cut, draw);
+    draw_in(bounds, cut, draw, shaped_by_clip);
 }
 
-void CanvasRaster::draw_in(const PathBounds& bounds, Cut cut, const std::function<void()>& draw) {
+void CanvasRaster::draw_in(const PathBounds& bounds, Cut cut, const std::function<void()>& draw, bool shaped_by_clip) {
     const PixelRect target{0, 0, static_cast<int32_t>(target_.width), static_cast<int32_t>(target_.height)};
     const PixelRect reach = intersect(pixels_around(bounds, 0), target);
     // Nothing shows outside the frame.
     if (frame_ && !overlaps(*frame_, reach)) return;
     const bool framed = frame_ && (!inner_on_whole_pixels_ || cut == Cut::inexactly);
-    if ((!limited_ && !framed) || (cut == Cut::exactly && clip_on_whole_pixels_)) {
+    // Drawn in its own area whatever the limits, as every redraw of it is.
+    const bool own_area = shaped_by_clip && applied_clip_;
+    if ((!limited_ && !framed && !own_area) || (cut == Cut::exactly && clip_on_whole_pixels_)) {
         draw();
         return;
     }
@@ -356,7 +358,7 @@ void CanvasRaster::draw_in(const PathBounds& bounds, Cut cut, const std::functio
     // then fills and samples it another way. Such a drawing is drawn
     // without the frame, and the pixels it changed outside are put back.
     const bool unframed = framed && !holds(*frame_, reach);
-    if (!limited_ && !unframed) {
+    if (!limited_ && !unframed && !own_area) {
         draw();
         return;
     }

@@ -116,10 +116,10 @@ public:
     // `source_alpha` is the source's own opacity (an image's global alpha). `bounds` is the device box
     // the shape can touch. Operations that cairo applies outside the shape
     // (source-in, source-out, destination-in) are made to act only where
-    // the shape is. `cut` as for `draw_in`.
+    // the shape is. `cut` and `shaped_by_clip` as for `draw_in`.
     void composite(CompositeOperation operation, const PathBounds& bounds,
                    const std::function<void(cairo_t*)>& source, const std::function<void(cairo_t*, double)>& shape,
-                   double source_alpha, Cut cut);
+                   double source_alpha, Cut cut, bool shaped_by_clip = false);
 
     // Runs `draw`, which draws within `bounds` under cairo's clip, so that
     // the pixels it gives inside the limits are the ones it gives on a
@@ -134,7 +134,14 @@ public:
     // without limits, and the pixels outside it are put back too, unless
     // the clips inside it are on whole pixels and one rectangle cuts the
     // drawing exactly.
-    void draw_in(const PathBounds& bounds, Cut cut, const std::function<void()>& draw);
+    //
+    // `shaped_by_clip`: cairo intersects the drawing's outline with the
+    // rectangles of the clip around it before rasterizing (strokes, whose
+    // outline overlaps itself), so that a clip of several rectangles that
+    // a smaller area holds only one of, or another part of, gives other
+    // coverage. Such a drawing under a canvas clip is always drawn under
+    // the clip cut to its own area, with limits or without.
+    void draw_in(const PathBounds& bounds, Cut cut, const std::function<void()>& draw, bool shaped_by_clip = false);
 
     // A device path as cairo's current path, cut to a box around the target
     // first when it reaches beyond cairo's coordinate range. `margin` is how

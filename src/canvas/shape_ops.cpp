@@ -225,7 +225,7 @@ void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const
     raster.composite(
         state.composite_operation, bounds, [&](cairo_t* cr) { cairo_set_source(cr, pattern); },
         [&](cairo_t* cr, double) { raster.stroke_shape(cr, path, stroke, state.transform); }, 1,
-        boxes ? Cut::exactly_by_one_rectangle : Cut::inexactly);
+        boxes ? Cut::exactly_by_one_rectangle : Cut::inexactly, true);
 }
 
 void fill_rect(DrawContext& context, float x, float y, float w, float h) {
