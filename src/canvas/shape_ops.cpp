@@ -219,12 +219,19 @@ void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const
     CanvasRaster& raster = context.raster;
     cairo_pattern_t* pattern = paint.get();
     // Mitred corners and flat ends keep the outline of an axis-aligned path
-    // axis-aligned.
-    const bool boxes = cairo_pattern_get_type(pattern) == CAIRO_PATTERN_TYPE_SOLID && axis_aligned(path) &&
+    // axis-aligned. A marker, which may lie outside a frame, is drawn
+    // without it.
+    const StrokeRaster plan = raster.stroke_raster(path, stroke, state.transform);
+    const bool boxes = !plan.marker && cairo_pattern_get_type(pattern) == CAIRO_PATTERN_TYPE_SOLID && axis_aligned(path) &&
                        stroke.join != LineJoin::round && stroke.join != LineJoin::bevel && stroke.cap != LineCap::round;
+    if (plan.marker) {
+        const PixelRect& m = plan.marker->box;
+        bounds = {std::min<double>(bounds.left, m.x0), std::min<double>(bounds.top, m.y0),
+                  std::max<double>(bounds.right, m.x1), std::max<double>(bounds.bottom, m.y1)};
+    }
     raster.composite(
         state.composite_operation, bounds, [&](cairo_t* cr) { cairo_set_source(cr, pattern); },
-        [&](cairo_t* cr, double) { raster.stroke_shape(cr, path, stroke, state.transform); }, 1,
+        [&](cairo_t* cr, double) { raster.stroke_shape(cr, path, stroke, state.transform, plan); }, 1,
         boxes ? Cut::exactly_by_one_rectangle : Cut::inexactly, true);
 }
 
