@@ -291,10 +291,14 @@ StrokeRaster CanvasRaster::stroke_raster(const DevicePath& path, const StrokeSet
 
 void CanvasRaster::stroke_shape(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
                                 const AffineTransform& transform, const StrokeRaster& raster) {
-    const double scale = std::sqrt(std::fabs(double{transform.sx} * transform.sy - double{transform.kx} * transform.ky));
     // The marker widens the box of the target's own rasterizer; a coverage
     // surface of another size has another box.
     const bool marked = raster.marker && context == context_.get();
+    if (marked && raster.scratch) {
+        stroke_through_scratch(context, path, stroke, transform, raster);
+        return;
+    }
+    const double scale = std::sqrt(std::fabs(double{transform.sx} * transform.sy - double{transform.kx} * transform.ky));
     cairo_new_path(context);
     append_path(context, path, stroke.width * 4 * std::max(scale, 1.0), false);
     std::optional<Pixmap> kept;
@@ -317,6 +321,36 @@ void CanvasRaster::stroke_shape(cairo_t* context, const DevicePath& path, const 
         put_back_uncovered(*kept, raster.marker->box, target_, {});
         mark_dirty();
     }
+}
+
+void CanvasRaster::stroke_through_scratch(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
+                                          const AffineTransform& transform, const StrokeRaster& raster) const {
+    const PixelRect& area = *raster.scratch;
+    const StrokeMarker& marker = *raster.marker;
+    CairoSurface coverage(cairo_image_surface_create(CAIRO_FORMAT_A8, area.x1 - area.x0, area.y1 - area.y0));
+    if (cairo_surface_status(coverage.get()) != CAIRO_STATUS_SUCCESS) return;
+    {
+        CairoContext scratch = raster_context(coverage.get());
+        cairo_t* cr = scratch.get();
+        cairo_translate(cr, -area.x0, -area.y0);
+        const double scale = std::sqrt(std::fabs(double{transform.sx} * transform.sy - double{transform.kx} * transform.ky));
+        append_path(cr, path, stroke.width * 4 * std::max(scale, 1.0), false);
+        cairo_move_to(cr, marker.x0, marker.y0);
+        cairo_line_to(cr, marker.x1, marker.y1);
+        set_stroke_style(cr, stroke, transform, CAIRO_ANTIALIAS_FAST);
+        cairo_stroke(cr);
+    }
+    // The marker's pixels are not the stroke's.
+    cairo_surface_flush(coverage.get());
+    uint8_t* rows = cairo_image_surface_get_data(coverage.get());
+    const int stride = cairo_image_surface_get_stride(coverage.get());
+    const PixelRect drawn = intersect(marker.box, area);
+    for (int32_t y = drawn.y0; y < drawn.y1; ++y) {
+        std::memset(rows + static_cast<ptrdiff_t>(y - area.y0) * stride + (drawn.x0 - area.x0), 0,
+                    static_cast<size_t>(drawn.x1 - drawn.x0));
+    }
+    cairo_surface_mark_dirty(coverage.get());
+    cairo_mask_surface(context, coverage.get(), area.x0, area.y0);
 }
 
 void CanvasRaster::composite(CompositeOperation operation, const PathBounds& bounds,

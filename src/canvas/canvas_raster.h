@@ -153,6 +153,10 @@ private:
     // The box around the target that paths reaching `margin` beyond it
     // are cut to.
     PathBounds keep_box(double margin) const;
+    // A stroke drawn with its marker on the coverage surface `raster`
+    // names, and painted through it.
+    void stroke_through_scratch(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
+                                const AffineTransform& transform, const StrokeRaster& raster) const;
     // Brings the clip's flags up to date with one more path inside it.
     void take_in_clip(const DevicePath& path);
     void composite_outside_shape(cairo_operator_t op, const PathBounds& bounds,

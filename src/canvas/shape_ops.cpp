@@ -9,6 +9,7 @@
 
 #include "canvas/canvas_paint.h"
 #include "canvas/canvas_raster.h"
+#include "canvas/square_dashes.h"
 
 namespace qz {
 namespace {
@@ -203,7 +204,7 @@ void fill_with_shadow(DrawContext& context, const DevicePath& path, FillRule rul
     fill_path_with(context, path, rule, paint.get(), true);
 }
 
-void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const DevicePath& path) {
+void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const DevicePath& dashed) {
     const DrawState& state = context.state;
     if (!std::isfinite(state.line_width) || !(state.line_width > 0) || !invertible(state.transform)) return;
     const CairoPattern paint = make_paint(state.stroke_style, state.global_alpha, state.transform);
@@ -213,6 +214,9 @@ void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const
     stroke.cap = state.line_cap;
     stroke.join = state.line_join;
     stroke.dash = stroke_dash(state.line_dash, control_polygon_length(user_path));
+    const std::optional<DevicePath> solid = solid_square_dashes(dashed, stroke, state.transform);
+    if (solid) stroke.dash.clear();
+    const DevicePath& path = solid ? *solid : dashed;
     PathBounds bounds = path.bounds;
     const double reach = stroke.width * stretch * 2 + 2;  // half the width times the miter limit
     bounds = {bounds.left - reach, bounds.top - reach, bounds.right + reach, bounds.bottom + reach};

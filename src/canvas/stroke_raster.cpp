@@ -7,6 +7,13 @@
 namespace qz {
 namespace {
 
+// The most pixels of a coverage surface for one stroke (16 MB).
+constexpr int64_t most_scratch_pixels = int64_t{1} << 24;
+
+// The most columns of the outline beyond the target that a coverage
+// surface holds.
+constexpr int32_t most_overhang = 1024;
+
 // Empty columns between the outline and the marker: the first beside the
 // outline may hold the edge of an outline ending on a whole pixel.
 constexpr int32_t marker_gap = 3;
@@ -79,11 +86,11 @@ std::optional<std::vector<PathBounds>> rectangles_of(const DevicePath& path) {
 }
 
 // Where a marker may go: inside the target, and inside every path of the
-// clip: within one of the rectangles of a path of rectangles and clear of
-// its others (so that its winding is one whatever their directions), and
-// within the box of any other path (cairo rasterizes a stroke under such a
-// clip on its own, cut to the clip's box). A pixel of margin keeps it off
-// fractional edges.
+// clip: within a path of one rectangle, and within the box of any other
+// path (cairo rasterizes a stroke under such a clip on its own, cut to the
+// clip's box). A pixel of margin keeps it off fractional edges. A path of
+// several rectangles leaves no room: cairo cuts the outline to them before
+// it rasterizes, and a marker in one moves the cut outline's edges.
 class MarkerRoom {
 public:
     MarkerRoom(const ClipChain& clip, size_t frame_paths, uint32_t width, uint32_t height)
@@ -103,9 +110,12 @@ public:
     // Rectangles to try: the target cut to the boxes of the clip, and to
     // each rectangle of its paths of rectangles.
     std::vector<PixelRect> candidates() const {
+        std::vector<PixelRect> rooms;
+        for (const std::vector<PathBounds>& rects : rect_paths_) {
+            if (rects.size() > 1) return rooms;
+        }
         PixelRect base = target_;
         for (const std::optional<PixelRect>& box : boxes_) base = box ? intersect(base, *box) : PixelRect{};
-        std::vector<PixelRect> rooms;
         if (rect_paths_.empty()) {
             if (base != PixelRect{}) rooms.push_back(base);
             return rooms;
@@ -183,16 +193,20 @@ StrokeRaster plan_stroke_raster(const DevicePath& path, const StrokeSettings& st
                                 const ClipChain& clip, size_t frame_paths, uint32_t width, uint32_t height,
                                 bool clip_in_pieces) {
     if (stroke_antialias(path, stroke, transform, clip_in_pieces) == CAIRO_ANTIALIAS_FAST) {
-        return StrokeRaster{CAIRO_ANTIALIAS_FAST, std::nullopt};
+        return StrokeRaster{CAIRO_ANTIALIAS_FAST, std::nullopt, std::nullopt};
     }
     const double reach = stroke_outline_reach(path, stroke, transform);
     const PathBounds& b = path.bounds;
     const PixelRect outline = around(PathBounds{b.left - reach, b.top - reach, b.right + reach, b.bottom + reach}, 0);
+    // Cut narrow by the target, the box fits as it is.
+    const PixelRect target{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+    const PixelRect shown = intersect(outline, target);
+    if (shown.x1 - shown.x0 <= 63) return StrokeRaster{CAIRO_ANTIALIAS_FAST, std::nullopt, std::nullopt};
     const MarkerRoom room(clip, frame_paths, width, height);
 
     const double per_unit = std::hypot(double{transform.sx}, double{transform.ky});
     const std::optional<double> length = marker_length(stroke, per_unit);
-    if (!length) return StrokeRaster{CAIRO_ANTIALIAS_FAST, std::nullopt};
+    if (!length) return StrokeRaster{CAIRO_ANTIALIAS_FAST, std::nullopt, std::nullopt};
     // The marker's segment from its start, and the pixels around it.
     const double dx = *length * transform.sx, dy = *length * transform.ky;
     const DevicePath segment{{PathVerb::move, PathVerb::line}, {0.5, 0.5, 0.5 + dx, 0.5 + dy},
@@ -208,10 +222,24 @@ StrokeRaster plan_stroke_raster(const DevicePath& path, const StrokeSettings& st
             const int32_t y = std::clamp(middle, candidate.y0 - reached.y0, std::max(candidate.y0 - reached.y0, candidate.y1 - reached.y1));
             const PixelRect at{reached.x0 + x, reached.y0 + y, reached.x1 + x, reached.y1 + y};
             if (!holds(candidate, at) || !room.allows(at)) continue;
-            return StrokeRaster{CAIRO_ANTIALIAS_FAST, StrokeMarker{x + 0.5, y + 0.5, x + 0.5 + dx, y + 0.5 + dy, at}};
+            return StrokeRaster{CAIRO_ANTIALIAS_FAST, StrokeMarker{x + 0.5, y + 0.5, x + 0.5 + dx, y + 0.5 + dy, at},
+                                std::nullopt};
         }
     }
-    return StrokeRaster{CAIRO_ANTIALIAS_DEFAULT, std::nullopt};
+    // On a coverage surface: the part of the target the outline reaches,
+    // the part of the outline beyond the target on the side it reaches
+    // less far out, and the gap and the marker past it.
+    const int32_t right_over = outline.x1 - shown.x1, left_over = shown.x0 - outline.x0;
+    const bool right = right_over <= left_over;
+    if (std::min(right_over, left_over) > most_overhang) return StrokeRaster{CAIRO_ANTIALIAS_DEFAULT, std::nullopt, std::nullopt};
+    const int32_t x = right ? outline.x1 + marker_gap - reached.x0 : outline.x0 - marker_gap - reached.x1;
+    const int32_t y = std::clamp((shown.y0 + shown.y1) / 2, shown.y0 - reached.y0, std::max(shown.y0 - reached.y0, shown.y1 - reached.y1));
+    const PixelRect at{reached.x0 + x, reached.y0 + y, reached.x1 + x, reached.y1 + y};
+    const PixelRect scratch = united(shown, at);
+    if (int64_t{scratch.x1 - scratch.x0} * (scratch.y1 - scratch.y0) > most_scratch_pixels) {
+        return StrokeRaster{CAIRO_ANTIALIAS_DEFAULT, std::nullopt, std::nullopt};
+    }
+    return StrokeRaster{CAIRO_ANTIALIAS_FAST, StrokeMarker{x + 0.5, y + 0.5, x + 0.5 + dx, y + 0.5 + dy, at}, scratch};
 }
 
 }  // namespace qz

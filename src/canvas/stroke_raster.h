@@ -20,7 +20,11 @@
 // by those empty columns. The marker changes no pixel of the stroke (each
 // pixel's coverage comes from the edges in its row up to it, and none of
 // the marker's lie left of the gap); the pixels it draws are put back. A
-// stroke with no room for a marker is anti-aliased finely.
+// stroke with no room for a marker on the target, under the clip (an
+// outline across the whole canvas), is drawn with its marker on a coverage
+// surface that holds the part of the target it reaches and the outline's
+// part beyond one side of the target, and painted through that coverage.
+// One that reaches far beyond both sides is anti-aliased finely.
 
 #include <cairo.h>
 
@@ -45,6 +49,11 @@ struct StrokeMarker {
 struct StrokeRaster {
     cairo_antialias_t antialias = CAIRO_ANTIALIAS_DEFAULT;
     std::optional<StrokeMarker> marker;  // only with CAIRO_ANTIALIAS_FAST
+    // With a marker: the pixels of a coverage surface the stroke and its
+    // marker are drawn on, in the target's coordinates (the marker can lie
+    // beyond the target), instead of on the target. The stroke's part of it
+    // is then painted through under the clip in force.
+    std::optional<PixelRect> scratch;
 };
 
 // The anti-aliasing of a stroke drawn as it is: coarse when its outline
