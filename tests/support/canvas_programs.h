@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "canvas/canvas_images.h"
 #include "canvas/canvas_runner.h"
 #include "canvas/native_state.h"
 
@@ -47,6 +48,9 @@ struct CanvasProgram {
     bool sources_follow = false;
     // The screen canvas is shown at this many times its size.
     uint32_t shown_scale = 1;
+    // The frame after whose batches the game reads the whole screen canvas
+    // back (getImageData); -1 for none.
+    int read_back_after = -1;
 };
 
 namespace programs {
@@ -537,9 +541,12 @@ inline std::vector<CanvasProgram> table() {
 
 // Programs made from a seed: a few static shapes with sloped and curved
 // edges (polygons, arcs, ellipses, Bézier and quadratic curves, rounded
-// rectangles, gradients, text, a shape under a round clip), and small
-// things moving past and over them; every box under a quarter of the
-// canvas, so the heads-up display may draw those that begin with a clear.
+// rectangles, gradients, text, a shape under a round clip, dashed and wide
+// strokes, shapes under clips of several rectangles and under skew, text
+// with glyphs from fallback fonts), and small things moving past and over
+// them; every box under a quarter of the canvas, so the heads-up display
+// may draw those that begin with a clear. A third of them read the canvas
+// back in one frame.
 class Dice {
 public:
     explicit Dice(uint64_t seed) : state_(seed) {}
@@ -588,7 +595,91 @@ inline CanvasProgram generated_program(uint64_t seed) {
     for (int i = 0; i < shapes; ++i) {
         const double cx = dice.between(30, w - 30), cy = dice.between(30, h - 30);
         centres.emplace_back(cx, cy);
-        switch (dice.below(10)) {
+        switch (dice.below(15)) {
+            case 10: {  // a dashed polyline
+                const char* dashes[] = {"[4,3]", "[0.5,1.5]", "[0,2]", "[3,2,1]", "[0.25,0.25,0.1]", "[6,3,1,3]"};
+                const char* caps[] = {"butt", "round", "square"};
+                scene.push_back(op("ss", {colour(dice, 0.5)}));
+                scene.push_back(op("lw", {num(dice.between(0.75, 4))}));
+                scene.push_back(op("lc", {str(caps[dice.below(3)])}));
+                scene.push_back(op("ld", {dashes[dice.below(6)]}));
+                scene.push_back(op("bp"));
+                const int points = 2 + dice.below(4);
+                for (int k = 0; k < points; ++k) {
+                    const double x = cx + dice.between(-28, 28), y = cy + dice.between(-28, 28);
+                    scene.push_back(op(k ? "l" : "m", {user(x), user(y)}));
+                }
+                scene.push_back(op("s"));
+                scene.push_back(op("ld", {"[]"}));
+                break;
+            }
+            case 11: {  // a stroke or a fill under a clip of two or three rectangles
+                scene.push_back(op("sv"));
+                scene.push_back(op("bp"));
+                const int rects = 2 + dice.below(2);
+                for (int k = 0; k < rects; ++k) {
+                    // The first around the stroke, the others maybe beyond its reach.
+                    const double whole = dice.below(2) == 0 ? 1 : 0, spread = k == 0 ? 0 : 40;
+                    const double x = cx + dice.between(-30 - spread, 10 + spread), y = cy + dice.between(-30 - spread, 10 + spread);
+                    const double rw = dice.between(8, 30), rh = dice.between(8, 30);
+                    const auto at = [&](double v) { return whole ? std::round(v) : v; };
+                    scene.push_back(op("r", {user(at(x)), user(at(y)), user(at(rw)), user(at(rh))}));
+                }
+                scene.push_back(op("clip"));
+                scene.push_back(op("bp"));
+                scene.push_back(op("m", {user(cx - 28), user(cy + dice.between(-20, 20))}));
+                scene.push_back(op("q", {user(cx + dice.between(-20, 20)), user(cy + dice.between(-30, 30)), user(cx + 28),
+                                         user(cy + dice.between(-20, 20))}));
+                if (dice.below(2) == 0) {
+                    scene.push_back(op("ss", {colour(dice, 0.5)}));
+                    scene.push_back(op("lw", {num(dice.between(1, 24))}));
+                    scene.push_back(op("lc", {str("round")}));
+                    if (dice.below(2) == 0) scene.push_back(op("ld", {"[5,3]"}));
+                    scene.push_back(op("s"));
+                } else {
+                    scene.push_back(op("fs", {colour(dice, 0.5)}));
+                    scene.push_back(op("f", {str("nonzero")}));
+                }
+                scene.push_back(op("rs"));
+                break;
+            }
+            case 12: {  // a stroke whose mitred outline is more than 64 pixels wide
+                const char* caps[] = {"butt", "round", "square"};
+                scene.push_back(op("ss", {colour(dice, 0.4)}));
+                scene.push_back(op("lw", {num(dice.between(12, 17) / ratio)}));
+                scene.push_back(op("lc", {str(caps[dice.below(3)])}));
+                scene.push_back(op("lj", {str("miter")}));
+                if (dice.below(3) == 0) scene.push_back(op("ld", {"[2,1.5]"}));
+                scene.push_back(op("bp"));
+                scene.push_back(op("m", {user(cx - 14), user(cy + dice.between(-10, 10))}));
+                scene.push_back(op("l", {user(cx + dice.between(-6, 6)), user(cy + dice.between(-10, 10))}));
+                scene.push_back(op("l", {user(cx + 14), user(cy + dice.between(-10, 10))}));
+                scene.push_back(op("s"));
+                scene.push_back(op("ld", {"[]"}));
+                break;
+            }
+            case 13: {  // a rectangle and its border under a skew about the centre
+                const double kx = dice.between(-0.6, 0.6), ky = dice.between(-0.4, 0.4);
+                const double ux = cx / ratio, uy = cy / ratio;
+                scene.push_back(op("sv"));
+                scene.push_back(op("x", {"1", num(ky), num(kx), "1", num(-kx * uy), num(-ky * ux)}));
+                scene.push_back(op("fs", {colour(dice, 0.4)}));
+                scene.push_back(op("bp"));
+                scene.push_back(op("r", {user(cx - 18), user(cy - 12), user(36), user(24)}));
+                scene.push_back(op("f", {str("nonzero")}));
+                scene.push_back(op("ss", {colour(dice, 0.5)}));
+                scene.push_back(op("lw", {num(dice.between(1, 3))}));
+                scene.push_back(op("s"));
+                scene.push_back(op("rs"));
+                break;
+            }
+            case 14: {  // text with glyphs the sans-serif face lacks
+                const char* words[] = {"金貨 12", "宝箱", "♥ 3 ♦", "❤ 27"};
+                scene.push_back(op("fs", {colour(dice, 0.6)}));
+                scene.push_back(op("ft", {str(std::to_string(10 + dice.below(3)) + "px sans-serif")}));
+                scene.push_back(op("ftx", {str(words[dice.below(4)]), user(cx - 25), user(cy)}));
+                break;
+            }
             case 0: {  // a polygon
                 scene.push_back(op("fs", {colour(dice, 0.5)}));
                 scene.push_back(op("bp"));
@@ -668,7 +759,7 @@ inline CanvasProgram generated_program(uint64_t seed) {
             case 7: {  // text
                 const char* words[] = {"Level 3", "Gold", "Quest log", "HP 27/40"};
                 scene.push_back(op("fs", {colour(dice, 0.6)}));
-                scene.push_back(op("ft", {str(std::to_string(10 + dice.below(7)) + "px sans-serif")}));
+                scene.push_back(op("ft", {str(std::to_string(10 + dice.below(ratio > 1 ? 4 : 7)) + "px sans-serif")}));
                 scene.push_back(op("ftx", {str(words[dice.below(4)]), user(cx - 30), user(cy)}));
                 break;
             }
@@ -739,13 +830,20 @@ inline CanvasProgram generated_program(uint64_t seed) {
         return batch(c);
     };
     const auto no_sources = [](int) { return std::vector<std::pair<uint32_t, std::string>>{}; };
-    return CanvasProgram{std::move(name), w, h, frame, no_sources, true, clears};
+    CanvasProgram program{std::move(name), w, h, frame, no_sources, true, clears};
+    if (seed % 3 == 0) {
+        program.name += ", read back";
+        program.read_back_after = 11;
+    }
+    return program;
 }
 
 }  // namespace programs
 
-// The fixed seeds of the generated programs.
-inline constexpr uint64_t program_seeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+// The fixed seeds of the generated programs; 661 strokes under a clip of
+// two rectangles, one beyond the stroke's reach.
+inline constexpr uint64_t program_seeds[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                             14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 661};
 
 inline std::vector<CanvasProgram> canvas_programs() {
     std::vector<CanvasProgram> list = programs::table();
@@ -766,6 +864,7 @@ inline void render_program_frame(NativeState& native, uint32_t id, const CanvasP
     if (!program.sources_follow) send_sources();
     render_canvas(native, id, program.width, program.height, program.frame(frame));
     if (program.sources_follow) send_sources();
+    if (frame == program.read_back_after) (void)read_canvas_pixels(native, id, 0, 0, program.width, program.height);
 }
 
 }  // namespace qz::test
