@@ -27,11 +27,7 @@
 namespace qz {
 namespace {
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
+using test::number;
 
 // ---------------------------------------------------------------------------
 // Dense strokes drawn through the executor.

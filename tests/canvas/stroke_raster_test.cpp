@@ -25,11 +25,7 @@
 namespace qz {
 namespace {
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
-}
+using test::number;
 
 DevicePath polyline(const std::vector<std::pair<double, double>>& points) {
     DevicePath path;

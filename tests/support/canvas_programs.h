@@ -472,19 +472,22 @@ inline std::vector<CanvasProgram> table() {
 
     // Strokes under clips of two rectangles, which a damage rectangle or a
     // picture of the heads-up display may hold one of or both.
-    const auto two_rectangles = [](const std::string& a, const std::string& b) {
-        return std::vector<std::string>{op("sv"), op("bp"), op("r", {a}), op("r", {b}), op("clip")};
+    // A cleared canvas, then `draws` under the clip of rectangles a and b
+    // (x,y,w,h each), restored after.
+    const auto under_two_rectangles = [](uint32_t width, uint32_t height, const std::string& a, const std::string& b,
+                                         std::initializer_list<std::string> draws) {
+        std::vector<std::string> c{clear(width, height), op("sv"), op("bp"), op("r", {a}), op("r", {b}), op("clip")};
+        c.insert(c.end(), draws.begin(), draws.end());
+        c.push_back(op("rs"));
+        return c;
     };
     list.push_back({"a wide round-capped stroke under two rectangles, a thin line moving beside it", 320, 240,
                     [=](int f) {
-                        std::vector<std::string> c{clear(320, 240)};
-                        for (std::string& command : two_rectangles("157.5,72,108,87", "120.25,69,34,77")) c.push_back(command);
-                        for (std::string command : {op("bp"), op("m", {"228", "156"}), op("q", {"270.83", "170.08", "255.83", "190.08"}),
-                                                    op("l", {"221.11", "185.67"}), op("l", {"279.14", "161.15"}),
-                                                    op("lc", {str("round")}), op("lw", {"20"}), op("ss", {str("rgb(45,27,150)")}),
-                                                    op("s"), op("rs")}) {
-                            c.push_back(command);
-                        }
+                        std::vector<std::string> c = under_two_rectangles(
+                            320, 240, "157.5,72,108,87", "120.25,69,34,77",
+                            {op("bp"), op("m", {"228", "156"}), op("q", {"270.83", "170.08", "255.83", "190.08"}),
+                             op("l", {"221.11", "185.67"}), op("l", {"279.14", "161.15"}), op("lc", {str("round")}),
+                             op("lw", {"20"}), op("ss", {str("rgb(45,27,150)")}), op("s")});
                         c.push_back(op("ss", {str("#f0f0f0")}));
                         c.push_back(op("lw", {"2"}));
                         c.push_back(op("bp"));
@@ -497,43 +500,32 @@ inline std::vector<CanvasProgram> table() {
                     no_sources, true, true});
     list.push_back({"a still square-capped polyline under two rectangles", 240, 160,
                     [=](int) {
-                        std::vector<std::string> c{clear(240, 160)};
-                        for (std::string& command : two_rectangles("107,43,109,55", "55,60,23,40")) c.push_back(command);
-                        for (std::string command : {op("lw", {"3.5"}), op("lc", {str("square")}), op("lj", {str("miter")}),
-                                                    op("ss", {str("rgb(200,120,40)")}), op("bp"), op("m", {"79", "39"}),
-                                                    op("l", {"51.35", "-7.38"}), op("l", {"90.84", "46.74"}), op("l", {"34.3", "88"}),
-                                                    op("l", {"70.11", "72.57"}), op("l", {"29.71", "98.49"}), op("s"), op("rs")}) {
-                            c.push_back(command);
-                        }
-                        return batch(c);
+                        return batch(under_two_rectangles(
+                            240, 160, "107,43,109,55", "55,60,23,40",
+                            {op("lw", {"3.5"}), op("lc", {str("square")}), op("lj", {str("miter")}),
+                             op("ss", {str("rgb(200,120,40)")}), op("bp"), op("m", {"79", "39"}), op("l", {"51.35", "-7.38"}),
+                             op("l", {"90.84", "46.74"}), op("l", {"34.3", "88"}), op("l", {"70.11", "72.57"}),
+                             op("l", {"29.71", "98.49"}), op("s")}));
                     },
                     no_sources, true, true});
     list.push_back({"a dashed polyline under two rectangles, one of them moving", 240, 160,
                     [=](int f) {
-                        std::vector<std::string> c{clear(240, 160)};
                         const std::string moving = std::to_string(static_cast<int>(std::round(49 - 0.5 * f))) + ",34,26,32";
-                        for (std::string& command : two_rectangles(moving, "129,9,43,25")) c.push_back(command);
-                        for (std::string command : {op("ld", {"[10,5]"}), op("lw", {"11"}), op("ss", {str("rgb(30,160,90)")}),
-                                                    op("bp"), op("m", {"28", "70"}), op("l", {"52", "28"}), op("l", {"70", "62"}),
-                                                    op("l", {"88", "40"}), op("s"), op("rs")}) {
-                            c.push_back(command);
-                        }
-                        return batch(c);
+                        return batch(under_two_rectangles(
+                            240, 160, moving, "129,9,43,25",
+                            {op("ld", {"[10,5]"}), op("lw", {"11"}), op("ss", {str("rgb(30,160,90)")}), op("bp"),
+                             op("m", {"28", "70"}), op("l", {"52", "28"}), op("l", {"70", "62"}), op("l", {"88", "40"}), op("s")}));
                     },
                     no_sources, true, true});
     list.push_back({"a thin stroke under two rectangles that move every frame", 240, 160,
                     [=](int f) {
-                        std::vector<std::string> c{clear(240, 160)};
                         const std::string a = num(86.458 + 1.109 * f) + "," + num(78.515 - 0.761 * f) + ",26.158,59.257";
                         const std::string b = num(89.573 + 1.109 * f) + "," + num(46.931 - 0.761 * f) + ",29.024,24.809";
-                        for (std::string& command : two_rectangles(a, b)) c.push_back(command);
-                        for (std::string command : {op("lw", {"2"}), op("ss", {str("rgb(240,200,60)")}), op("bp"),
-                                                    op("m", {"11.736", "118.6"}), op("l", {"165.555", "96.564"}),
-                                                    op("l", {"197.266", "135.802"}), op("l", {"76.941", "79.544"}),
-                                                    op("l", {"85.408", "131.392"}), op("s"), op("rs")}) {
-                            c.push_back(command);
-                        }
-                        return batch(c);
+                        return batch(under_two_rectangles(
+                            240, 160, a, b,
+                            {op("lw", {"2"}), op("ss", {str("rgb(240,200,60)")}), op("bp"), op("m", {"11.736", "118.6"}),
+                             op("l", {"165.555", "96.564"}), op("l", {"197.266", "135.802"}), op("l", {"76.941", "79.544"}),
+                             op("l", {"85.408", "131.392"}), op("s")}));
                     },
                     no_sources, true, true});
     return list;
