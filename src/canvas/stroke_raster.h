@@ -17,7 +17,9 @@
 // it is a ring around a convex loop (whose rows hold few runs), or else
 // with a marker: a short subpath of the same stroke placed three columns
 // past the outline, inside the target and the clip, which widens the box
-// by those empty columns. The marker changes no pixel of the stroke (each
+// by those empty columns. (Not under a clip of several rectangles: cairo
+// cuts the outline to them before it rasterizes, and a marker in one of
+// them moves the cut outline's edges.) The marker changes no pixel of the stroke (each
 // pixel's coverage comes from the edges in its row up to it, and none of
 // the marker's lie left of the gap); the pixels it draws are put back. A
 // stroke with no room for a marker on the target, under the clip (an
