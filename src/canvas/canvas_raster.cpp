@@ -134,28 +134,8 @@ cairo_line_join_t cairo_join(LineJoin join) {
 
 }  // namespace
 
-cairo_antialias_t stroke_antialias(const DevicePath& path, const StrokeSettings& stroke,
-                                   const AffineTransform& transform, bool clip_in_pieces) {
-    // An outline at most 63 pixels wide needs at most 64 spans a row, which
-    // the 64 that cairo keeps inside its rasterizer hold. cairo rounds the
-    // outline's box out to whole pixels, which adds less than two.
-    const auto fits = [&](double reach) { return path.bounds.right - path.bounds.left + 2 * reach + 2 <= 64; };
-    // The path's joins are looked at only when they decide.
-    const ReachRange range = stroke_outline_reach_range(stroke, transform);
-    if (fits(range.most) || (fits(range.least) && fits(stroke_outline_reach(path, stroke, transform)))) {
-        return CAIRO_ANTIALIAS_FAST;
-    }
-    // A ring gives a row of pixels at most three runs of coverage, also
-    // when one rectangle cuts it: at most 24 pixels where coverage changes
-    // (the two ends of a run on each of the four sample lines), so at most
-    // 50 spans, whatever its width. A clip of many rectangles can cut it
-    // into more runs.
-    if (!clip_in_pieces && strokes_one_convex_ring(path, stroke, transform)) return CAIRO_ANTIALIAS_FAST;
-    return CAIRO_ANTIALIAS_DEFAULT;
-}
-
-void set_stroke_style(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
-                      const AffineTransform& transform, bool clip_in_pieces) {
+void set_stroke_style(cairo_t* context, const StrokeSettings& stroke, const AffineTransform& transform,
+                      cairo_antialias_t antialias) {
     const cairo_matrix_t matrix = cairo_matrix_of(transform);
     cairo_transform(context, &matrix);
     cairo_set_line_width(context, stroke.width);
@@ -164,7 +144,7 @@ void set_stroke_style(cairo_t* context, const DevicePath& path, const StrokeSett
     cairo_set_miter_limit(context, stroke_miter_limit);
     cairo_set_dash(context, stroke.dash.empty() ? nullptr : stroke.dash.data(), static_cast<int>(stroke.dash.size()),
                    0);
-    cairo_set_antialias(context, stroke_antialias(path, stroke, transform, clip_in_pieces));
+    cairo_set_antialias(context, antialias);
 }
 
 CairoContext raster_context(cairo_surface_t* surface) {
@@ -303,22 +283,79 @@ void CanvasRaster::fill_shape(cairo_t* context, const DevicePath& path, FillRule
     cairo_fill(context);
 }
 
+StrokeRaster CanvasRaster::stroke_raster(const DevicePath& path, const StrokeSettings& stroke,
+                                         const AffineTransform& transform) const {
+    return plan_stroke_raster(path, stroke, transform, applied_clip_, frame_paths_, target_.width, target_.height,
+                              clip_in_pieces_);
+}
+
 void CanvasRaster::stroke_shape(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
-                                const AffineTransform& transform) const {
+                                const AffineTransform& transform, const StrokeRaster& raster) {
+    // The marker widens the box of the target's own rasterizer; a coverage
+    // surface of another size has another box.
+    const bool marked = raster.marker && context == context_.get();
+    if (marked && raster.scratch) {
+        stroke_through_scratch(context, path, stroke, transform, raster);
+        return;
+    }
     const double scale = std::sqrt(std::fabs(double{transform.sx} * transform.sy - double{transform.kx} * transform.ky));
     cairo_new_path(context);
     append_path(context, path, stroke.width * 4 * std::max(scale, 1.0), false);
+    std::optional<Pixmap> kept;
+    if (marked) {
+        const StrokeMarker& marker = *raster.marker;
+        cairo_move_to(context, marker.x0, marker.y0);
+        cairo_line_to(context, marker.x1, marker.y1);
+        flush();
+        kept = copy_area(target_, marker.box);
+    }
     cairo_save(context);
     // Strokes are drawn through `draw_in`, under the area's rectangle and
     // the canvas clip, never under the limits' union.
-    set_stroke_style(context, path, stroke, transform, clip_in_pieces_);
+    const bool coarse = raster.antialias == CAIRO_ANTIALIAS_FAST && (marked || !raster.marker);
+    set_stroke_style(context, stroke, transform, coarse ? CAIRO_ANTIALIAS_FAST : CAIRO_ANTIALIAS_DEFAULT);
     cairo_stroke(context);
     cairo_restore(context);
+    if (kept) {
+        flush();
+        put_back_uncovered(*kept, raster.marker->box, target_, {});
+        mark_dirty();
+    }
+}
+
+void CanvasRaster::stroke_through_scratch(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
+                                          const AffineTransform& transform, const StrokeRaster& raster) const {
+    const PixelRect& area = *raster.scratch;
+    const StrokeMarker& marker = *raster.marker;
+    CairoSurface coverage(cairo_image_surface_create(CAIRO_FORMAT_A8, area.x1 - area.x0, area.y1 - area.y0));
+    if (cairo_surface_status(coverage.get()) != CAIRO_STATUS_SUCCESS) return;
+    {
+        CairoContext scratch = raster_context(coverage.get());
+        cairo_t* cr = scratch.get();
+        cairo_translate(cr, -area.x0, -area.y0);
+        const double scale = std::sqrt(std::fabs(double{transform.sx} * transform.sy - double{transform.kx} * transform.ky));
+        append_path(cr, path, stroke.width * 4 * std::max(scale, 1.0), false);
+        cairo_move_to(cr, marker.x0, marker.y0);
+        cairo_line_to(cr, marker.x1, marker.y1);
+        set_stroke_style(cr, stroke, transform, CAIRO_ANTIALIAS_FAST);
+        cairo_stroke(cr);
+    }
+    // The marker's pixels are not the stroke's.
+    cairo_surface_flush(coverage.get());
+    uint8_t* rows = cairo_image_surface_get_data(coverage.get());
+    const int stride = cairo_image_surface_get_stride(coverage.get());
+    const PixelRect drawn = intersect(marker.box, area);
+    for (int32_t y = drawn.y0; y < drawn.y1; ++y) {
+        std::memset(rows + static_cast<ptrdiff_t>(y - area.y0) * stride + (drawn.x0 - area.x0), 0,
+                    static_cast<size_t>(drawn.x1 - drawn.x0));
+    }
+    cairo_surface_mark_dirty(coverage.get());
+    cairo_mask_surface(context, coverage.get(), area.x0, area.y0);
 }
 
 void CanvasRaster::composite(CompositeOperation operation, const PathBounds& bounds,
                              const std::function<void(cairo_t*)>& source, const std::function<void(cairo_t*, double)>& shape,
-                             double source_alpha, Cut cut) {
+                             double source_alpha, Cut cut, bool shaped_by_clip) {
     const cairo_operator_t op = cairo_operator_for(operation);
     const auto draw = [&] {
         if (unbounded(op)) {
@@ -333,16 +370,18 @@ void CanvasRaster::composite(CompositeOperation operation, const PathBounds& bou
         cairo_restore(cr);
         cairo_new_path(cr);
     };
-    draw_in(bounds, cut, draw);
+    draw_in(bounds, cut, draw, shaped_by_clip);
 }
 
-void CanvasRaster::draw_in(const PathBounds& bounds, Cut cut, const std::function<void()>& draw) {
+void CanvasRaster::draw_in(const PathBounds& bounds, Cut cut, const std::function<void()>& draw, bool shaped_by_clip) {
     const PixelRect target{0, 0, static_cast<int32_t>(target_.width), static_cast<int32_t>(target_.height)};
     const PixelRect reach = intersect(pixels_around(bounds, 0), target);
     // Nothing shows outside the frame.
     if (frame_ && !overlaps(*frame_, reach)) return;
     const bool framed = frame_ && (!inner_on_whole_pixels_ || cut == Cut::inexactly);
-    if ((!limited_ && !framed) || (cut == Cut::exactly && clip_on_whole_pixels_)) {
+    // Drawn in its own area whatever the limits, as every redraw of it is.
+    const bool own_area = shaped_by_clip && applied_clip_;
+    if ((!limited_ && !framed && !own_area) || (cut == Cut::exactly && clip_on_whole_pixels_)) {
         draw();
         return;
     }
@@ -356,7 +395,7 @@ void CanvasRaster::draw_in(const PathBounds& bounds, Cut cut, const std::functio
     // then fills and samples it another way. Such a drawing is drawn
     // without the frame, and the pixels it changed outside are put back.
     const bool unframed = framed && !holds(*frame_, reach);
-    if (!limited_ && !unframed) {
+    if (!limited_ && !unframed && !own_area) {
         draw();
         return;
     }

@@ -24,6 +24,7 @@
 #include "canvas/draw_state.h"
 #include "canvas/pixmap.h"
 #include "canvas/stroke_outline.h"
+#include "canvas/stroke_raster.h"
 
 namespace qz {
 
@@ -50,32 +51,18 @@ void append_fitted_path(cairo_t* context, const DevicePath& path, const PathBoun
 void clip_to_chain(cairo_t* context, const ClipChain& clip, const PathBounds& keep, size_t outermost_left_out = 0);
 
 // How far the drawing of an area reaches beyond the rectangle it is for:
-// cairo's coarse anti-aliasing (used for most strokes) loses coverage within a
+// cairo's coarse anti-aliasing (used for strokes) loses coverage within a
 // few pixels of the edge of the area drawn where a shape crosses it.
 inline constexpr int32_t area_pad = 4;
 
 // `rect` grown by `area_pad` on every side and cut to a target of the size.
 PixelRect padded(const PixelRect& rect, uint32_t width, uint32_t height);
 
-// The anti-aliasing a stroke is drawn with. cairo's coarse rasterizer
-// (four by four samples a pixel) strokes in half the time of its finest
-// coverage, with edges a few levels apart; but in cairo 1.16 it keeps room
-// for as many coverage spans per pixel row as the shape's box is pixels
-// wide, while a row where every pixel's coverage differs from the one
-// before (dashes, many thin lines in one path) needs one more, and from 64
-// pixels on that room is on the heap and cairo writes past it. Only strokes
-// whose outline cannot be 64 pixels wide, and rings around convex loops
-// (circles, ellipses, rounded rectangles), whose rows are never that busy,
-// are drawn coarsely; rings only when `clip_in_pieces` is false, when the
-// clip in force is not made of several rectangles.
-cairo_antialias_t stroke_antialias(const DevicePath& path, const StrokeSettings& stroke,
-                                   const AffineTransform& transform, bool clip_in_pieces);
-
-// Sets a context up to stroke `path`, a device path already appended to
-// it: the transform (so that width, caps and dashes are in user space), the
-// stroke settings and the anti-aliasing `stroke_antialias` picks.
-void set_stroke_style(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
-                      const AffineTransform& transform, bool clip_in_pieces);
+// Sets a context up to stroke the path appended to it: the transform (so
+// that width, caps and dashes are in user space), the stroke settings and
+// the anti-aliasing.
+void set_stroke_style(cairo_t* context, const StrokeSettings& stroke, const AffineTransform& transform,
+                      cairo_antialias_t antialias);
 
 // How clips at whole pixels cut a drawing: exactly, whatever they are
 // (rectangles sampled at pixel centres or lying on whole pixels, in one
@@ -116,10 +103,10 @@ public:
     // `source_alpha` is the source's own opacity (an image's global alpha). `bounds` is the device box
     // the shape can touch. Operations that cairo applies outside the shape
     // (source-in, source-out, destination-in) are made to act only where
-    // the shape is. `cut` as for `draw_in`.
+    // the shape is. `cut` and `shaped_by_clip` as for `draw_in`.
     void composite(CompositeOperation operation, const PathBounds& bounds,
                    const std::function<void(cairo_t*)>& source, const std::function<void(cairo_t*, double)>& shape,
-                   double source_alpha, Cut cut);
+                   double source_alpha, Cut cut, bool shaped_by_clip = false);
 
     // Runs `draw`, which draws within `bounds` under cairo's clip, so that
     // the pixels it gives inside the limits are the ones it gives on a
@@ -134,7 +121,14 @@ public:
     // without limits, and the pixels outside it are put back too, unless
     // the clips inside it are on whole pixels and one rectangle cuts the
     // drawing exactly.
-    void draw_in(const PathBounds& bounds, Cut cut, const std::function<void()>& draw);
+    //
+    // `shaped_by_clip`: cairo intersects the drawing's outline with the
+    // rectangles of the clip around it before rasterizing (strokes, whose
+    // outline overlaps itself), so that a clip of several rectangles that
+    // a smaller area holds only one of, or another part of, gives other
+    // coverage. Such a drawing under a canvas clip is always drawn under
+    // the clip cut to its own area, with limits or without.
+    void draw_in(const PathBounds& bounds, Cut cut, const std::function<void()>& draw, bool shaped_by_clip = false);
 
     // A device path as cairo's current path, cut to a box around the target
     // first when it reaches beyond cairo's coordinate range. `margin` is how
@@ -143,8 +137,13 @@ public:
 
     // The common shapes, for use inside `composite`'s shape.
     void fill_shape(cairo_t* context, const DevicePath& path, FillRule rule, bool antialias) const;
+    // How a stroke is rasterized under the clip in force (see
+    // stroke_raster.h); its marker's box is part of what the stroke's
+    // drawing covers while it is drawn.
+    StrokeRaster stroke_raster(const DevicePath& path, const StrokeSettings& stroke,
+                               const AffineTransform& transform) const;
     void stroke_shape(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
-                      const AffineTransform& transform) const;
+                      const AffineTransform& transform, const StrokeRaster& raster);
 
     // After each op: a context that cairo put in an error state is made
     // anew, so the next op draws.
@@ -154,6 +153,10 @@ private:
     // The box around the target that paths reaching `margin` beyond it
     // are cut to.
     PathBounds keep_box(double margin) const;
+    // A stroke drawn with its marker on the coverage surface `raster`
+    // names, and painted through it.
+    void stroke_through_scratch(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
+                                const AffineTransform& transform, const StrokeRaster& raster) const;
     // Brings the clip's flags up to date with one more path inside it.
     void take_in_clip(const DevicePath& path);
     void composite_outside_shape(cairo_operator_t op, const PathBounds& bounds,

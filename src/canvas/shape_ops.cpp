@@ -9,6 +9,7 @@
 
 #include "canvas/canvas_paint.h"
 #include "canvas/canvas_raster.h"
+#include "canvas/square_dashes.h"
 
 namespace qz {
 namespace {
@@ -203,7 +204,7 @@ void fill_with_shadow(DrawContext& context, const DevicePath& path, FillRule rul
     fill_path_with(context, path, rule, paint.get(), true);
 }
 
-void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const DevicePath& path) {
+void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const DevicePath& dashed) {
     const DrawState& state = context.state;
     if (!std::isfinite(state.line_width) || !(state.line_width > 0) || !invertible(state.transform)) return;
     const CairoPattern paint = make_paint(state.stroke_style, state.global_alpha, state.transform);
@@ -213,19 +214,29 @@ void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const
     stroke.cap = state.line_cap;
     stroke.join = state.line_join;
     stroke.dash = stroke_dash(state.line_dash, control_polygon_length(user_path));
+    const std::optional<DevicePath> solid = solid_square_dashes(dashed, stroke, state.transform);
+    if (solid) stroke.dash.clear();
+    const DevicePath& path = solid ? *solid : dashed;
     PathBounds bounds = path.bounds;
     const double reach = stroke.width * stretch * 2 + 2;  // half the width times the miter limit
     bounds = {bounds.left - reach, bounds.top - reach, bounds.right + reach, bounds.bottom + reach};
     CanvasRaster& raster = context.raster;
     cairo_pattern_t* pattern = paint.get();
     // Mitred corners and flat ends keep the outline of an axis-aligned path
-    // axis-aligned.
-    const bool boxes = cairo_pattern_get_type(pattern) == CAIRO_PATTERN_TYPE_SOLID && axis_aligned(path) &&
+    // axis-aligned. A marker, which may lie outside a frame, is drawn
+    // without it.
+    const StrokeRaster plan = raster.stroke_raster(path, stroke, state.transform);
+    const bool boxes = !plan.marker && cairo_pattern_get_type(pattern) == CAIRO_PATTERN_TYPE_SOLID && axis_aligned(path) &&
                        stroke.join != LineJoin::round && stroke.join != LineJoin::bevel && stroke.cap != LineCap::round;
+    if (plan.marker) {
+        const PixelRect& m = plan.marker->box;
+        bounds = {std::min<double>(bounds.left, m.x0), std::min<double>(bounds.top, m.y0),
+                  std::max<double>(bounds.right, m.x1), std::max<double>(bounds.bottom, m.y1)};
+    }
     raster.composite(
         state.composite_operation, bounds, [&](cairo_t* cr) { cairo_set_source(cr, pattern); },
-        [&](cairo_t* cr, double) { raster.stroke_shape(cr, path, stroke, state.transform); }, 1,
-        boxes ? Cut::exactly_by_one_rectangle : Cut::inexactly);
+        [&](cairo_t* cr, double) { raster.stroke_shape(cr, path, stroke, state.transform, plan); }, 1,
+        boxes ? Cut::exactly_by_one_rectangle : Cut::inexactly, true);
 }
 
 void fill_rect(DrawContext& context, float x, float y, float w, float h) {

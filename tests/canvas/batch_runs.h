@@ -3,6 +3,8 @@
 // a canvas runs them between frames.
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +13,13 @@
 #include "canvas/native_state.h"
 
 namespace qz::test {
+
+// A number as a batch's argument.
+inline std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
 
 struct Canvas {
     NativeState native;

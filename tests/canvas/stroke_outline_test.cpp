@@ -27,11 +27,7 @@
 namespace qz {
 namespace {
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
+using test::number;
 
 // ---------------------------------------------------------------------------
 // Dense strokes drawn through the executor.
@@ -160,7 +156,7 @@ TEST(ConvexRings, AreDrawnCoarselyAtAnyWidthWithinCairosRowOfSpans) {
         cairo_t* cr = context.get();
         cairo_set_source_rgba(cr, 1, 1, 1, 1);
         append_fitted_path(cr, *device, anywhere, false);
-        set_stroke_style(cr, *device, stroke, t, false);
+        set_stroke_style(cr, stroke, t, stroke_antialias(*device, stroke, t, false));
         cairo_stroke(cr);
         EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << "ring " << i;
     }
@@ -392,7 +388,7 @@ TEST(StrokeOutlineReach, HoldsCairosOutlineOfGeneratedStrokes) {
         CairoContext context = raster_context(surface.get());
         cairo_t* cr = context.get();
         append_fitted_path(cr, *device, anywhere, false);
-        set_stroke_style(cr, *device, stroke, t, false);
+        set_stroke_style(cr, stroke, t, CAIRO_ANTIALIAS_FAST);
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         cairo_stroke_extents(cr, &x0, &y0, &x1, &y1);
         if (x0 == x1 && y0 == y1) continue;  // nothing stroked

@@ -56,10 +56,10 @@ constexpr CanvasCase canvas_cases[] = {
     {"paths", usual_mean, usual_differing, ""},
     {"arcs_whole_turns", 2.5, 3.0, "As in strokes, the three circle strokes are anti-aliased by cairo's fast rasterizer."},
     {"strokes", 2.5, 3.0,
-     "Strokes narrower than 64 pixels are anti-aliased by cairo's fast rasterizer (4 x 4 samples a pixel) for "
-     "speed, so that a HUD of many strokes draws in about Chromium's time: edge pixels of curves and round caps "
-     "differ by a few levels."},
-    {"dashes", usual_mean, usual_differing, ""},
+     "Strokes are anti-aliased by cairo's fast rasterizer (4 x 4 samples a pixel) for speed, so that a HUD of "
+     "many strokes draws in about Chromium's time: edge pixels of curves and round caps differ by a few levels."},
+    {"dashes", 3.0, 6.0,
+     "As in strokes, with the edges of many short dashes and dots: each differs from Chromium's by a few levels."},
     {"miter_sharp", 8.0, 6.0,
      "The miter limit is always 4 (miterLimit is not sent): the sharp join is cut to a bevel where Chromium, with "
      "its default limit of 10, draws the long miter."},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -31,14 +32,17 @@ protected:
     GpuHudFrames() : RendererTest(window_width, window_height) {}
 
     // The first pixel of the w × h corner further apart than ±1 in a
-    // channel, as text; empty when the frames agree.
-    static std::string first_difference(const FramePixels& a, const FramePixels& b, uint32_t w, uint32_t h) {
+    // channel (±3 where `overlaps` is set), as text; empty when the frames
+    // agree.
+    static std::string first_difference(const FramePixels& a, const FramePixels& b, uint32_t w, uint32_t h,
+                                        const std::vector<bool>& overlaps) {
         for (uint32_t y = 0; y < h; ++y) {
             for (uint32_t x = 0; x < w; ++x) {
                 const uint8_t* p = a.rgba.data() + (size_t{y} * a.width + x) * 4;
                 const uint8_t* q = b.rgba.data() + (size_t{y} * b.width + x) * 4;
+                const int allowed = overlaps.empty() || !overlaps[size_t{y} * w + x] ? 1 : 3;
                 for (int c = 0; c < 3; ++c) {
-                    if (std::abs(p[c] - q[c]) > 1) {
+                    if (std::abs(p[c] - q[c]) > allowed) {
                         return std::string("(") + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(p[0]) + "," +
                                std::to_string(p[1]) + "," + std::to_string(p[2]) + " against " + std::to_string(q[0]) +
                                "," + std::to_string(q[1]) + "," + std::to_string(q[2]);
@@ -49,6 +53,35 @@ protected:
         return {};
     }
 };
+
+// The canvas pixels (of a w × h canvas shown at `scale`, in window pixels)
+// where two or more of the heads-up display's pictures are not
+// transparent. There its blending of each picture over the last gives a few
+// levels other than the canvas's own compositing of translucent edges.
+std::vector<bool> picture_overlaps(const NativeState& native, uint32_t id, uint32_t w, uint32_t h, uint32_t scale) {
+    const CanvasEntry& entry = native.canvas_table.at(id);
+    if (!entry.hud_ops) return {};
+    std::vector<uint8_t> count(size_t{w} * h, 0);
+    for (const HudOp& op : *entry.hud_ops) {
+        const Picture* picture = op.picture_key != 0 ? native.picture_cache.find(op.picture_key) : nullptr;
+        if (picture == nullptr || picture->empty()) continue;
+        const Pixmap& pixels = picture->pixels;
+        for (uint32_t y = 0; y < pixels.height; ++y) {
+            for (uint32_t x = 0; x < pixels.width; ++x) {
+                const int64_t cx = op.x + int64_t{x}, cy = op.y + int64_t{y};
+                if (cx < 0 || cy < 0 || cx >= w || cy >= h) continue;
+                if (pixels.pixels[(size_t{y} * pixels.width + x) * 4 + pixel_alpha] == 0) continue;
+                uint8_t& n = count[static_cast<size_t>(cy) * w + static_cast<size_t>(cx)];
+                n = static_cast<uint8_t>(std::min(n + 1, 2));
+            }
+        }
+    }
+    std::vector<bool> shown(size_t{w} * scale * h * scale, false);
+    for (uint32_t y = 0; y < h * scale; ++y) {
+        for (uint32_t x = 0; x < w * scale; ++x) shown[size_t{y} * w * scale + x] = count[size_t{y / scale} * w + x / scale] >= 2;
+    }
+    return shown;
+}
 
 TEST_F(GpuHudFrames, EveryFrameOfEveryProgramLooksAsTheCpuRasterDoes) {
     for (const test::CanvasProgram& program : test::canvas_programs()) {
@@ -73,7 +106,8 @@ TEST_F(GpuHudFrames, EveryFrameOfEveryProgramLooksAsTheCpuRasterDoes) {
             if (hud.canvas_table.at(1).hud_ops) ++hud_frames;
             const FramePixels drawn = frame(hud, layer_list({{1, 0, 0, w, h, 1}}));
             const FramePixels reference = frame(cpu, layer_list({{2, 0, 0, w, h, 1}}));
-            const std::string difference = first_difference(drawn, reference, shown_w, shown_h);
+            const std::vector<bool> overlaps = picture_overlaps(hud, 1, program.width, program.height, program.shown_scale);
+            const std::string difference = first_difference(drawn, reference, shown_w, shown_h, overlaps);
             ASSERT_TRUE(difference.empty()) << program.name << ", frame " << f << ": " << difference;
         }
         if (program.deferrable) {

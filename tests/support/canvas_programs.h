@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "canvas/canvas_images.h"
 #include "canvas/canvas_runner.h"
 #include "canvas/native_state.h"
 
@@ -47,6 +48,9 @@ struct CanvasProgram {
     bool sources_follow = false;
     // The screen canvas is shown at this many times its size.
     uint32_t shown_scale = 1;
+    // The frame after whose batches the game reads the whole screen canvas
+    // back (getImageData); -1 for none.
+    int read_back_after = -1;
 };
 
 namespace programs {
@@ -465,14 +469,76 @@ inline std::vector<CanvasProgram> table() {
                     },
                     // The panel covers over a quarter of the canvas.
                     no_sources, true, false});
+
+    // Strokes under clips of two rectangles, which a damage rectangle or a
+    // picture of the heads-up display may hold one of or both.
+    // A cleared canvas, then `draws` under the clip of rectangles a and b
+    // (x,y,w,h each), restored after.
+    const auto under_two_rectangles = [](uint32_t width, uint32_t height, const std::string& a, const std::string& b,
+                                         std::initializer_list<std::string> draws) {
+        std::vector<std::string> c{clear(width, height), op("sv"), op("bp"), op("r", {a}), op("r", {b}), op("clip")};
+        c.insert(c.end(), draws.begin(), draws.end());
+        c.push_back(op("rs"));
+        return c;
+    };
+    list.push_back({"a wide round-capped stroke under two rectangles, a thin line moving beside it", 320, 240,
+                    [=](int f) {
+                        std::vector<std::string> c = under_two_rectangles(
+                            320, 240, "157.5,72,108,87", "120.25,69,34,77",
+                            {op("bp"), op("m", {"228", "156"}), op("q", {"270.83", "170.08", "255.83", "190.08"}),
+                             op("l", {"221.11", "185.67"}), op("l", {"279.14", "161.15"}), op("lc", {str("round")}),
+                             op("lw", {"20"}), op("ss", {str("rgb(45,27,150)")}), op("s")});
+                        c.push_back(op("ss", {str("#f0f0f0")}));
+                        c.push_back(op("lw", {"2"}));
+                        c.push_back(op("bp"));
+                        c.push_back(op("m", {num(196 + 3 * (f % 4)), "128"}));
+                        c.push_back(op("l", {"236", num(146 + 2 * (f % 3))}));
+                        c.push_back(op("l", {num(262 - 2 * (f % 5)), "138"}));
+                        c.push_back(op("s"));
+                        return batch(c);
+                    },
+                    no_sources, true, true});
+    list.push_back({"a still square-capped polyline under two rectangles", 240, 160,
+                    [=](int) {
+                        return batch(under_two_rectangles(
+                            240, 160, "107,43,109,55", "55,60,23,40",
+                            {op("lw", {"3.5"}), op("lc", {str("square")}), op("lj", {str("miter")}),
+                             op("ss", {str("rgb(200,120,40)")}), op("bp"), op("m", {"79", "39"}), op("l", {"51.35", "-7.38"}),
+                             op("l", {"90.84", "46.74"}), op("l", {"34.3", "88"}), op("l", {"70.11", "72.57"}),
+                             op("l", {"29.71", "98.49"}), op("s")}));
+                    },
+                    no_sources, true, true});
+    list.push_back({"a dashed polyline under two rectangles, one of them moving", 240, 160,
+                    [=](int f) {
+                        const std::string moving = std::to_string(static_cast<int>(std::round(49 - 0.5 * f))) + ",34,26,32";
+                        return batch(under_two_rectangles(
+                            240, 160, moving, "129,9,43,25",
+                            {op("ld", {"[10,5]"}), op("lw", {"11"}), op("ss", {str("rgb(30,160,90)")}), op("bp"),
+                             op("m", {"28", "70"}), op("l", {"52", "28"}), op("l", {"70", "62"}), op("l", {"88", "40"}), op("s")}));
+                    },
+                    no_sources, true, true});
+    list.push_back({"a thin stroke under two rectangles that move every frame", 240, 160,
+                    [=](int f) {
+                        const std::string a = num(86.458 + 1.109 * f) + "," + num(78.515 - 0.761 * f) + ",26.158,59.257";
+                        const std::string b = num(89.573 + 1.109 * f) + "," + num(46.931 - 0.761 * f) + ",29.024,24.809";
+                        return batch(under_two_rectangles(
+                            240, 160, a, b,
+                            {op("lw", {"2"}), op("ss", {str("rgb(240,200,60)")}), op("bp"), op("m", {"11.736", "118.6"}),
+                             op("l", {"165.555", "96.564"}), op("l", {"197.266", "135.802"}), op("l", {"76.941", "79.544"}),
+                             op("l", {"85.408", "131.392"}), op("s")}));
+                    },
+                    no_sources, true, true});
     return list;
 }
 
 // Programs made from a seed: a few static shapes with sloped and curved
 // edges (polygons, arcs, ellipses, Bézier and quadratic curves, rounded
-// rectangles, gradients, text, a shape under a round clip), and small
-// things moving past and over them; every box under a quarter of the
-// canvas, so the heads-up display may draw those that begin with a clear.
+// rectangles, gradients, text, a shape under a round clip, dashed and wide
+// strokes, shapes under clips of several rectangles and under skew, text
+// with glyphs from fallback fonts), and small things moving past and over
+// them; every box under a quarter of the canvas, so the heads-up display
+// may draw those that begin with a clear. A third of them read the canvas
+// back in one frame.
 class Dice {
 public:
     explicit Dice(uint64_t seed) : state_(seed) {}
@@ -521,7 +587,91 @@ inline CanvasProgram generated_program(uint64_t seed) {
     for (int i = 0; i < shapes; ++i) {
         const double cx = dice.between(30, w - 30), cy = dice.between(30, h - 30);
         centres.emplace_back(cx, cy);
-        switch (dice.below(10)) {
+        switch (dice.below(15)) {
+            case 10: {  // a dashed polyline
+                const char* dashes[] = {"[4,3]", "[0.5,1.5]", "[0,2]", "[3,2,1]", "[0.25,0.25,0.1]", "[6,3,1,3]"};
+                const char* caps[] = {"butt", "round", "square"};
+                scene.push_back(op("ss", {colour(dice, 0.5)}));
+                scene.push_back(op("lw", {num(dice.between(0.75, 4))}));
+                scene.push_back(op("lc", {str(caps[dice.below(3)])}));
+                scene.push_back(op("ld", {dashes[dice.below(6)]}));
+                scene.push_back(op("bp"));
+                const int points = 2 + dice.below(4);
+                for (int k = 0; k < points; ++k) {
+                    const double x = cx + dice.between(-28, 28), y = cy + dice.between(-28, 28);
+                    scene.push_back(op(k ? "l" : "m", {user(x), user(y)}));
+                }
+                scene.push_back(op("s"));
+                scene.push_back(op("ld", {"[]"}));
+                break;
+            }
+            case 11: {  // a stroke or a fill under a clip of two or three rectangles
+                scene.push_back(op("sv"));
+                scene.push_back(op("bp"));
+                const int rects = 2 + dice.below(2);
+                for (int k = 0; k < rects; ++k) {
+                    // The first around the stroke, the others maybe beyond its reach.
+                    const double whole = dice.below(2) == 0 ? 1 : 0, spread = k == 0 ? 0 : 40;
+                    const double x = cx + dice.between(-30 - spread, 10 + spread), y = cy + dice.between(-30 - spread, 10 + spread);
+                    const double rw = dice.between(8, 30), rh = dice.between(8, 30);
+                    const auto at = [&](double v) { return whole ? std::round(v) : v; };
+                    scene.push_back(op("r", {user(at(x)), user(at(y)), user(at(rw)), user(at(rh))}));
+                }
+                scene.push_back(op("clip"));
+                scene.push_back(op("bp"));
+                scene.push_back(op("m", {user(cx - 28), user(cy + dice.between(-20, 20))}));
+                scene.push_back(op("q", {user(cx + dice.between(-20, 20)), user(cy + dice.between(-30, 30)), user(cx + 28),
+                                         user(cy + dice.between(-20, 20))}));
+                if (dice.below(2) == 0) {
+                    scene.push_back(op("ss", {colour(dice, 0.5)}));
+                    scene.push_back(op("lw", {num(dice.between(1, 24))}));
+                    scene.push_back(op("lc", {str("round")}));
+                    if (dice.below(2) == 0) scene.push_back(op("ld", {"[5,3]"}));
+                    scene.push_back(op("s"));
+                } else {
+                    scene.push_back(op("fs", {colour(dice, 0.5)}));
+                    scene.push_back(op("f", {str("nonzero")}));
+                }
+                scene.push_back(op("rs"));
+                break;
+            }
+            case 12: {  // a stroke whose mitred outline is more than 64 pixels wide
+                const char* caps[] = {"butt", "round", "square"};
+                scene.push_back(op("ss", {colour(dice, 0.4)}));
+                scene.push_back(op("lw", {num(dice.between(12, 17) / ratio)}));
+                scene.push_back(op("lc", {str(caps[dice.below(3)])}));
+                scene.push_back(op("lj", {str("miter")}));
+                if (dice.below(3) == 0) scene.push_back(op("ld", {"[2,1.5]"}));
+                scene.push_back(op("bp"));
+                scene.push_back(op("m", {user(cx - 14), user(cy + dice.between(-10, 10))}));
+                scene.push_back(op("l", {user(cx + dice.between(-6, 6)), user(cy + dice.between(-10, 10))}));
+                scene.push_back(op("l", {user(cx + 14), user(cy + dice.between(-10, 10))}));
+                scene.push_back(op("s"));
+                scene.push_back(op("ld", {"[]"}));
+                break;
+            }
+            case 13: {  // a rectangle and its border under a skew about the centre
+                const double kx = dice.between(-0.6, 0.6), ky = dice.between(-0.4, 0.4);
+                const double ux = cx / ratio, uy = cy / ratio;
+                scene.push_back(op("sv"));
+                scene.push_back(op("x", {"1", num(ky), num(kx), "1", num(-kx * uy), num(-ky * ux)}));
+                scene.push_back(op("fs", {colour(dice, 0.4)}));
+                scene.push_back(op("bp"));
+                scene.push_back(op("r", {user(cx - 18), user(cy - 12), user(36), user(24)}));
+                scene.push_back(op("f", {str("nonzero")}));
+                scene.push_back(op("ss", {colour(dice, 0.5)}));
+                scene.push_back(op("lw", {num(dice.between(1, 3))}));
+                scene.push_back(op("s"));
+                scene.push_back(op("rs"));
+                break;
+            }
+            case 14: {  // text with glyphs the sans-serif face lacks
+                const char* words[] = {"金貨 12", "宝箱", "♥ 3 ♦", "❤ 27"};
+                scene.push_back(op("fs", {colour(dice, 0.6)}));
+                scene.push_back(op("ft", {str(std::to_string(10 + dice.below(3)) + "px sans-serif")}));
+                scene.push_back(op("ftx", {str(words[dice.below(4)]), user(cx - 25), user(cy)}));
+                break;
+            }
             case 0: {  // a polygon
                 scene.push_back(op("fs", {colour(dice, 0.5)}));
                 scene.push_back(op("bp"));
@@ -601,7 +751,7 @@ inline CanvasProgram generated_program(uint64_t seed) {
             case 7: {  // text
                 const char* words[] = {"Level 3", "Gold", "Quest log", "HP 27/40"};
                 scene.push_back(op("fs", {colour(dice, 0.6)}));
-                scene.push_back(op("ft", {str(std::to_string(10 + dice.below(7)) + "px sans-serif")}));
+                scene.push_back(op("ft", {str(std::to_string(10 + dice.below(ratio > 1 ? 4 : 7)) + "px sans-serif")}));
                 scene.push_back(op("ftx", {str(words[dice.below(4)]), user(cx - 30), user(cy)}));
                 break;
             }
@@ -672,13 +822,20 @@ inline CanvasProgram generated_program(uint64_t seed) {
         return batch(c);
     };
     const auto no_sources = [](int) { return std::vector<std::pair<uint32_t, std::string>>{}; };
-    return CanvasProgram{std::move(name), w, h, frame, no_sources, true, clears};
+    CanvasProgram program{std::move(name), w, h, frame, no_sources, true, clears};
+    if (seed % 3 == 0) {
+        program.name += ", read back";
+        program.read_back_after = 11;
+    }
+    return program;
 }
 
 }  // namespace programs
 
-// The fixed seeds of the generated programs.
-inline constexpr uint64_t program_seeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+// The fixed seeds of the generated programs; 661 strokes under a clip of
+// two rectangles, one beyond the stroke's reach.
+inline constexpr uint64_t program_seeds[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                             14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 661};
 
 inline std::vector<CanvasProgram> canvas_programs() {
     std::vector<CanvasProgram> list = programs::table();
@@ -699,6 +856,7 @@ inline void render_program_frame(NativeState& native, uint32_t id, const CanvasP
     if (!program.sources_follow) send_sources();
     render_canvas(native, id, program.width, program.height, program.frame(frame));
     if (program.sources_follow) send_sources();
+    if (frame == program.read_back_after) (void)read_canvas_pixels(native, id, 0, 0, program.width, program.height);
 }
 
 }  // namespace qz::test

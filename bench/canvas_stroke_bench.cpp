@@ -1,0 +1,91 @@
+// Strokes on a 480 × 300 canvas redrawn whole every frame (no damage
+// rectangles, no GPU heads-up display), the scene moving a pixel a frame:
+// the milliseconds of the whole QZN.c2d call per frame, median of 300
+// frames after 30 to warm up, for four scenes of everyday strokes; and
+// the seconds of one frame of wide dashed strokes (width 250, dashes of a
+// fraction of a pixel), median of 3. Beside each, the figures measured on
+// this machine for the same scenes: with every stroke anti-aliased
+// coarsely as it is (the way before dashed strokes were kept from writing
+// past cairo's row of spans: unsafe for the wide dashed strokes, not
+// measured there), with strokes anti-aliased finely wherever their outline
+// could be 64 pixels wide (the way that kept them from it, before the
+// marker), and by headless Chromium's software canvas
+// (bench/canvas_stroke_chromium.js, median of 3 runs).
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench_figures.h"
+#include "canvas/canvas_runner.h"
+#include "canvas/native_state.h"
+#include "canvas_stroke_scenes.h"
+
+namespace {
+
+constexpr uint32_t canvas_id = 1;
+constexpr int warm_up = 30;
+constexpr int timed = 300;
+
+void redraw_whole(qz::NativeState& native) {
+    native.partial_allowed = false;
+    native.gpu_hud_allowed = false;
+}
+
+double scene_ms(const qz::bench::StrokeScene& scene) {
+    qz::NativeState native;
+    redraw_whole(native);
+    std::vector<double> ms;
+    for (int frame = 0; frame < warm_up + timed; ++frame) {
+        const std::string batch = scene.batch(frame);
+        const auto start = std::chrono::steady_clock::now();
+        qz::render_canvas(native, canvas_id, qz::bench::stroke_scene_width, qz::bench::stroke_scene_height, batch);
+        if (frame >= warm_up) ms.push_back(qz::bench::ms_since(start));
+    }
+    return qz::bench::median(ms);
+}
+
+double frame_ms(const std::string& batch) {
+    std::vector<double> ms;
+    for (int run = 0; run < 3; ++run) {
+        qz::NativeState native;
+        redraw_whole(native);
+        const auto start = std::chrono::steady_clock::now();
+        qz::render_canvas(native, canvas_id, qz::bench::stroke_scene_width, qz::bench::stroke_scene_height, batch);
+        ms.push_back(qz::bench::ms_since(start));
+    }
+    return qz::bench::median(ms);
+}
+
+// Measured on this machine, medians of 3 runs; 0 where not measured.
+struct Recorded {
+    double coarse;    // every stroke coarsely as it is
+    double fine;      // finely where the outline could be 64 px wide
+    double chromium;  // Chromium's software canvas
+};
+constexpr Recorded recorded_scenes[] = {{2.87, 5.04, 3.90}, {0.32, 0.88, 0.60}, {1.40, 2.52, 2.10}, {0.93, 2.74, 2.10}};
+constexpr Recorded recorded_wide[] = {{0, 440, 160}, {0, 870, 310}, {0, 1720, 610}, {0, 5630, 1370}};
+
+void print(const char* name, double now, const Recorded& r) {
+    std::printf("  %-48s %8.2f %8.2f %8.2f %8.2f %6.2f\n", name, now, r.coarse, r.fine, r.chromium,
+                r.chromium > 0 ? now / r.chromium : 0.0);
+}
+
+}  // namespace
+
+int main() {
+    std::printf("strokes, 480x300 redrawn whole every frame: c2d ms per frame, median of %d\n", timed);
+    std::printf("  %-48s %8s %8s %8s %8s %6s\n", "scene", "now", "coarse", "fine", "Chromium", "ratio");
+    const auto& scenes = qz::bench::stroke_scenes();
+    for (size_t i = 0; i < scenes.size(); ++i) print(scenes[i].name, scene_ms(scenes[i]), recorded_scenes[i]);
+    std::printf("wide dashed strokes, width 250: ms for one frame\n");
+    const int counts[] = {8, 16, 32};
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string name = std::to_string(counts[i]) + " lines of 400 px, [0.25,0.25,0.1], square caps";
+        print(name.c_str(), frame_ms(qz::bench::wide_dashed_lines(counts[i])), recorded_wide[i]);
+    }
+    print("a 400-point polyline, dash [3,2,1]", frame_ms(qz::bench::wide_dashed_polyline()), recorded_wide[3]);
+    return 0;
+}

@@ -1,0 +1,315 @@
+// Strokes wider than cairo's coarse rasterizer's own room for spans, drawn
+// coarsely with a marker past their outline (on the target, or on a
+// coverage surface beside it), and dashes whose square caps close their
+// gaps drawn as one line. The marker leaves every pixel of the stroke as
+// cairo draws it without; strokes of every dash, cap, join, width,
+// transform and clip draw without writing past cairo's row of spans
+// (tests/CMakeLists.txt runs them once more under glibc's checking
+// allocator, which aborts on such a write).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "batch_runs.h"
+#include "canvas/cairo_handles.h"
+#include "canvas/canvas_raster.h"
+#include "canvas/square_dashes.h"
+#include "canvas/stroke_raster.h"
+
+namespace qz {
+namespace {
+
+using test::number;
+
+DevicePath polyline(const std::vector<std::pair<double, double>>& points) {
+    DevicePath path;
+    path.bounds = PathBounds{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (size_t i = 0; i < points.size(); ++i) {
+        const auto [x, y] = points[i];
+        path.verbs.push_back(i == 0 ? PathVerb::move : PathVerb::line);
+        path.coords.insert(path.coords.end(), {x, y});
+        path.bounds = {std::min(path.bounds.left, x), std::min(path.bounds.top, y), std::max(path.bounds.right, x),
+                       std::max(path.bounds.bottom, y)};
+    }
+    return path;
+}
+
+DevicePath rectangles(const std::vector<PathBounds>& rects) {
+    DevicePath path;
+    path.bounds = PathBounds{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const PathBounds& r : rects) {
+        path.verbs.insert(path.verbs.end(), {PathVerb::move, PathVerb::line, PathVerb::line, PathVerb::line, PathVerb::close});
+        path.coords.insert(path.coords.end(), {r.left, r.top, r.right, r.top, r.right, r.bottom, r.left, r.bottom});
+        path.bounds = {std::min(path.bounds.left, r.left), std::min(path.bounds.top, r.top),
+                       std::max(path.bounds.right, r.right), std::max(path.bounds.bottom, r.bottom)};
+    }
+    return path;
+}
+
+DevicePath circle(double cx, double cy, double r) {
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i <= 48; ++i) points.emplace_back(cx + r * std::cos(i * M_PI / 24), cy + r * std::sin(i * M_PI / 24));
+    DevicePath path = polyline(points);
+    path.verbs.push_back(PathVerb::close);
+    return path;
+}
+
+constexpr uint32_t width = 320, height = 200;
+const PathBounds anywhere{-1e4, -1e4, 1e4, 1e4};
+
+// The clips the marker is placed under: none, one rectangle off whole
+// pixels, two and three rectangles, a circle, a rectangle inside a circle.
+ClipChain clip_of(int kind) {
+    const auto chain = [](DevicePath path, ClipChain outer = nullptr) {
+        return std::make_shared<const ClipPath>(ClipPath{std::move(path), std::move(outer), 1});
+    };
+    switch (kind) {
+        case 1: return chain(rectangles({{10.5, 12.25, 300.75, 190.5}}));
+        case 2: return chain(rectangles({{4.5, 20, 150.25, 180.5}, {160.5, 8.75, 316, 150}}));
+        case 3: return chain(rectangles({{4.5, 20, 100.25, 180.5}, {110, 8.75, 200, 150}, {210.5, 30, 316, 196}}));
+        case 4: return chain(circle(160, 100, 95.5));
+        case 5: return chain(rectangles({{40.5, 30.5, 280.5, 170.5}}), chain(circle(160, 100, 150)));
+        default: return nullptr;
+    }
+}
+
+struct Drawn {
+    CairoSurface surface;
+    int stride;
+    uint8_t* data;
+};
+
+// The stroke drawn coarsely on a transparent A8 surface of the given
+// box (target coordinates) under the clip, with the marker or without.
+Drawn coverage(const DevicePath& path, const StrokeSettings& stroke, const AffineTransform& t, const ClipChain& clip,
+               const PixelRect& box, const StrokeMarker* marker) {
+    CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, box.x1 - box.x0, box.y1 - box.y0));
+    {
+        CairoContext context = raster_context(surface.get());
+        cairo_t* cr = context.get();
+        cairo_translate(cr, -box.x0, -box.y0);
+        clip_to_chain(cr, clip, anywhere);
+        append_fitted_path(cr, path, anywhere, false);
+        if (marker != nullptr) {
+            cairo_move_to(cr, marker->x0, marker->y0);
+            cairo_line_to(cr, marker->x1, marker->y1);
+        }
+        set_stroke_style(cr, stroke, t, CAIRO_ANTIALIAS_FAST);
+        cairo_stroke(cr);
+    }
+    cairo_surface_flush(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    uint8_t* data = cairo_image_surface_get_data(surface.get());
+    return Drawn{std::move(surface), stride, data};
+}
+
+// Strokes whose rows hold few runs of coverage, so that cairo draws them
+// coarsely without a marker within its room: a few segments, solid or with
+// long dashes, of any width, across the target or within it.
+TEST(StrokeMarker, LeavesEveryPixelOfTheStrokeAsCairoDrawsItWithout) {
+    const AffineTransform transforms[] = {
+        {1, 0, 0, 1, 0, 0}, {1.5f, 0, 0, 1.5f, 0, 0}, {0.9f, 0.3f, -0.3f, 0.9f, 20, -10}, {1, 0.1f, 0.4f, 1, -30, 0}};
+    std::mt19937 random(45);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int on_target = 0, on_scratch = 0;
+    for (int i = 0; i < 600; ++i) {
+        const AffineTransform& t = transforms[random() % std::size(transforms)];
+        const bool across = random() % 3 == 0;
+        std::vector<std::pair<double, double>> points;
+        const int count = 2 + static_cast<int>(random() % 3);
+        const double left = across ? -20 : 20 + 120 * unit(random), span = across ? 380 : 40 + 110 * unit(random);
+        for (int p = 0; p < count; ++p) points.emplace_back(left + span * p / (count - 1), 30 + 140 * unit(random));
+        const DevicePath path = polyline(points);
+        StrokeSettings stroke;
+        stroke.width = i % 4 == 0 ? 0.3 + unit(random) : 1 + 30 * unit(random);
+        stroke.cap = static_cast<LineCap>(random() % 3);
+        stroke.join = random() % 2 ? LineJoin::round : LineJoin::miter;
+        if (random() % 2) stroke.dash = {12 + 10 * unit(random), 6 + 6 * unit(random)};
+        const int clip_kind = static_cast<int>(random() % 6);
+        const ClipChain clip = clip_of(clip_kind);
+        const StrokeRaster plan = plan_stroke_raster(path, stroke, t, clip, 0, width, height, false);
+        if (!plan.marker) continue;
+        const StrokeMarker& marker = *plan.marker;
+        const PixelRect target{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+        // On a coverage surface the stroke is drawn without the clip, and
+        // compared with cairo's drawing on a surface of that size.
+        const ClipChain& drawn_under = plan.scratch ? nullptr : clip;
+        const PixelRect box = plan.scratch ? *plan.scratch : target;
+        const Drawn plain = coverage(path, stroke, t, drawn_under, box, nullptr);
+        const Drawn marked = coverage(path, stroke, t, drawn_under, box, &marker);
+        ++(plan.scratch ? on_scratch : on_target);
+        int differing = 0;
+        std::string first;
+        for (int32_t y = box.y0; y < box.y1; ++y) {
+            for (int32_t x = box.x0; x < box.x1; ++x) {
+                if (x >= marker.box.x0 && x < marker.box.x1 && y >= marker.box.y0 && y < marker.box.y1) continue;
+                const uint8_t want = plain.data[(y - box.y0) * plain.stride + (x - box.x0)];
+                const uint8_t got = marked.data[(y - box.y0) * marked.stride + (x - box.x0)];
+                if (got != want && differing++ == 0) {
+                    first = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(got) + " want " +
+                            std::to_string(want);
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << "stroke " << i << " (clip " << clip_kind << (plan.scratch ? ", on a scratch" : "")
+                                << "), first at " << first;
+    }
+    // Both ways are reached.
+    EXPECT_GT(on_target, 50);
+    EXPECT_GT(on_scratch, 50);
+}
+
+// Each program: a canvas of 320 x 200, a transform, a clip and 1 to 3
+// strokes of one dash, cap, join and width.
+std::string wide_dense_program(std::mt19937& random) {
+    static const char* dashes[] = {"[0.5,1.5]", "[0,2]", "[0.1,0.3]", "[0.25,0.25,0.1]", "[3,2,1]",
+                                   "[1,0.5,0.25]", "[4,3]", "[]"};
+    static const char* caps[] = {"butt", "round", "square"};
+    static const char* joins[] = {"miter", "round", "bevel"};
+    static const double widths[] = {0.3, 0.75, 2, 6, 20, 64, 120, 250};
+    static const char* transforms[] = {"1,0,0,1,0,0", "1.5,0,0,1.5,0,0", "2,0,0,2,-40,-20", "0.8,0.6,-0.6,0.8,90,-40",
+                                       "1,0.2,0.5,1,-40,0", "0.7,0,0,1.3,10,0"};
+    static const char* clips[] = {
+        "",
+        R"(["bp"],["r",10.5,12.25,290.25,178.25],["clip"],)",
+        R"(["bp"],["r",4.5,20,145.75,160.5],["r",160.5,8.75,155.5,141.25],["clip"],)",
+        R"(["bp"],["r",4,20,96,160],["r",110,8,90,142],["r",210.5,30,105.5,166],["clip"],)",
+        R"(["bp"],["a",160,100,95.5,0,6.283185307179586,false],["clip"],)",
+        R"(["bp"],["r",0,0,320,100],["r",0,100,160,100],["clip"],["bp"],["r",20.5,10,280,170],["clip"],)",
+    };
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::string text = "[";
+    text += clips[random() % std::size(clips)];
+    const double line_width = widths[random() % std::size(widths)];
+    text += R"(["tf",)" + std::string(transforms[random() % std::size(transforms)]) + R"x(],["ss","rgba(200,220,255,0.7)"],["lw",)x" +
+            number(line_width) + R"(],["lc",")" + caps[random() % 3] + R"("],["lj",")" +
+            joins[random() % 3] + R"("],["ld",)" + dashes[random() % std::size(dashes)] + "]";
+    const int strokes = 1 + static_cast<int>(random() % 3);
+    for (int s = 0; s < strokes; ++s) {
+        text += R"(,["bp"])";
+        switch (random() % 5) {
+            case 4: {  // a level line, whose rows cross every dash
+                const double x0 = -20 + 120 * unit(random), y0 = 10 + 180 * unit(random), length = 70 + 300 * unit(random);
+                text += R"(,["m",)" + number(x0) + "," + number(y0) + R"(],["l",)" + number(x0 + length) + "," +
+                        number(y0 + unit(random)) + "]";
+                break;
+            }
+            case 0: {  // a line, maybe across the canvas
+                const double x0 = -40 + 400 * unit(random), y0 = -20 + 240 * unit(random);
+                const double x1 = -40 + 400 * unit(random), y1 = -20 + 240 * unit(random);
+                text += R"(,["m",)" + number(x0) + "," + number(y0) + R"(],["l",)" + number(x1) + "," + number(y1) + "]";
+                break;
+            }
+            case 1: {  // a polyline of up to 40 points, up to 6 when wide
+                const int n = 3 + static_cast<int>(random() % (line_width > 50 ? 4 : 38));
+                for (int p = 0; p < n; ++p) {
+                    text += std::string(p == 0 ? R"(,["m",)" : R"(,["l",)") + number(-20 + 360 * unit(random)) + "," +
+                            number(-10 + 220 * unit(random)) + "]";
+                }
+                break;
+            }
+            case 2:  // an arc
+                text += R"(,["a",)" + number(40 + 240 * unit(random)) + "," + number(30 + 140 * unit(random)) + "," +
+                        number(5 + 150 * unit(random)) + "," + number(6 * unit(random)) + "," + number(6.3 * unit(random)) +
+                        ",false]";
+                break;
+            default:  // a curve, closed
+                text += R"(,["m",)" + number(30 * unit(random)) + "," + number(200 * unit(random)) + R"(],["bc",)" +
+                        number(320 * unit(random)) + "," + number(200 * unit(random)) + "," + number(320 * unit(random)) +
+                        "," + number(200 * unit(random)) + "," + number(320 * unit(random)) + "," +
+                        number(200 * unit(random)) + R"(],["cp"])";
+        }
+        text += R"(,["s"])";
+    }
+    return text + "]";
+}
+
+TEST(WideDenseStrokes, OfEveryDashCapJoinWidthTransformAndClipDrawWithoutOverrunningCairosRowOfSpans) {
+    std::mt19937 random(4545);
+    size_t inked_programs = 0;
+    for (int i = 0; i < 240; ++i) {
+        const std::string program = wide_dense_program(random);
+        test::Canvas canvas;
+        canvas.width = width;
+        canvas.height = height;
+        canvas.target = Pixmap::transparent(width, height);
+        canvas.run(program);
+        size_t inked = 0;
+        for (size_t p = pixel_alpha; p < canvas.target.pixels.size(); p += 4) inked += canvas.target.pixels[p] > 0;
+        inked_programs += inked > 0;
+    }
+    // Nearly every program draws (some strokes lie outside their clip).
+    EXPECT_GT(inked_programs, 180u);
+}
+
+// Square-capped dashes whose gaps are narrower than the line cover what
+// the one line does: cairo's pixels of the dashes and of the line agree
+// but for the few levels cairo's rounding of each dash adds to its edges.
+TEST(SquareDashes, CoverWhatTheirOneLineCovers) {
+    const AffineTransform transforms[] = {{1, 0, 0, 1, 0, 0}, {0.8f, 0.6f, -0.6f, 0.8f, 90, -40}, {1, 0.2f, 0.5f, 1, -40, 0}};
+    const std::vector<double> dashes[] = {{0.25, 0.25, 0.1, 0.25, 0.25, 0.1}, {0, 2}, {3, 2.5}, {1, 0.5}};
+    const double widths[] = {3, 12, 250};
+    std::mt19937 random(77);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int merged = 0;
+    for (const AffineTransform& t : transforms) {
+        for (const std::vector<double>& dash : dashes) {
+            for (double w : widths) {
+                const DevicePath path = polyline({{20 + 100 * unit(random), 20 + 160 * unit(random)},
+                                                  {180 + 120 * unit(random), 20 + 160 * unit(random)}});
+                StrokeSettings stroke;
+                stroke.width = w;
+                stroke.cap = LineCap::square;
+                stroke.dash = dash;
+                const std::optional<DevicePath> solid = solid_square_dashes(path, stroke, t);
+                bool gaps_closed = true;
+                for (size_t i = 1; i < dash.size(); i += 2) gaps_closed = gaps_closed && dash[i] < w;
+                ASSERT_EQ(solid.has_value(), gaps_closed) << "width " << w;
+                if (!solid) continue;
+                ++merged;
+                StrokeSettings line = stroke;
+                line.dash.clear();
+                const auto draw = [&](const DevicePath& p, const StrokeSettings& s) {
+                    CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+                    CairoContext context = raster_context(surface.get());
+                    append_fitted_path(context.get(), p, anywhere, false);
+                    set_stroke_style(context.get(), s, t, CAIRO_ANTIALIAS_DEFAULT);
+                    cairo_stroke(context.get());
+                    cairo_surface_flush(surface.get());
+                    const uint8_t* data = cairo_image_surface_get_data(surface.get());
+                    const int stride = cairo_image_surface_get_stride(surface.get());
+                    std::vector<uint8_t> pixels;
+                    for (uint32_t y = 0; y < height; ++y) pixels.insert(pixels.end(), data + y * stride, data + y * stride + width);
+                    return pixels;
+                };
+                const std::vector<uint8_t> dashed = draw(path, stroke), one = draw(*solid, line);
+                // cairo rounds each dash's sides to its fixed point apart, so
+                // the edge pixels of the dashes wobble around the line's.
+                int most = 0;
+                for (size_t i = 0; i < dashed.size(); ++i) most = std::max(most, std::abs(dashed[i] - one[i]));
+                EXPECT_LE(most, 20) << "width " << w << ", dash of " << dash.size();
+            }
+        }
+    }
+    EXPECT_GT(merged, 10);
+    // A polyline, a round cap and a gap as wide as the line keep their dashes.
+    StrokeSettings stroke;
+    stroke.width = 4;
+    stroke.cap = LineCap::square;
+    stroke.dash = {1, 4};
+    EXPECT_FALSE(solid_square_dashes(polyline({{0, 0}, {100, 0}}), stroke, transforms[0]));
+    stroke.dash = {1, 3.5};
+    EXPECT_TRUE(solid_square_dashes(polyline({{0, 0}, {100, 0}}), stroke, transforms[0]));
+    EXPECT_FALSE(solid_square_dashes(polyline({{0, 0}, {100, 0}, {100, 50}}), stroke, transforms[0]));
+    stroke.cap = LineCap::round;
+    EXPECT_FALSE(solid_square_dashes(polyline({{0, 0}, {100, 0}}), stroke, transforms[0]));
+}
+
+}  // namespace
+}  // namespace qz
