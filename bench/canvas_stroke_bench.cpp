@@ -68,9 +68,16 @@ struct Recorded {
 constexpr Recorded recorded_scenes[] = {{2.87, 5.04, 3.90}, {0.32, 0.88, 0.60}, {1.40, 2.52, 2.10}, {0.93, 2.74, 2.10}};
 constexpr Recorded recorded_wide[] = {{0, 440, 160}, {0, 870, 310}, {0, 1720, 610}, {0, 5630, 1370}};
 
+// A recorded figure, or a dash where none was measured.
+std::string figure(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", ms);
+    return ms > 0 ? text : "-";
+}
+
 void print(const char* name, double now, const Recorded& r) {
-    std::printf("  %-48s %8.2f %8.2f %8.2f %8.2f %6.2f\n", name, now, r.coarse, r.fine, r.chromium,
-                r.chromium > 0 ? now / r.chromium : 0.0);
+    std::printf("  %-48s %8.2f %8s %8s %8s %6s\n", name, now, figure(r.coarse).c_str(), figure(r.fine).c_str(),
+                figure(r.chromium).c_str(), figure(r.chromium > 0 ? now / r.chromium : 0).c_str());
 }
 
 }  // namespace
