@@ -102,7 +102,7 @@ function replacedSource(el) {
 
 function paintBorders(ctx, el, box, r) {
   const sides = bordersOf(el);
-  const colorOf = (b) => (b.c === 'currentColor' ? el._c.color : b.c);
+  const colorOf = (b) => (isCurrentColor(b.c) ? el._c.color : b.c);
   const [t, right, bottom, left] = sides;
   if (t.w > 0 && sides.every((b) => b.w === t.w && b.c === t.c)) {
     ctx.lineWidth = t.w;

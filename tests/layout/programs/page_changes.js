@@ -668,6 +668,38 @@
         ['the panel moves, then the box into it', 'rects', (r) => { q(r, '#s29').appendChild(q(r, '#a29')); q(r, '#in29').appendChild(q(r, '#x29')); }],
       ],
     },
+    {
+      // A colour that the canvas cannot read is dropped as a browser drops
+      // the declaration: what is painted never depends on what was painted
+      // before.
+      name: 'colours the canvas cannot read',
+      css: '.box32 { position: absolute; top: 40px; width: 60px; height: 40px } .t32 { position: absolute; left: 20px; top: 200px;' +
+        ' font: 14px/18px sans-serif }',
+      html: '<div class="box32" id="g32" style="left:20px;background:rgb(51,204,51)"></div>' +
+        '<div class="box32" id="b32" style="left:100px;background:#36c"></div>' +
+        '<button id="btn32" style="position:absolute;left:200px;top:40px;width:80px;height:30px">Go</button>' +
+        '<div class="box32" id="d32" style="left:300px;background:#c33"></div>' +
+        '<div class="box32" id="h32" style="left:380px;top:100px;background:#fc0"></div>' +
+        '<div class="t32" style="color:#fc0">gold <span id="sp32">text</span> here</div>' +
+        '<div id="e32" style="position:absolute;left:400px;top:40px;width:60px;height:40px;border:9px solid #a0a"></div>' +
+        '<svg id="svg32" style="position:absolute;left:20px;top:300px;width:96px;height:96px" viewBox="0 0 24 24">' +
+        '<polyline id="p32" points="2 2 22 2 22 22" fill="none" stroke="#fc0" stroke-width="3"/></svg>',
+      steps: [
+        ['an unreadable background', 'rects', (r) => { q(r, '#b32').style.background = 'bogus'; }],
+        ['a background of five hexadecimal digits', 'rects', (r) => { q(r, '#h32').style.background = '#12345'; }],
+        ['the box before it changes colour', 'rects', (r) => { q(r, '#g32').style.background = '#33c'; }],
+        ['a variable, which is not read', 'rects', (r) => { q(r, '#g32').style.background = 'var(--panel)'; }],
+        ['a length as a background after a button', 'rects', (r) => { q(r, '#d32').style.background = '4px'; }],
+        ['an unreadable text colour takes the inherited one', 'none', (r) => { q(r, '#sp32').style.color = 'bogus'; }],
+        ['the inherited colour changes', 'rects', (r) => { q(r, '#sp32').parentNode.style.color = '#0cf'; }],
+        ['a stroke width of 0 after a wide border', 'rects', (r) => { q(r, '#p32').setAttribute('stroke-width', '0'); }],
+        ['the stroke back', 'rects', (r) => { q(r, '#p32').setAttribute('stroke-width', '2'); }],
+        ['an unreadable stroke', 'rects', (r) => { q(r, '#p32').setAttribute('stroke', 'bogus'); }],
+        ['an unreadable border colour', 'rects', (r) => { q(r, '#e32').style.borderColor = 'bogus'; }, { samePicture: true }],
+        ['an unreadable border', 'rects', (r) => { q(r, '#e32').style.border = '9px solid bogus'; }],
+        ['the button given an unreadable background', 'rects', (r) => { q(r, '#btn32').style.background = '#1234x'; }, { samePicture: true }],
+      ],
+    },
   ];
   // The STYLE elements of the page of rules added while it runs, by way.
   const bodySheets = {};

@@ -99,6 +99,57 @@
   __layoutPaint(again.getContext('2d'), document.body, 800, 600);
   check('a flex or grid container\'s own text is laid out and painted', ops(again._cmds, ['ftx']).map((c) => c.slice(1, 3).join(',')).join(' | '));
 
+  // Page painting's colour reader says what the canvas reads: each text
+  // set as a fill after a known colour either paints itself or leaves that
+  // colour, as the reader answers.
+  const colourTexts = ['red', ' RED ', 'red\u00a0', '\ufeffred', 'blac\u212a', 'steelblue', 'currentColor', 'transparent', 'TRANSPARENT',
+    '', '4px', 'var(--panel)', '#123', '#1234', '#12345', '#123456', '#1234567', '#12345678', '#1g2h3', '# a b c', '#',
+    'rgb(1,2,3)', 'rgb(300,0,0)', 'rgb(-1,0,0)', 'rgb(-0,0,0)', 'rgb(a,b,c)', 'rgb(1,2)', 'rgb(1 2 3 / 50%)', 'rgba(0,0,0,nan)',
+    'rgba(0,0,0,NaN)', 'rgb(inf,0,0)', 'rgb(1e2,0,0)', 'rgb(1e3,0,0)', 'rgb(1.,2.,3.)', 'rgb(+5,+.5e1,5)', 'rgb(100%,0%,0%)',
+    'rgb(101%,0,0)', 'rgb(1,2,3', 'rgbx(1,2,3)', 'rg(1,2,3)', 'hsl(120deg 100% 25%)', 'hsla(x)', 'hsl(1,2)', 'hs(1,2,3)',
+    'linear-gradient(red, blue)', 'rgb(0x10,0,0)', 'rgb(1,2,3) extra', '\u2003#fff\u3000'];
+  const probe = document.createElement('canvas');
+  probe.width = colourTexts.length;
+  probe.height = 1;
+  const probeContext = probe.getContext('2d');
+  colourTexts.forEach((text, i) => {
+    probeContext.fillStyle = 'rgb(7, 77, 177)';
+    probeContext.fillStyle = text;
+    probeContext.fillRect(i, 0, 1, 1);
+  });
+  const probePixels = probeContext.getImageData(0, 0, colourTexts.length, 1).data;
+  const readByCanvas = colourTexts.map((text, i) => !(probePixels[4 * i] === 7 && probePixels[4 * i + 1] === 77 &&
+    probePixels[4 * i + 2] === 177 && probePixels[4 * i + 3] === 255));
+  check('the colours page painting takes as read are those the canvas reads', [
+    colourTexts.filter((text, i) => __layoutProbe.canvasReadsColor(text) !== readByCanvas[i]),
+    colourTexts.filter((text, i) => readByCanvas[i]).length]);
+
+  // A colour that the canvas cannot read is dropped as a browser drops
+  // the declaration: the fill never takes the colour of the drawing before.
+  p = paintPage('<div style="height:10px;background:rgb(51, 204, 51)"></div>' +
+    '<div style="height:10px;background:bogus"></div><div style="height:10px;background:#12345"></div>' +
+    '<div style="height:10px;background:var(--panel)"></div><div style="height:10px;background:4px"></div>' +
+    '<div style="height:10px;background:bogus;background-color:rgb(1, 2, 3)"></div>' +
+    '<div style="height:10px;color:rgb(4, 5, 6);background:currentColor"></div><button style="background:bogus">b</button>' +
+    '<div style="height:10px;box-shadow:0px 2px 8px #12345;background:rgb(7, 8, 9)"></div>');
+  check('backgrounds and shadows the canvas cannot read paint nothing', fills(p.cmds).join(' ') + ' / ' + ops(p.cmds, ['sc']).length);
+  p = paintPage('<div style="color:rgb(0, 255, 0)">a<span style="color:bogus">b</span><span style="color:currentColor">c</span>' +
+    '<b style="color:#12345;text-shadow:1px 1px 1px #12345">d</b></div>' +
+    '<div style="text-shadow:1px 1px 2px rgb(9, 9, 9)">e<span style="text-shadow:2px 2px 2px bogus">f</span></div>');
+  check('text colours and shadows the canvas cannot read are inherited', ops(p.cmds, ['fs', 'sc', 'ftx']).map((c) => c.slice(0, 2).join(',')).join(' | '));
+  p = paintPage('<div id="b1" style="width:20px;height:10px;border:2px solid bogus"></div>' +
+    '<div id="b2" style="width:20px;height:10px;border:1px solid rgb(1, 1, 1);border-top:3px solid bogus"></div>' +
+    '<div id="b3" style="width:20px;height:10px;border:2px solid rgb(2, 2, 2);border-color:bogus"></div>' +
+    '<div id="b4" style="width:20px;height:10px;border:thin solid rgb(3, 3, 3)"></div>');
+  check('a border whose colour the canvas cannot read is dropped', ['b1', 'b2', 'b3', 'b4'].map((id) => p.root.querySelector('#' + id)._box.w).join(',') +
+    ' / ' + ops(p.cmds, ['ss', 'lw', 'lj']).map((c) => c.join(',')).join(' | '));
+  p = paintPage('<div style="width:20px;height:20px;border:9px solid red"></div>' +
+    '<svg style="width:24px;height:24px" viewBox="0 0 24 24" stroke="rgb(1, 2, 3)"><polyline points="1 1 9 9" stroke-width="0"/>' +
+    '<polyline points="2 2 9 9" stroke="bogus" stroke-width="2"/><polyline points="3 3 9 9" stroke-width="abc" fill="bogus"/>' +
+    '<g stroke="none"><polyline points="4 4 9 9" stroke="bogus"/></g></svg>');
+  check('SVG strokes of width 0 draw none; unreadable strokes and fills are inherited',
+    ops(p.cmds, ['ss', 'lw', 's', 'fs', 'f']).map((c) => c.join(',')).join(' | '));
+
   // Hit boxes through the UI layer.
   document.body.replaceChildren();
   document.body.innerHTML = '<div style="font: 16px/20px sans-serif; width: 800px; height: 600px">' +
