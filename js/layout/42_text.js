@@ -62,8 +62,8 @@ function characterCount(text) {
   return count;
 }
 
-// The width of a text in CSS pixels, letter spacing included.
-function tw(c, text) {
+// The width of a text as measured, without letter spacing.
+function naturalWidth(c, text) {
   // A computed style does not change once made: its font text is kept.
   const font = c._font || (c._font = fontStr(c));
   let widths = widthCache.get(font);
@@ -82,6 +82,40 @@ function tw(c, text) {
     widths.set(text, width);
     widthCount++;
   }
+  return width;
+}
+
+// The letter spacing of a computed style in CSS pixels; 0 when none.
+function letterSpacingOf(c) {
   const spacing = parseFloat(c.letterSpacing);
-  return Number.isFinite(spacing) && spacing !== 0 ? width + spacing * characterCount(text) : width;
+  return Number.isFinite(spacing) ? spacing : 0;
+}
+
+// The width of a text in CSS pixels, letter spacing included (after every
+// character, as browsers add it).
+function tw(c, text) {
+  const width = naturalWidth(c, text);
+  const spacing = letterSpacingOf(c);
+  return spacing !== 0 ? width + spacing * characterCount(text) : width;
+}
+
+// A letter-spaced text as it is drawn: each code point at the width of
+// the text before it plus the spacing after each character before it.
+// Answers the code points, their offsets from the text's start, and the
+// span from the leftmost start to the rightmost end of a character (a
+// negative spacing can draw characters left of the start).
+function spacedCharacters(c, text, spacing) {
+  const points = Array.from(text);
+  const offsets = [];
+  let prefix = '';
+  let left = 0;
+  let right = 0;
+  for (let k = 0; k < points.length; k++) {
+    const offset = naturalWidth(c, prefix) + k * spacing;
+    offsets.push(offset);
+    left = Math.min(left, offset);
+    right = Math.max(right, offset + naturalWidth(c, points[k]));
+    prefix += points[k];
+  }
+  return { points, offsets, left, right };
 }

@@ -210,6 +210,15 @@ function paintText(ctx, m, el, hits, pe, box, marks) {
         const w = tw(c, text);
         if (w > item.w) drawn = { c, x: item.x, y: item.y, w, h: item.h };
       }
+      // Letter-spaced text is drawn a character at a time, where its
+      // width puts each; what it touches is where they are drawn.
+      const spacing = letterSpacingOf(c);
+      const spaced = spacing !== 0 ? spacedCharacters(c, text, spacing) : null;
+      if (spaced) {
+        const x0 = Math.min(drawn.x, item.x + spaced.left);
+        const x1 = Math.max(drawn.x + drawn.w, item.x + spaced.right);
+        drawn = { c, x: x0, y: item.y, w: x1 - x0, h: item.h };
+      }
       if (drawing) {
         ctx.font = c._font || (c._font = fontStr(c));
         ctx.fillStyle = c.color;
@@ -222,7 +231,14 @@ function paintText(ctx, m, el, hits, pe, box, marks) {
           ctx.shadowColor = 'rgba(0,0,0,0)';
           ctx.shadowBlur = 0;
         }
-        ctx.fillText(text, item.x, item.y + item.h / 2 + c.fontSize * 0.04);
+        const baseline = item.y + item.h / 2 + c.fontSize * 0.04;
+        if (spaced) {
+          for (let k = 0; k < spaced.points.length; k++) {
+            if (!BLANK_ONLY.test(spaced.points[k])) ctx.fillText(spaced.points[k], item.x + spaced.offsets[k], baseline);
+          }
+        } else {
+          ctx.fillText(text, item.x, baseline);
+        }
       }
       const grow = 2 + (shadow ? Math.abs(shadow.x) + Math.abs(shadow.y) + 2 * shadow.blur : 0);
       const touched = textRect(m, drawn, grow);

@@ -669,6 +669,30 @@
       ],
     },
     {
+      // Letter-spaced text is drawn where its width puts each character:
+      // with a negative spacing its ink stays inside what it was measured
+      // to take, so that a repaint of its place takes all of it.
+      name: 'negative letter spacing',
+      css: '.hud30 { position: absolute; left: 20px; top: 300px; width: 150px; white-space: nowrap; font: bold 16px/20px sans-serif;' +
+        ' color: #ff8; letter-spacing: -0.5px }',
+      html: '<div id="d30" style="max-width:320px;white-space:nowrap;color:#fff;font:16px/20px sans-serif;background:#123">short</div>' +
+        '<div style="position:absolute;left:20px;top:100px;color:#fff;font:14px/18px sans-serif">a <span id="s30"' +
+        ' style="letter-spacing:-1px">twenty-four characters!!</span> b</div>' +
+        '<div class="hud30" id="h30">Gold 4,210 - Crystals 99 - Wave 12</div>',
+      setup: () => { document.body.style.letterSpacing = '-1px'; },
+      steps: [
+        ['a longer text in a box that does not wrap', 'rects', (r) => {
+          q(r, '#d30').textContent = 'a longer line of text that wraps in narrow boxes';
+        }],
+        ['a letter-spaced span hidden', 'rects', (r) => { q(r, '#s30').hidden = true; }],
+        ['shown again', 'rects', (r) => { q(r, '#s30').hidden = false; }],
+        ['an overflowing label shortened', 'rects', (r) => { q(r, '#h30').textContent = 'Gold 4,210'; }],
+        ['a spacing so negative that letters go back', 'rects', (r) => { q(r, '#s30').style.cssText = 'letter-spacing:-12px'; }],
+        ['a positive spacing', 'rects', (r) => { q(r, '#h30').style.letterSpacing = '3px'; }],
+      ],
+      teardown: () => { document.body.style.letterSpacing = ''; },
+    },
+    {
       // A colour that the canvas cannot read is dropped as a browser drops
       // the declaration: what is painted never depends on what was painted
       // before.

@@ -150,6 +150,11 @@
   check('SVG strokes of width 0 draw none; unreadable strokes and fills are inherited',
     ops(p.cmds, ['ss', 'lw', 's', 'fs', 'f']).map((c) => c.join(',')).join(' | '));
 
+  // Letter-spaced text is drawn a character at a time where its width
+  // puts each one (6 pixels a character here).
+  p = paintPage('<div style="letter-spacing:-1px;white-space:nowrap">abc de</div><div style="letter-spacing:2px">xy z</div>');
+  check('letter-spaced text, a character at a time', ops(p.cmds, ['ftx']).map((c) => c.slice(1, 3).join(',')).join(' | '));
+
   // Hit boxes through the UI layer.
   document.body.replaceChildren();
   document.body.innerHTML = '<div style="font: 16px/20px sans-serif; width: 800px; height: 600px">' +
