@@ -190,7 +190,7 @@ function textShadowOfStyle(c) {
 // Paints the text of the element's lines (the dry walk only works out
 // where); answers the rectangle it may touch, and unites the rectangles
 // of shadowed texts into `marks.shadowed`.
-function paintText(ctx, m, el, hits, pe, box, marks) {
+function paintText(ctx, m, el, hits, box, marks) {
   let extent = null;
   const drawing = !dryWalk;
   const ellipsis = el._st.textOverflow === 'ellipsis';
@@ -198,7 +198,9 @@ function paintText(ctx, m, el, hits, pe, box, marks) {
   let shadowSet = false;
   for (const line of el._lines) {
     for (const item of line.items) {
-      if (item.t !== 'text') continue;
+      // Text of an inline element with visibility hidden takes its place
+      // in the line and shows nothing.
+      if (item.t !== 'text' || item.c.visibility === 'hidden') continue;
       const c = item.c;
       const shadow = textShadowOfStyle(c);
       // A cut text keeps at least one code point before its "…", which
@@ -244,8 +246,10 @@ function paintText(ctx, m, el, hits, pe, box, marks) {
       const touched = textRect(m, drawn, grow);
       extent = unite(extent, touched);
       if (shadow) marks.shadowed = unite(marks.shadowed, touched);
+      // The owner's pointer-events as it inherits them through the inline
+      // elements around it, as a box's come down the paint.
       const owner = item.owner;
-      if (owner !== el && owner && owner._inl && owner._st.pointerEvents !== 'none' && pe !== 'none') {
+      if (owner !== el && owner && owner._inl && owner._c.pointerEvents !== 'none') {
         hits.push({ el: owner, x: item.x, y: item.y, w: item.w, h: item.h, proxy: true });
       }
     }
@@ -400,7 +404,7 @@ function paint(ctx, el, hits, pe) {
     ctx.clip();
   }
   let inner = null;
-  if (el._lines) inner = paintText(ctx, m, el, own, ownPe, box, marks);
+  if (el._lines) inner = paintText(ctx, m, el, own, box, marks);
   inner = unite(inner, paintKids(ctx, el, own, ownPe));
   if (clip) {
     inner = intersect(inner, boxRect);

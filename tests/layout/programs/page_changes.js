@@ -693,6 +693,23 @@
       teardown: () => { document.body.style.letterSpacing = ''; },
     },
     {
+      // An inline element inherits pointer-events through the inline
+      // elements around it: its words take input as they do.
+      name: 'pointer-events on inline chains',
+      css: '.line31 { position: absolute; left: 40px; width: 300px; color: #fff; font: 16px/20px sans-serif; background: #222 }',
+      html: '<div class="line31" style="top:40px">Quest <i style="pointer-events:none"><a id="a31">Tower Gate</a></i> north</div>' +
+        '<div class="line31" style="top:100px">Go <b style="pointer-events:none"><b id="b31" style="pointer-events:none">to the' +
+        ' keep</b></b> now</div><div class="line31" style="top:160px;pointer-events:none">Take <span id="s31"' +
+        ' style="pointer-events:auto">the sword</span> here</div>',
+      steps: [
+        ['none on an element under an inline ancestor with none', 'none', (r) => { q(r, '#a31').style.pointerEvents = 'none'; }],
+        ['none cleared on an inner one of two', 'none', (r) => { q(r, '#b31').style.pointerEvents = ''; }],
+        ['the outer one cleared', 'rects', (r) => { q(r, '#b31').parentNode.style.pointerEvents = ''; }, { samePicture: true }],
+        ['auto under a block with none taken off', 'rects', (r) => { q(r, '#s31').style.pointerEvents = ''; }, { samePicture: true }],
+        ['the ancestor of the first one cleared', 'none', (r) => { q(r, '#a31').parentNode.style.pointerEvents = ''; }],
+      ],
+    },
+    {
       // A colour that the canvas cannot read is dropped as a browser drops
       // the declaration: what is painted never depends on what was painted
       // before.

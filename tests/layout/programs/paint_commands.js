@@ -160,7 +160,11 @@
   document.body.innerHTML = '<div style="font: 16px/20px sans-serif; width: 800px; height: 600px">' +
     '<div id="shield" style="pointer-events:none;width:200px;height:100px;position:absolute"><button id="inside" style="pointer-events:auto;width:50px;height:20px">x</button></div>' +
     '<p id="para" style="position:absolute;top:200px;width:300px;margin:0">Press <span id="word">the big red</span> button</p>' +
-    '<div id="ghost" style="position:absolute;top:300px;width:50px;height:50px;opacity:0"></div></div>';
+    '<div id="ghost" style="position:absolute;top:300px;width:50px;height:50px;opacity:0"></div>' +
+    '<p id="quest" style="position:absolute;top:400px;width:300px;margin:0">Quest <i style="pointer-events:none"><a id="gate">Tower Gate</a></i>' +
+    ' north</p><p id="off" style="position:absolute;top:450px;width:300px;margin:0;pointer-events:none">Take <span id="sword"' +
+    ' style="pointer-events:auto">the sword</span></p><p id="seen" style="position:absolute;top:500px;width:300px;margin:0">Seen' +
+    ' <span id="unseen" style="visibility:hidden">not seen</span></p></div>';
   __layers();
   const hitId = (x, y) => {
     const el = __domHit(x, y);
@@ -169,6 +173,9 @@
   check('hits: pointer-events none lets children take input', [hitId(10, 10), hitId(150, 50)].join(' '));
   check('hits: each word of a span finds the span', [hitId(40, 210), hitId(70, 210), hitId(100, 210), hitId(120, 210)].join(' '));
   check('hits: opacity 0 takes no input', hitId(10, 310));
+  check('hits: inline elements take pointer-events through the inline elements around them',
+    [hitId(40, 410), hitId(40, 460), hitId(10, 460)].join(' '));
+  check('hits: the words of a hidden span find the block', hitId(40, 510));
 
   // Layers: game canvases in the body, then the UI layer.
   const layerList = () => Array.from(QZN.layers.slice(0, 1 + 6 * QZN.layers[0])).map((n) => Math.round(n * 100) / 100);
