@@ -741,6 +741,24 @@
         ['the button given an unreadable background', 'rects', (r) => { q(r, '#btn32').style.background = '#1234x'; }, { samePicture: true }],
       ],
     },
+    {
+      // Elements whose children a browser does not show: none of them is
+      // painted or hit, however they come in.
+      name: 'children of elements that show none',
+      css: '.cell33 { position: absolute; top: 40px; width: 120px; height: 80px; background: #222 }' +
+        '.kid33 { width: 60px; height: 30px; background: #f0f }',
+      html: ['video', 'textarea', 'iframe', 'select', 'hr'].map((tag, k) => '<' + tag + ' class="cell33" id="' + tag + '33" style="left:' +
+        (20 + 140 * k) + 'px"></' + tag + '>').join('') + '<div id="t33" style="position:absolute;left:20px;top:200px;color:#fff">text</div>',
+      steps: [
+        ['a box and a button in each', 'rects', (r) => {
+          for (const tag of ['video', 'textarea', 'iframe', 'select', 'hr']) {
+            q(r, '#' + tag + '33').insertAdjacentHTML('beforeend', '<div class="kid33"></div><button>press</button>');
+          }
+        }],
+        ['text elsewhere', 'rects', (r) => { q(r, '#t33').textContent = 'more text'; }],
+        ['the boxes move', 'rects', (r) => { for (const kid of all(r, '.kid33')) kid.style.width = '90px'; }],
+      ],
+    },
   ];
   // The STYLE elements of the page of rules added while it runs, by way.
   const bodySheets = {};

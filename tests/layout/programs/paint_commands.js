@@ -155,6 +155,17 @@
   p = paintPage('<div style="letter-spacing:-1px;white-space:nowrap">abc de</div><div style="letter-spacing:2px">xy z</div>');
   check('letter-spaced text, a character at a time', ops(p.cmds, ['ftx']).map((c) => c.slice(1, 3).join(',')).join(' | '));
 
+  // Elements whose children no browser shows: only a rule shows them.
+  const showNone = ['video', 'textarea', 'iframe', 'select', 'canvas', 'img', 'input', 'br', 'svg', 'hr'];
+  p = paintPage(showNone.map((tag) => '<' + tag + ' style="display:block;width:30px;height:30px"></' + tag + '>').join(''));
+  for (const el of Array.from(p.root.children)) {
+    el.insertAdjacentHTML('beforeend', '<div style="width:10px;height:10px;background:rgb(255, 0, 255)"></div><button>x</button>');
+  }
+  const withKids = document.createElement('canvas');
+  const kidHits = __layoutPaint(withKids.getContext('2d'), document.body, 800, 600);
+  check('children that no browser shows are neither painted nor hit', [fills(withKids._cmds).filter((f) => f === 'rgb(255, 0, 255)').length,
+    kidHits.filter((hit) => hit.tagName === 'BUTTON').map((hit) => hit.parentNode.tagName).join(',')].join(' '));
+
   // Hit boxes through the UI layer.
   document.body.replaceChildren();
   document.body.innerHTML = '<div style="font: 16px/20px sans-serif; width: 800px; height: 600px">' +
