@@ -59,21 +59,34 @@ function colorTextReads(value) {
   return CANVAS_COLOR_NAMES.has(text);
 }
 
-// Verdicts by text; cleared whole past 2,000.
-const colorVerdicts = new Map();
-
-// Whether the canvas reads the colour text.
-function canvasReadsColor(value) {
-  if (typeof value !== 'string') value = textOf(value);
-  let verdict = colorVerdicts.get(value);
-  if (verdict === undefined) {
-    if (colorVerdicts.size >= 2000) colorVerdicts.clear();
-    verdict = colorTextReads(value);
-    colorVerdicts.set(value, verdict);
-  }
-  return verdict;
+// A function of a text whose answers are kept by text, cleared whole
+// past `limit` texts.
+function keptByText(limit, answer) {
+  const kept = new Map();
+  return (value) => {
+    const text = typeof value === 'string' ? value : textOf(value);
+    let verdict = kept.get(text);
+    if (verdict === undefined) {
+      if (kept.size >= limit) kept.clear();
+      verdict = answer(text);
+      kept.set(text, verdict);
+    }
+    return verdict;
+  };
 }
 
+// Whether the canvas reads the colour text.
+const canvasReadsColor = keptByText(2000, colorTextReads);
+
+// Whether a text shadow's colour, when the text reads as a shadow, is one
+// the canvas reads.
+const shadowColorReads = keptByText(2000, (text) => {
+  const shadow = textShadowOf(text);
+  return !shadow || canvasReadsColor(shadow.color);
+});
+
+const CURRENT_COLOR = /^\s*currentcolor\s*$/i;
+
 function isCurrentColor(value) {
-  return typeof value === 'string' && value.trim().toLowerCase() === 'currentcolor';
+  return typeof value === 'string' && value.length >= 12 && CURRENT_COLOR.test(value);
 }

@@ -87,10 +87,7 @@ function readsAsText(value) {
 // keeps the inherited value (`currentColor` as a colour is that value too).
 function ownValueReads(name, value) {
   if (name === 'color') return canvasReadsColor(value);
-  if (name === 'textShadow') {
-    const shadow = textShadowOf(value);
-    return !shadow || canvasReadsColor(shadow.color);
-  }
+  if (name === 'textShadow') return shadowColorReads(value);
   return true;
 }
 
