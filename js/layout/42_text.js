@@ -53,13 +53,23 @@ function measured(font, text) {
   return typeof width === 'number' && Number.isFinite(width) ? width : 0;
 }
 
+// Letter spacing goes after each character as a reader tells them apart
+// (a grapheme cluster): a letter with its combining marks, an emoji with
+// its modifiers or the emoji joined to it, a flag's two letters are one
+// character each. In a text of these code units alone every code unit is
+// a character of its own (CR is left out: CR LF is one).
+const ONE_UNIT_CHARACTERS = /^[\0-\f\u000e-\u02ff\u0370-\u0482\u048a-\u052f]*$/;
+let graphemeSegmenter = null;
+
+// The characters of a text, in order.
+function charactersOf(text) {
+  if (ONE_UNIT_CHARACTERS.test(text)) return text.split('');
+  if (!graphemeSegmenter) graphemeSegmenter = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
+  return Array.from(graphemeSegmenter.segment(text), (piece) => piece.segment);
+}
+
 function characterCount(text) {
-  let count = 0;
-  for (let i = 0; i < text.length; i++) {
-    const code = text.charCodeAt(i);
-    if (code < 0xdc00 || code > 0xdfff) count++;
-  }
-  return count;
+  return ONE_UNIT_CHARACTERS.test(text) ? text.length : charactersOf(text).length;
 }
 
 // The width of a text as measured, without letter spacing.
@@ -99,23 +109,26 @@ function tw(c, text) {
   return spacing !== 0 ? width + spacing * characterCount(text) : width;
 }
 
-// A letter-spaced text as it is drawn: each code point at the width of
-// the text before it plus the spacing after each character before it.
-// Answers the code points, their offsets from the text's start, and the
-// span from the leftmost start to the rightmost end of a character (a
-// negative spacing can draw characters left of the start).
+// A letter-spaced text as it is drawn: each character where the text up
+// to it ends, less its own width (so that a kerning with the character
+// before moves it as in the whole text), plus the spacing after each
+// character before it. Answers the characters, their offsets from the
+// text's start, and the span from the leftmost start to the rightmost end
+// of a character (a negative spacing can draw characters left of the
+// start).
 function spacedCharacters(c, text, spacing) {
-  const points = Array.from(text);
+  const characters = charactersOf(text);
   const offsets = [];
   let prefix = '';
   let left = 0;
   let right = 0;
-  for (let k = 0; k < points.length; k++) {
-    const offset = naturalWidth(c, prefix) + k * spacing;
+  for (let k = 0; k < characters.length; k++) {
+    prefix += characters[k];
+    const end = naturalWidth(c, prefix) + k * spacing;
+    const offset = end - naturalWidth(c, characters[k]);
     offsets.push(offset);
     left = Math.min(left, offset);
-    right = Math.max(right, offset + naturalWidth(c, points[k]));
-    prefix += points[k];
+    right = Math.max(right, end);
   }
-  return { points, offsets, left, right };
+  return { characters, offsets, left, right };
 }

@@ -235,8 +235,9 @@ function paintText(ctx, m, el, hits, box, marks) {
         }
         const baseline = item.y + item.h / 2 + c.fontSize * 0.04;
         if (spaced) {
-          for (let k = 0; k < spaced.points.length; k++) {
-            if (!BLANK_ONLY.test(spaced.points[k])) ctx.fillText(spaced.points[k], item.x + spaced.offsets[k], baseline);
+          const { characters, offsets } = spaced;
+          for (let k = 0; k < characters.length; k++) {
+            if (!BLANK_ONLY.test(characters[k])) ctx.fillText(characters[k], item.x + offsets[k], baseline);
           }
         } else {
           ctx.fillText(text, item.x, baseline);

@@ -689,6 +689,9 @@
         ['an overflowing label shortened', 'rects', (r) => { q(r, '#h30').textContent = 'Gold 4,210'; }],
         ['a spacing so negative that letters go back', 'rects', (r) => { q(r, '#s30').style.cssText = 'letter-spacing:-12px'; }],
         ['a positive spacing', 'rects', (r) => { q(r, '#h30').style.letterSpacing = '3px'; }],
+        ['marks, emoji and flags in a spaced text', 'rects', (r) => {
+          q(r, '#s30').textContent = 'cafe\u0301 \u{1F44D}\u{1F3FD} \u{1F1E9}\u{1F1EA} \u{1F468}\u200D\u{1F469}\u200D\u{1F467}';
+        }],
       ],
       teardown: () => { document.body.style.letterSpacing = ''; },
     },

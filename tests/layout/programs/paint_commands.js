@@ -155,6 +155,47 @@
   p = paintPage('<div style="letter-spacing:-1px;white-space:nowrap">abc de</div><div style="letter-spacing:2px">xy z</div>');
   check('letter-spaced text, a character at a time', ops(p.cmds, ['ftx']).map((c) => c.slice(1, 3).join(',')).join(' | '));
 
+  // Letter spacing goes after each character as a reader tells them apart
+  // (a letter with its combining mark, an emoji with its skin tone, a
+  // flag, a family joined by ZWJ), each drawn whole: with Chromium's canvas
+  // widths of 16px sans-serif, each character is drawn where Chromium puts
+  // it at letter-spacing 3px (kerned as in the whole text) and the text is
+  // as wide, within 0.05 px.
+  const CHROMIUM_WIDTHS = {
+    'e\u0301': 8.898, 'x': 8, 'e\u0301x': 16.898,
+    'a': 8.898, '\u{1F44D}\u{1F3FD}': 19.963, 'a\u{1F44D}\u{1F3FD}': 28.862, 'b': 8.898, 'a\u{1F44D}\u{1F3FD}b': 37.76,
+    '\u{1F1E9}\u{1F1EA}': 19.963,
+    '\u{1F468}\u200D\u{1F469}\u200D\u{1F467}': 19.963, 'x\u{1F468}\u200D\u{1F469}\u200D\u{1F467}': 27.963, 'y': 8,
+    'x\u{1F468}\u200D\u{1F469}\u200D\u{1F467}y': 35.963,
+    'H': 11.555, 'e': 8.898, 'He': 20.453, 'l': 3.555, 'Hel': 24.008, 'Hell': 27.563, 'o': 8.898, 'Hello': 36.461,
+    'П': 11.5, 'р': 8.898, 'Пр': 20.398, 'и': 8.938, 'При': 29.336, 'в': 8.5, 'Прив': 37.836, 'е': 8.898,
+    'Приве': 46.555, 'т': 7.328, 'Привет': 53.352,
+  };
+
+  // The text, its width, and where each character starts, in Chromium.
+  const CHROMIUM_PLACES = [
+    ['e\u0301x', 22.906, [0, 11.891]],
+    ['a\u{1F44D}\u{1F3FD}b', 46.766, [0, 11.891, 34.859]],
+    ['\u{1F1E9}\u{1F1EA}', 22.969, [0]],
+    ['x\u{1F468}\u200D\u{1F469}\u200D\u{1F467}y', 44.969, [0, 11, 33.953]],
+    ['Hello', 51.469, [0, 14.547, 26.453, 33, 39.563]],
+    ['Привет', 71.359, [0, 14.5, 26.391, 38.328, 49.656, 61.016]],
+  ];
+  const sixEach = QZN.measure;
+  QZN.measure = (font, text) => CHROMIUM_WIDTHS[text] === undefined ? sixEach(font, text) : CHROMIUM_WIDTHS[text];
+  const placed = CHROMIUM_PLACES.map(([text, width, starts]) => {
+    // A family of its own, so that no width measured above is reused.
+    p = paintPage('<div id="t" style="position:absolute;left:0;top:0;white-space:nowrap;letter-spacing:3px;' +
+      'font:16px/20px chromium-widths">' + text + '</div>');
+    const drawn = ops(p.cmds, ['ftx']).filter((c) => c[1].trim());
+    const got = { width: p.root.querySelector('#t')._box.w, starts: drawn.map((c) => c[2]), pieces: drawn.map((c) => c[1]) };
+    const near = Math.abs(got.width - width) <= 0.05 && got.starts.length === starts.length &&
+      got.starts.every((x, i) => Math.abs(x - starts[i]) <= 0.05);
+    return JSON.stringify(text) + (near ? ' as in Chromium' : ' ' + JSON.stringify(got));
+  });
+  QZN.measure = sixEach;
+  check('letter-spaced characters where Chromium puts them', placed);
+
   // Elements whose children no browser shows: only a rule shows them.
   const showNone = ['video', 'textarea', 'iframe', 'select', 'canvas', 'img', 'input', 'br', 'svg', 'hr'];
   p = paintPage(showNone.map((tag) => '<' + tag + ' style="display:block;width:30px;height:30px"></' + tag + '>').join(''));
