@@ -181,6 +181,42 @@ function textRect(m, item, grow) {
   return rectThrough(m, item.x - side, item.y + item.h / 2 - half, item.w + 2 * side, 2 * half);
 }
 
+// A move in user units that takes what lies in the device rectangle
+// `reach` wholly above the canvas; null when `m` cannot be undone.
+function moveAboveCanvas(m, reach) {
+  const det = m.a * m.d - m.b * m.c;
+  if (!Number.isFinite(det) || Math.abs(det) < 1e-12) return null;
+  // Whole device pixels up, past the sprite borders and anti-aliasing
+  // around the glyphs.
+  const up = -Math.ceil(reach.y1 + 16);
+  return { x: (-m.c * up) / det, y: (m.a * up) / det };
+}
+
+// Letter-spaced text, a character at a time where its width puts each.
+// With a shadow, as a browser draws one text's shadow under the whole
+// text, the characters' shadows go first: the characters are drawn above
+// the canvas with a shadow offset that brings each shadow back to its
+// place (the canvas moves a text's shadow in user units under the
+// transform, as the text moves), then the characters over them.
+function drawSpaced(ctx, m, spaced, x, baseline, shadow, reach) {
+  const { characters, offsets } = spaced;
+  const away = shadow ? moveAboveCanvas(m, reach) : null;
+  if (away) {
+    ctx.shadowOffsetX = shadow.x - away.x;
+    ctx.shadowOffsetY = shadow.y - away.y;
+    for (let k = 0; k < characters.length; k++) {
+      if (!BLANK_ONLY.test(characters[k])) ctx.fillText(characters[k], x + offsets[k] + away.x, baseline + away.y);
+    }
+    ctx.shadowColor = 'rgba(0,0,0,0)';
+    ctx.shadowBlur = 0;
+    ctx.shadowOffsetX = shadow.x;
+    ctx.shadowOffsetY = shadow.y;
+  }
+  for (let k = 0; k < characters.length; k++) {
+    if (!BLANK_ONLY.test(characters[k])) ctx.fillText(characters[k], x + offsets[k], baseline);
+  }
+}
+
 // The first text shadow of a computed style, read once per style.
 function textShadowOfStyle(c) {
   if (c._ts === undefined) c._ts = textShadowOf(c.textShadow);
@@ -234,14 +270,8 @@ function paintText(ctx, m, el, hits, box, marks) {
           ctx.shadowBlur = 0;
         }
         const baseline = item.y + item.h / 2 + c.fontSize * 0.04;
-        if (spaced) {
-          const { characters, offsets } = spaced;
-          for (let k = 0; k < characters.length; k++) {
-            if (!BLANK_ONLY.test(characters[k])) ctx.fillText(characters[k], item.x + offsets[k], baseline);
-          }
-        } else {
-          ctx.fillText(text, item.x, baseline);
-        }
+        if (spaced) drawSpaced(ctx, m, spaced, item.x, baseline, shadow, textRect(m, drawn, 2 * c.fontSize));
+        else ctx.fillText(text, item.x, baseline);
       }
       const grow = 2 + (shadow ? Math.abs(shadow.x) + Math.abs(shadow.y) + 2 * shadow.blur : 0);
       const touched = textRect(m, drawn, grow);

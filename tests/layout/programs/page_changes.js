@@ -689,6 +689,8 @@
         ['an overflowing label shortened', 'rects', (r) => { q(r, '#h30').textContent = 'Gold 4,210'; }],
         ['a spacing so negative that letters go back', 'rects', (r) => { q(r, '#s30').style.cssText = 'letter-spacing:-12px'; }],
         ['a positive spacing', 'rects', (r) => { q(r, '#h30').style.letterSpacing = '3px'; }],
+        ['a shadow on the spaced label', 'rects', (r) => { q(r, '#h30').style.textShadow = '-3px 2px 3px rgba(0,0,0,.8)'; }],
+        ['the shadowed label shortened', 'rects', (r) => { q(r, '#h30').textContent = 'Gold 4,2'; }],
         ['marks, emoji and flags in a spaced text', 'rects', (r) => {
           q(r, '#s30').textContent = 'cafe\u0301 \u{1F44D}\u{1F3FD} \u{1F1E9}\u{1F1EA} \u{1F468}\u200D\u{1F469}\u200D\u{1F467}';
         }],
