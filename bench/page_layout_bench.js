@@ -159,4 +159,29 @@
   const script = (f) => f.total - f.raster;
   QZN.log(`  the same on the whole-page path: ${split(shiftWhole)}; changed-parts path ${(shiftChanged.total / shiftWhole.total).toFixed(2)}x ` +
     `the whole, ${(script(shiftChanged) / script(shiftWhole)).toFixed(2)}x without the raster`);
+
+  // 60 letter-spaced labels in place of the grid, drawn a character at a
+  // time: a whole layout and paint after a change of their colour (so that
+  // every character is drawn again), without and with a text shadow (whose
+  // characters' shadows are drawn before them).
+  __cssAdd(`
+    .labels { position: absolute; left: 40px; top: 40px; width: 1000px; display: flex; flex-wrap: wrap; gap: 6px;
+              color: #fff; font: bold 13px/16px sans-serif; letter-spacing: 2px; }
+    .labels div { padding: 2px 6px; background: rgba(0,0,0,.5); white-space: nowrap; }
+    .labels.warm { color: #ffe8b0; }
+    .labels.shadowed { text-shadow: 1px 1px 2px rgba(0,0,0,.8); }
+  `);
+  const labels = document.createElement('div');
+  labels.className = 'labels';
+  let tags = '';
+  for (let i = 0; i < 60; i++) tags += `<div>Quest ${i + 1}: Tower Gate</div>`;
+  labels.innerHTML = tags;
+  inventory.replaceWith(labels);
+  for (const shadowed of [false, true]) {
+    labels.classList.toggle('shadowed', shadowed);
+    paintOnce();
+    const f = rounds(30, (i) => { labels.classList.toggle('warm', i % 2 === 0); }, true);
+    QZN.log(`60 letter-spaced labels${shadowed ? ' with a text shadow' : ''}, their colour changed, a whole layout and paint: ` +
+      split(f));
+  }
 })();

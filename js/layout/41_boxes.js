@@ -63,17 +63,33 @@ const PADDING_SIDES = SIDE_NAMES.map((name) => 'padding' + name);
 
 // The border of one side: { w: width in CSS pixels, c: colour text or
 // null }. The side's longhand (borderTop ...) wins over `border`;
-// `borderWidth` and `borderColor` apply to every side.
+// `borderWidth` and `borderColor` apply to every side. A declaration
+// whose colour the canvas cannot read is dropped, as a browser drops it:
+// a longhand gives way to `border`, `border` to no border, and
+// `borderColor` to the colour in the shorthand.
 function borderOf(st, index) {
   const own = st['border' + SIDE_NAMES[index]];
-  const text = textOf(isSet(own) ? own : st.border).trim();
-  if (!text || text === 'none' || text === '0') return { w: 0, c: null };
+  return (isSet(own) && borderFrom(st, own)) || borderFrom(st, st.border) || NO_BORDER;
+}
+
+const NO_BORDER = Object.freeze({ w: 0, c: null });
+const BORDER_WIDTH_WORD = /\b(?:thin|medium|thick)\b/;
+
+function readableBorderColor(text) {
+  return isCurrentColor(text) || canvasReadsColor(text);
+}
+
+// A border from a shorthand's text, or null when its colour cannot be read.
+function borderFrom(st, value) {
+  const text = textOf(value).trim();
+  if (!text || text === 'none' || text === '0') return NO_BORDER;
   let w = isSet(st.borderWidth) ? px(st.borderWidth, null, null) : null;
   if (w === null) {
     const length = PX_LENGTH.exec(text);
     w = length ? parseFloat(length[0]) : 1;
   }
-  let c = isSet(st.borderColor) ? String(st.borderColor) : '';
-  if (!c) c = text.replace(PX_LENGTH, '').replace(BORDER_STYLE, '').trim() || 'currentColor';
-  return { w, c };
+  const given = isSet(st.borderColor) ? String(st.borderColor) : '';
+  if (given && readableBorderColor(given)) return { w, c: given };
+  const c = text.replace(PX_LENGTH, '').replace(BORDER_STYLE, '').replace(BORDER_WIDTH_WORD, '').trim() || 'currentColor';
+  return readableBorderColor(c) ? { w, c } : null;
 }

@@ -53,17 +53,27 @@ function measured(font, text) {
   return typeof width === 'number' && Number.isFinite(width) ? width : 0;
 }
 
-function characterCount(text) {
-  let count = 0;
-  for (let i = 0; i < text.length; i++) {
-    const code = text.charCodeAt(i);
-    if (code < 0xdc00 || code > 0xdfff) count++;
-  }
-  return count;
+// Letter spacing goes after each character as a reader tells them apart
+// (a grapheme cluster): a letter with its combining marks, an emoji with
+// its modifiers or the emoji joined to it, a flag's two letters are one
+// character each. In a text of these code units alone every code unit is
+// a character of its own (CR is left out: CR LF is one).
+const ONE_UNIT_CHARACTERS = /^[\0-\f\u000e-\u02ff\u0370-\u0482\u048a-\u052f]*$/;
+let graphemeSegmenter = null;
+
+// The characters of a text, in order.
+function charactersOf(text) {
+  if (ONE_UNIT_CHARACTERS.test(text)) return text.split('');
+  if (!graphemeSegmenter) graphemeSegmenter = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
+  return Array.from(graphemeSegmenter.segment(text), (piece) => piece.segment);
 }
 
-// The width of a text in CSS pixels, letter spacing included.
-function tw(c, text) {
+function characterCount(text) {
+  return ONE_UNIT_CHARACTERS.test(text) ? text.length : charactersOf(text).length;
+}
+
+// The width of a text as measured, without letter spacing.
+function naturalWidth(c, text) {
   // A computed style does not change once made: its font text is kept.
   const font = c._font || (c._font = fontStr(c));
   let widths = widthCache.get(font);
@@ -82,6 +92,43 @@ function tw(c, text) {
     widths.set(text, width);
     widthCount++;
   }
+  return width;
+}
+
+// The letter spacing of a computed style in CSS pixels; 0 when none.
+function letterSpacingOf(c) {
   const spacing = parseFloat(c.letterSpacing);
-  return Number.isFinite(spacing) && spacing !== 0 ? width + spacing * characterCount(text) : width;
+  return Number.isFinite(spacing) ? spacing : 0;
+}
+
+// The width of a text in CSS pixels, letter spacing included (after every
+// character, as browsers add it).
+function tw(c, text) {
+  const width = naturalWidth(c, text);
+  const spacing = letterSpacingOf(c);
+  return spacing !== 0 ? width + spacing * characterCount(text) : width;
+}
+
+// A letter-spaced text as it is drawn: each character where the text up
+// to it ends, less its own width (so that a kerning with the character
+// before moves it as in the whole text), plus the spacing after each
+// character before it. Answers the characters, their offsets from the
+// text's start, and the span from the leftmost start to the rightmost end
+// of a character (a negative spacing can draw characters left of the
+// start).
+function spacedCharacters(c, text, spacing) {
+  const characters = charactersOf(text);
+  const offsets = [];
+  let prefix = '';
+  let left = 0;
+  let right = 0;
+  for (let k = 0; k < characters.length; k++) {
+    prefix += characters[k];
+    const end = naturalWidth(c, prefix) + k * spacing;
+    const offset = end - naturalWidth(c, characters[k]);
+    offsets.push(offset);
+    left = Math.min(left, offset);
+    right = Math.max(right, end);
+  }
+  return { characters, offsets, left, right };
 }

@@ -82,6 +82,15 @@ function readsAsText(value) {
   }
 }
 
+// A colour, or a text shadow's colour, that the canvas cannot read is
+// dropped, as a browser drops a declaration it cannot read: the element
+// keeps the inherited value (`currentColor` as a colour is that value too).
+function ownValueReads(name, value) {
+  if (name === 'color') return canvasReadsColor(value);
+  if (name === 'textShadow') return shadowColorReads(value);
+  return true;
+}
+
 // One node's computed style from its parent's (none for the body).
 function comp(node, parent) {
   const c = {};
@@ -105,7 +114,7 @@ function comp(node, parent) {
     if (isSet(st.fontSize)) c.fontSize = fontSizeOf(st.fontSize, parent ? parent.fontSize : 16, c.fontSize);
     for (const name of OWN) {
       const value = st[name];
-      if (isSet(value) && value !== 'inherit') c[name] = value;
+      if (isSet(value) && value !== 'inherit' && ownValueReads(name, value)) c[name] = value;
     }
   }
   if (c.fontWeight === 'bold') c.fontWeight = '700';

@@ -86,9 +86,10 @@ let translatedCount = 0;
 const ABSOLUTE = new Set(['absolute', 'fixed']);
 const INLINE_LEVEL = new Set(['inline-block', 'inline-flex', 'inline-grid']);
 const SHRINK_DISPLAY = new Set(['inline-block', 'inline-flex', 'inline']);
-// Elements that lay out no children (a BR's children are not shown, as in
-// a browser).
-const NO_CHILDREN = new Set(['SVG', 'IMG', 'CANVAS', 'INPUT', 'BR']);
+// Elements that lay out no children: a browser shows none of theirs (a
+// BR's, a video's, an iframe's), or shows them as a control's own content
+// (a select's options, a textarea's text), which the page does not draw.
+const NO_CHILDREN = new Set(['SVG', 'IMG', 'CANVAS', 'INPUT', 'BR', 'VIDEO', 'TEXTAREA', 'IFRAME', 'SELECT']);
 
 function isAbsolute(el) {
   return el.tagName !== '#TEXT' && ABSOLUTE.has(el._st.position);

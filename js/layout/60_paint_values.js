@@ -29,7 +29,7 @@ const BOX_SHADOW = /(-?(?<!\d)\d+)px\s+(-?\d+)px\s+(\d+)px\s+(?:-?\d+px\s+)?(rgb
 function boxShadowOf(value) {
   if (!isSet(value)) return null;
   const m = BOX_SHADOW.exec(String(value));
-  if (!m) return null;
+  if (!m || !canvasReadsColor(m[4])) return null;
   return { x: Number(m[1]), y: Number(m[2]), blur: Number(m[3]), color: m[4] };
 }
 
@@ -47,19 +47,32 @@ function textShadowOf(value) {
 
 const BACKGROUND_WORDS = new Set(['no-repeat', 'repeat', 'center', 'top', 'bottom', 'left', 'right', 'cover', 'contain']);
 
-// The background colour or gradient text of an element, or null.
+// The background colour or gradient text of an element, or null. A
+// colour that the canvas cannot read drops its declaration, as a browser
+// does: `backgroundColor` is read after an unreadable `background`, and
+// a button with neither has its default face.
 function backgroundOf(el, buttonDefault) {
   const s = el._st;
-  const value = isSet(s.background) ? s.background : s.backgroundColor;
-  if (!isSet(value)) return buttonDefault && el.tagName === 'BUTTON' ? '#e9e9ed' : null;
-  const text = String(value).trim();
+  for (const value of [s.background, s.backgroundColor]) {
+    if (!isSet(value)) continue;
+    const color = backgroundColorIn(String(value).trim());
+    if (color === null) return null;
+    if (isCurrentColor(color)) return el._c.color;
+    if (color !== undefined) return color;
+  }
+  return buttonDefault && el.tagName === 'BUTTON' ? '#e9e9ed' : null;
+}
+
+// The colour of a background text: a text with a gradient whole, its
+// colour part, null for none, undefined when that part cannot be read.
+function backgroundColorIn(text) {
   if (/gradient\(/.test(text)) return text;
   const rest = withoutUrls(text)
     .replace(/\/\s*-?(?:\d+(?:\.\d+)?|\.\d+)px/g, ' ');
   const parts = splitTop(rest).filter((part) => !BACKGROUND_WORDS.has(part));
   const color = parts[0];
   if (!color || color === 'none' || color === 'transparent') return null;
-  return color;
+  return isCurrentColor(color) || canvasReadsColor(color) ? color : undefined;
 }
 
 // The url functions of a text, found in one pass. A url function runs

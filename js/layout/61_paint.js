@@ -102,7 +102,7 @@ function replacedSource(el) {
 
 function paintBorders(ctx, el, box, r) {
   const sides = bordersOf(el);
-  const colorOf = (b) => (b.c === 'currentColor' ? el._c.color : b.c);
+  const colorOf = (b) => (isCurrentColor(b.c) ? el._c.color : b.c);
   const [t, right, bottom, left] = sides;
   if (t.w > 0 && sides.every((b) => b.w === t.w && b.c === t.c)) {
     ctx.lineWidth = t.w;
@@ -181,6 +181,42 @@ function textRect(m, item, grow) {
   return rectThrough(m, item.x - side, item.y + item.h / 2 - half, item.w + 2 * side, 2 * half);
 }
 
+// A move in user units that takes what lies in the device rectangle
+// `reach` wholly above the canvas; null when `m` cannot be undone.
+function moveAboveCanvas(m, reach) {
+  const det = m.a * m.d - m.b * m.c;
+  if (!Number.isFinite(det) || Math.abs(det) < 1e-12) return null;
+  // Whole device pixels up, past the sprite borders and anti-aliasing
+  // around the glyphs.
+  const up = -Math.ceil(reach.y1 + 16);
+  return { x: (-m.c * up) / det, y: (m.a * up) / det };
+}
+
+// Letter-spaced text, a character at a time where its width puts each.
+// With a shadow, as a browser draws one text's shadow under the whole
+// text, the characters' shadows go first: the characters are drawn above
+// the canvas with a shadow offset that brings each shadow back to its
+// place (the canvas moves a text's shadow in user units under the
+// transform, as the text moves), then the characters over them.
+function drawSpaced(ctx, m, spaced, x, baseline, shadow, reach) {
+  const { characters, offsets } = spaced;
+  const away = shadow ? moveAboveCanvas(m, reach) : null;
+  if (away) {
+    ctx.shadowOffsetX = shadow.x - away.x;
+    ctx.shadowOffsetY = shadow.y - away.y;
+    for (let k = 0; k < characters.length; k++) {
+      if (!BLANK_ONLY.test(characters[k])) ctx.fillText(characters[k], x + offsets[k] + away.x, baseline + away.y);
+    }
+    ctx.shadowColor = 'rgba(0,0,0,0)';
+    ctx.shadowBlur = 0;
+    ctx.shadowOffsetX = shadow.x;
+    ctx.shadowOffsetY = shadow.y;
+  }
+  for (let k = 0; k < characters.length; k++) {
+    if (!BLANK_ONLY.test(characters[k])) ctx.fillText(characters[k], x + offsets[k], baseline);
+  }
+}
+
 // The first text shadow of a computed style, read once per style.
 function textShadowOfStyle(c) {
   if (c._ts === undefined) c._ts = textShadowOf(c.textShadow);
@@ -190,7 +226,7 @@ function textShadowOfStyle(c) {
 // Paints the text of the element's lines (the dry walk only works out
 // where); answers the rectangle it may touch, and unites the rectangles
 // of shadowed texts into `marks.shadowed`.
-function paintText(ctx, m, el, hits, pe, box, marks) {
+function paintText(ctx, m, el, hits, box, marks) {
   let extent = null;
   const drawing = !dryWalk;
   const ellipsis = el._st.textOverflow === 'ellipsis';
@@ -198,7 +234,9 @@ function paintText(ctx, m, el, hits, pe, box, marks) {
   let shadowSet = false;
   for (const line of el._lines) {
     for (const item of line.items) {
-      if (item.t !== 'text') continue;
+      // Text of an inline element with visibility hidden takes its place
+      // in the line and shows nothing.
+      if (item.t !== 'text' || item.c.visibility === 'hidden') continue;
       const c = item.c;
       const shadow = textShadowOfStyle(c);
       // A cut text keeps at least one code point before its "…", which
@@ -209,6 +247,15 @@ function paintText(ctx, m, el, hits, pe, box, marks) {
         text = ellipsized(c, text, item.x, right);
         const w = tw(c, text);
         if (w > item.w) drawn = { c, x: item.x, y: item.y, w, h: item.h };
+      }
+      // Letter-spaced text is drawn a character at a time, where its
+      // width puts each; what it touches is where they are drawn.
+      const spacing = letterSpacingOf(c);
+      const spaced = spacing !== 0 ? spacedCharacters(c, text, spacing) : null;
+      if (spaced) {
+        const x0 = Math.min(drawn.x, item.x + spaced.left);
+        const x1 = Math.max(drawn.x + drawn.w, item.x + spaced.right);
+        drawn = { c, x: x0, y: item.y, w: x1 - x0, h: item.h };
       }
       if (drawing) {
         ctx.font = c._font || (c._font = fontStr(c));
@@ -222,14 +269,18 @@ function paintText(ctx, m, el, hits, pe, box, marks) {
           ctx.shadowColor = 'rgba(0,0,0,0)';
           ctx.shadowBlur = 0;
         }
-        ctx.fillText(text, item.x, item.y + item.h / 2 + c.fontSize * 0.04);
+        const baseline = item.y + item.h / 2 + c.fontSize * 0.04;
+        if (spaced) drawSpaced(ctx, m, spaced, item.x, baseline, shadow, textRect(m, drawn, 2 * c.fontSize));
+        else ctx.fillText(text, item.x, baseline);
       }
       const grow = 2 + (shadow ? Math.abs(shadow.x) + Math.abs(shadow.y) + 2 * shadow.blur : 0);
       const touched = textRect(m, drawn, grow);
       extent = unite(extent, touched);
       if (shadow) marks.shadowed = unite(marks.shadowed, touched);
+      // The owner's pointer-events as it inherits them through the inline
+      // elements around it, as a box's come down the paint.
       const owner = item.owner;
-      if (owner !== el && owner && owner._inl && owner._st.pointerEvents !== 'none' && pe !== 'none') {
+      if (owner !== el && owner && owner._inl && owner._c.pointerEvents !== 'none') {
         hits.push({ el: owner, x: item.x, y: item.y, w: item.w, h: item.h, proxy: true });
       }
     }
@@ -384,7 +435,7 @@ function paint(ctx, el, hits, pe) {
     ctx.clip();
   }
   let inner = null;
-  if (el._lines) inner = paintText(ctx, m, el, own, ownPe, box, marks);
+  if (el._lines) inner = paintText(ctx, m, el, own, box, marks);
   inner = unite(inner, paintKids(ctx, el, own, ownPe));
   if (clip) {
     inner = intersect(inner, boxRect);

@@ -11,6 +11,25 @@ function svgValue(node, name, fallback) {
   return isSet(styled) ? styled : fallback;
 }
 
+// A fill or stroke: the node's own when the canvas can paint it (none,
+// currentColor, a url function or a colour it reads), else the one handed
+// down, as a browser drops an attribute it cannot read.
+function svgPaintValue(node, name, inherited) {
+  const value = svgValue(node, name, inherited);
+  if (value === inherited) return value;
+  const text = String(value).trim();
+  if (text === 'none' || isCurrentColor(text) || text.startsWith('url(') || canvasReadsColor(text)) return value;
+  return inherited;
+}
+
+// A stroke width: the node's own when it is a number of at least 0 (0
+// draws no stroke), else the one handed down.
+function svgStrokeWidth(node, inherited) {
+  const value = svgValue(node, 'stroke-width', inherited);
+  const n = parseFloat(value);
+  return Number.isFinite(n) && n >= 0 ? n : inherited;
+}
+
 function svgNumber(node, name, fallback) {
   const n = parseFloat(svgValue(node, name, fallback));
   return Number.isFinite(n) ? n : fallback;
@@ -56,7 +75,7 @@ function svgGradients(svg) {
 
 function svgPaint(ctx, value, node, svg, gradients, shapeBox) {
   const text = String(value).trim();
-  if (text === 'currentColor') return (node._c || svg._c).color;
+  if (isCurrentColor(text)) return (node._c || svg._c).color;
   const ref = /^url\(\s*['"]?#([^'")\s]+)['"]?\s*\)/.exec(text);
   if (!ref) return text;
   const g = gradients.get(ref[1]);
@@ -111,9 +130,9 @@ function paintSvgKids(ctx, parent, svg, paint0, gradients, viewBox) {
     const tag = node.tagName;
     if (tag === '#TEXT' || tag === 'DEFS' || tooDeep(node)) continue;
     const own = {
-      stroke: svgValue(node, 'stroke', paint0.stroke),
-      fill: svgValue(node, 'fill', paint0.fill),
-      width: svgValue(node, 'stroke-width', paint0.width),
+      stroke: svgPaintValue(node, 'stroke', paint0.stroke),
+      fill: svgPaintValue(node, 'fill', paint0.fill),
+      width: svgStrokeWidth(node, paint0.width),
     };
     const alpha = node.getAttribute('opacity');
     const faded = alpha !== null && Number.isFinite(parseFloat(alpha));
@@ -133,9 +152,9 @@ function paintSvgKids(ctx, parent, svg, paint0, gradients, viewBox) {
           ctx.fillStyle = svgPaint(ctx, own.fill, node, svg, gradients, shapeBox);
           ctx.fill('nonzero');
         }
-        if (String(own.stroke).trim() !== 'none') {
+        if (String(own.stroke).trim() !== 'none' && own.width > 0) {
           ctx.strokeStyle = svgPaint(ctx, own.stroke, node, svg, gradients, shapeBox);
-          ctx.lineWidth = parseFloat(own.width) || 0;
+          ctx.lineWidth = own.width;
           ctx.lineCap = svgValue(node, 'stroke-linecap', svgValue(svg, 'stroke-linecap', 'butt'));
           ctx.lineJoin = svgValue(node, 'stroke-linejoin', svgValue(svg, 'stroke-linejoin', 'miter'));
           ctx.stroke();
@@ -158,9 +177,9 @@ function paintSvg(ctx, svg, box) {
   shapes.translate(box.x - (vx || 0) * sx, box.y - (vy || 0) * sy);
   shapes.scale(sx, sy);
   const paint0 = {
-    stroke: svgValue(svg, 'stroke', 'none'),
-    fill: svgValue(svg, 'fill', 'black'),
-    width: svgValue(svg, 'stroke-width', 1),
+    stroke: svgPaintValue(svg, 'stroke', 'none'),
+    fill: svgPaintValue(svg, 'fill', 'black'),
+    width: svgStrokeWidth(svg, 1),
   };
   const viewBox = { x: vx || 0, y: vy || 0, w: vw > 0 ? vw : 24, h: vh > 0 ? vh : 24 };
   paintSvgKids(shapes, svg, svg, paint0, svgGradients(svg), viewBox);

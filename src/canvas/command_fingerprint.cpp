@@ -125,9 +125,8 @@ uint64_t source_version(const FingerprintContext& context, uint32_t source) {
 }
 
 // How far outside a shape the op can draw: anti-aliasing, and the shadow
-// when its colour shows. Fill shadows move by device pixels, text shadows
-// by user units under the transform; text shadows are blurred over twice
-// the blur, with a rounded border.
+// when its colour shows, moved by device pixels and blurred over twice the
+// blur. Text boxes are worked out apart (`text_print`).
 double base_margin(const DrawState& state, double stretch) {
     double margin = 2;
     if (state.shadow_color.a > 0) {
@@ -197,8 +196,20 @@ float text_width(const FingerprintContext& context, const std::string& text, con
     return measure_text(native, state.font, text);
 }
 
+// The box of a text's shadow: the text's box moved by the shadow offset,
+// which moves a text's shadow in user units under the transform (squeezed
+// with the text), grown by twice the blur. A NaN offset counts as 0.
+PixelRect text_shadow_box(const DrawState& state, double stretch, float left, float top, float width, float height,
+                          float squeeze, double margin) {
+    const auto offset = [](float value) { return std::isnan(value) ? 0.0f : value; };
+    const double grow = std::max(stretch, 1.0);
+    return mapped_box(state.transform, left + squeeze * offset(state.shadow_offset_x),
+                      top + offset(state.shadow_offset_y), width, height,
+                      margin + grow * (2 * blur_reach(state.shadow_blur) + 2));
+}
+
 TextPrint text_print(const FingerprintContext& context, const std::string& text, const DrawStyle& style, float x,
-                     float y, const std::optional<float>& max_width, double margin, double stretch) {
+                     float y, const std::optional<float>& max_width, double stretch) {
     if (text.empty()) return TextPrint{};
     const DrawState& state = context.state;
     const AffineTransform& t = state.transform;
@@ -207,12 +218,22 @@ TextPrint text_print(const FingerprintContext& context, const std::string& text,
     const float w = text_width(context, text, style, scale);
     const float align = align_offset(state.text_align, w);
     // Sprites are rasterized a few pixels wider than the text and placed
-    // to whole pixels.
-    const double sprite_border = 4 * stretch / scale;
+    // to whole pixels; anti-aliasing reaches 2 more.
+    const double margin = 2 + 2 + 4 * stretch / scale;
+    const float left = x - align - 0.2f * size, top = y - 1.6f * size, width = w + 0.4f * size, height = 3.2f * size;
     TextPrint print;
-    print.box = mapped_box(t, x - align - 0.2f * size, y - 1.6f * size, w + 0.4f * size, 3.2f * size,
-                           margin + 2 + sprite_border);
+    print.box = mapped_box(t, left, top, width, height, margin);
     const double squeeze = max_width && *max_width > 0 && *max_width < w ? *max_width / w : 1.0;
+    if (state.shadow_color.a > 0) {
+        // Only what lies on the canvas counts: a text drawn off the canvas
+        // to leave its shadow alone touches where the shadow is.
+        const PixelRect shadow =
+            text_shadow_box(state, stretch, left, top, width, height, static_cast<float>(squeeze), margin);
+        const PixelRect whole{0, 0, saturate_sum(context.canvas_width), saturate_sum(context.canvas_height)};
+        const bool text_shows = overlaps(print.box, whole), shadow_shows = overlaps(shadow, whole);
+        if (shadow_shows && !text_shows) print.box = shadow;
+        else if (shadow_shows || !text_shows) print.box = united(print.box, shadow);
+    }
     const double sprite_w = std::ceil(w * scale) + 4, sprite_h = std::ceil(1.3 * size * scale) + 4;
     const bool reduced = size * scale > max_device_font_size || sprite_w > max_sprite_side ||
                          sprite_h > max_sprite_side || sprite_w * sprite_h > max_sprite_pixels;
@@ -302,7 +323,7 @@ DrawingOpPrint fingerprint_drawing_op(const FingerprintContext& context, const C
     bool filtered = false;
     const auto text = [&](const std::string& words, const DrawStyle& style, float x, float y,
                           const std::optional<float>& max_width) {
-        const TextPrint print = text_print(context, words, style, x, y, max_width, margin, stretch);
+        const TextPrint print = text_print(context, words, style, x, y, max_width, stretch);
         filtered = print.filtered;
         return print.box;
     };

@@ -1,9 +1,10 @@
 // Fingerprints of a dry run: what makes two ops' hashes differ, and the
 // device boxes ops can touch (margins for anti-aliasing, shadows and
-// strokes; clips; putImageData).
+// strokes; clips; putImageData; texts and their shadows as drawn).
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "canvas/command_parser.h"
 #include "canvas/native_state.h"
 #include "batch_runs.h"
+#include "canvas_pixels.h"
 
 namespace qz {
 namespace {
@@ -70,6 +72,62 @@ TEST(CommandFingerprints, BoxesCoverWhatTheOpsCanTouch) {
         const auto prints = prints_of(c.batch);
         ASSERT_FALSE(prints.empty()) << c.batch;
         EXPECT_EQ(prints.back().box, c.box) << c.batch;
+    }
+}
+
+// The box of the pixels a batch draws on a 200 × 100 canvas; none when
+// it draws none.
+std::optional<PixelRect> ink_of(std::string_view batch) {
+    NativeState native;
+    render_canvas(native, 1, 200, 100, std::string(batch));
+    std::optional<PixelRect> ink;
+    for (int32_t y = 0; y < 100; ++y) {
+        for (int32_t x = 0; x < 200; ++x) {
+            if (test::pixel_at(native, 1, static_cast<uint32_t>(x), static_cast<uint32_t>(y))[3] == 0) continue;
+            const PixelRect pixel{x, y, x + 1, y + 1};
+            ink = ink ? united(*ink, pixel) : pixel;
+        }
+    }
+    return ink;
+}
+
+// A text's box holds the text and its shadow where they are drawn, and
+// of the two only what lies on the canvas: a text drawn far off the
+// canvas with an offset that brings its shadow back touches the shadow's
+// place alone, and a shadow sent far off leaves the text's.
+TEST(CommandFingerprints, ATextsBoxHoldsItsInkAndItsShadowsOnTheCanvas) {
+    struct Case {
+        const char* name;
+        std::string batch;
+        PixelRect within;  // the box lies inside this
+    };
+    const std::string font = R"(["ft","20px sans-serif"],["fs","red"],)";
+    const std::string shadow = font + R"(["sc","blue"],["sb",2],)";
+    const PixelRect near_canvas{-60, -60, 260, 160};
+    const PixelRect below_canvas{-60, -60, 260, 260};
+    const Case cases[] = {
+        {"plain", font + R"(["ftx","Hxgy",50,50])", near_canvas},
+        {"a blurred shadow", font + R"(["sc","blue"],["sx",6],["sy",4],["sb",3],["ftx","Hxgy",50,50])", near_canvas},
+        {"a shadow up and left", shadow + R"(["sx",-8],["sy",-5],["ftx","Hxgy",50,50])", near_canvas},
+        {"scaled", shadow + R"(["sx",-3],["sy",2],["tf",2,0,0,2,0,0],["ftx","Hxgy",20,20])", below_canvas},
+        {"rotated", shadow + R"(["sx",-3],["sy",2],["tf",0.9,0.4,-0.4,0.9,40,0],["ftx","Hxgy",40,50])", near_canvas},
+        {"the text above the canvas, its shadow on it", shadow + R"(["sy",1000],["ftx","Hxgy",50,-950])", near_canvas},
+        {"scaled, the text above the canvas, its shadow on it",
+         shadow + R"(["sx",3],["sy",502],["tf",2,0,0,2,0,0],["ftx","Hxgy",20,-480])", below_canvas},
+        {"the shadow far off the canvas", shadow + R"(["sx",-5000],["ftx","Hxgy",50,50])", near_canvas},
+    };
+    for (const Case& c : cases) {
+        const std::optional<PixelRect> ink = ink_of("[" + c.batch + "]");
+        ASSERT_TRUE(ink) << c.name << ": draws nothing";
+        const auto prints = prints_of("[" + c.batch + "]");
+        ASSERT_FALSE(prints.empty()) << c.name;
+        const PixelRect& box = prints.back().box;
+        const auto text = [](const PixelRect& r) {
+            return std::to_string(r.x0) + "," + std::to_string(r.y0) + "," + std::to_string(r.x1) + "," +
+                   std::to_string(r.y1);
+        };
+        EXPECT_TRUE(holds(box, *ink)) << c.name << ": box " << text(box) << " against ink " << text(*ink);
+        EXPECT_TRUE(holds(c.within, box)) << c.name << ": box " << text(box);
     }
 }
 

@@ -2,8 +2,9 @@
 // pages (tests/layout/pages.js) compared with the boxes headless Chromium
 // gave (reference/boxes.json, made by support/make_references.js), with
 // Chromium's own text widths; the same boxes whether or not placements
-// reuse earlier layouts of their pass; and nested flex containers laid out
-// a bounded number of times.
+// reuse earlier layouts of their pass; nested flex containers laid out a
+// bounded number of times; and page painting, as recorded commands and as
+// pixels of letter-spaced text with shadows.
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,19 @@ TEST(PagePainting, RecordsTheExpectedCommandsAndHitBoxes) {
         EXPECT_EQ(ours.value(check, nlohmann::json()), value) << check;
     }
     EXPECT_EQ(ours.size(), expected.size()) << ours.dump(2);
+}
+
+// A letter-spaced text's shadow lies under all its characters: painted
+// alike as one text and as its shadow alone under the text alone
+// (programs/spaced_shadows.js).
+TEST(PagePainting, ALetterSpacedTextsShadowLiesUnderAllItsCharacters) {
+    const nlohmann::json result = run({{"spaced_shadows.js", file_text(layout_dir() + "programs/spaced_shadows.js")}});
+    ASSERT_FALSE(result.contains("error")) << result.dump();
+    ASSERT_EQ(result["cases"].size(), 5u) << result.dump();
+    for (const auto& [name, found] : result["cases"].items()) {
+        EXPECT_EQ(found["differ"], 0) << name << ": pixels that differ";
+        EXPECT_EQ(found["shadowed"], true) << name << ": no shadow shows";
+    }
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_P(GeneratedPageChanges, PaintingWhatChangedGivesTheBoxesHitsAndPixelsOfAWho
     EXPECT_GT(ways["rects"].get<int>(), ways["paint"].get<int>() + ways["layout"].get<int>()) << ways.dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPageChanges, testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPageChanges, testing::Range(0, 8));
 
 }  // namespace
 }  // namespace qz

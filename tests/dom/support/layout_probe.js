@@ -16,7 +16,7 @@ moveExactly = ((f) => function (...args) {
   return moved;
 })(moveExactly);
 globalThis.__layoutProbe = {
-  computeAll, px, splitTop, box4, side, borderOf, fontStr, lineH, tw, tx, camel, measureWith,
+  computeAll, px, splitTop, box4, side, borderOf, fontStr, lineH, tw, tx, camel, measureWith, canvasReadsColor,
   widthCacheSize: () => widthCount,
   reuseLayouts: (on) => { reuseLayouts = !!on; },
   placements: () => placementCount,

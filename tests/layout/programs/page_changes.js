@@ -668,6 +668,102 @@
         ['the panel moves, then the box into it', 'rects', (r) => { q(r, '#s29').appendChild(q(r, '#a29')); q(r, '#in29').appendChild(q(r, '#x29')); }],
       ],
     },
+    {
+      // Letter-spaced text is drawn where its width puts each character:
+      // with a negative spacing its ink stays inside what it was measured
+      // to take, so that a repaint of its place takes all of it.
+      name: 'negative letter spacing',
+      css: '.hud30 { position: absolute; left: 20px; top: 300px; width: 150px; white-space: nowrap; font: bold 16px/20px sans-serif;' +
+        ' color: #ff8; letter-spacing: -0.5px }',
+      html: '<div id="d30" style="max-width:320px;white-space:nowrap;color:#fff;font:16px/20px sans-serif;background:#123">short</div>' +
+        '<div style="position:absolute;left:20px;top:100px;color:#fff;font:14px/18px sans-serif">a <span id="s30"' +
+        ' style="letter-spacing:-1px">twenty-four characters!!</span> b</div>' +
+        '<div class="hud30" id="h30">Gold 4,210 - Crystals 99 - Wave 12</div>',
+      setup: () => { document.body.style.letterSpacing = '-1px'; },
+      steps: [
+        ['a longer text in a box that does not wrap', 'rects', (r) => {
+          q(r, '#d30').textContent = 'a longer line of text that wraps in narrow boxes';
+        }],
+        ['a letter-spaced span hidden', 'rects', (r) => { q(r, '#s30').hidden = true; }],
+        ['shown again', 'rects', (r) => { q(r, '#s30').hidden = false; }],
+        ['an overflowing label shortened', 'rects', (r) => { q(r, '#h30').textContent = 'Gold 4,210'; }],
+        ['a spacing so negative that letters go back', 'rects', (r) => { q(r, '#s30').style.cssText = 'letter-spacing:-12px'; }],
+        ['a positive spacing', 'rects', (r) => { q(r, '#h30').style.letterSpacing = '3px'; }],
+        ['a shadow on the spaced label', 'rects', (r) => { q(r, '#h30').style.textShadow = '-3px 2px 3px rgba(0,0,0,.8)'; }],
+        ['the shadowed label shortened', 'rects', (r) => { q(r, '#h30').textContent = 'Gold 4,2'; }],
+        ['marks, emoji and flags in a spaced text', 'rects', (r) => {
+          q(r, '#s30').textContent = 'cafe\u0301 \u{1F44D}\u{1F3FD} \u{1F1E9}\u{1F1EA} \u{1F468}\u200D\u{1F469}\u200D\u{1F467}';
+        }],
+      ],
+      teardown: () => { document.body.style.letterSpacing = ''; },
+    },
+    {
+      // An inline element inherits pointer-events through the inline
+      // elements around it: its words take input as they do.
+      name: 'pointer-events on inline chains',
+      css: '.line31 { position: absolute; left: 40px; width: 300px; color: #fff; font: 16px/20px sans-serif; background: #222 }',
+      html: '<div class="line31" style="top:40px">Quest <i style="pointer-events:none"><a id="a31">Tower Gate</a></i> north</div>' +
+        '<div class="line31" style="top:100px">Go <b style="pointer-events:none"><b id="b31" style="pointer-events:none">to the' +
+        ' keep</b></b> now</div><div class="line31" style="top:160px;pointer-events:none">Take <span id="s31"' +
+        ' style="pointer-events:auto">the sword</span> here</div>',
+      steps: [
+        ['none on an element under an inline ancestor with none', 'none', (r) => { q(r, '#a31').style.pointerEvents = 'none'; }],
+        ['none cleared on an inner one of two', 'none', (r) => { q(r, '#b31').style.pointerEvents = ''; }],
+        ['the outer one cleared', 'rects', (r) => { q(r, '#b31').parentNode.style.pointerEvents = ''; }, { samePicture: true }],
+        ['auto under a block with none taken off', 'rects', (r) => { q(r, '#s31').style.pointerEvents = ''; }, { samePicture: true }],
+        ['the ancestor of the first one cleared', 'none', (r) => { q(r, '#a31').parentNode.style.pointerEvents = ''; }],
+      ],
+    },
+    {
+      // A colour that the canvas cannot read is dropped as a browser drops
+      // the declaration: what is painted never depends on what was painted
+      // before.
+      name: 'colours the canvas cannot read',
+      css: '.box32 { position: absolute; top: 40px; width: 60px; height: 40px } .t32 { position: absolute; left: 20px; top: 200px;' +
+        ' font: 14px/18px sans-serif }',
+      html: '<div class="box32" id="g32" style="left:20px;background:rgb(51,204,51)"></div>' +
+        '<div class="box32" id="b32" style="left:100px;background:#36c"></div>' +
+        '<button id="btn32" style="position:absolute;left:200px;top:40px;width:80px;height:30px">Go</button>' +
+        '<div class="box32" id="d32" style="left:300px;background:#c33"></div>' +
+        '<div class="box32" id="h32" style="left:380px;top:100px;background:#fc0"></div>' +
+        '<div class="t32" style="color:#fc0">gold <span id="sp32">text</span> here</div>' +
+        '<div id="e32" style="position:absolute;left:400px;top:40px;width:60px;height:40px;border:9px solid #a0a"></div>' +
+        '<svg id="svg32" style="position:absolute;left:20px;top:300px;width:96px;height:96px" viewBox="0 0 24 24">' +
+        '<polyline id="p32" points="2 2 22 2 22 22" fill="none" stroke="#fc0" stroke-width="3"/></svg>',
+      steps: [
+        ['an unreadable background', 'rects', (r) => { q(r, '#b32').style.background = 'bogus'; }],
+        ['a background of five hexadecimal digits', 'rects', (r) => { q(r, '#h32').style.background = '#12345'; }],
+        ['the box before it changes colour', 'rects', (r) => { q(r, '#g32').style.background = '#33c'; }],
+        ['a variable, which is not read', 'rects', (r) => { q(r, '#g32').style.background = 'var(--panel)'; }],
+        ['a length as a background after a button', 'rects', (r) => { q(r, '#d32').style.background = '4px'; }],
+        ['an unreadable text colour takes the inherited one', 'none', (r) => { q(r, '#sp32').style.color = 'bogus'; }],
+        ['the inherited colour changes', 'rects', (r) => { q(r, '#sp32').parentNode.style.color = '#0cf'; }],
+        ['a stroke width of 0 after a wide border', 'rects', (r) => { q(r, '#p32').setAttribute('stroke-width', '0'); }],
+        ['the stroke back', 'rects', (r) => { q(r, '#p32').setAttribute('stroke-width', '2'); }],
+        ['an unreadable stroke', 'rects', (r) => { q(r, '#p32').setAttribute('stroke', 'bogus'); }],
+        ['an unreadable border colour', 'rects', (r) => { q(r, '#e32').style.borderColor = 'bogus'; }, { samePicture: true }],
+        ['an unreadable border', 'rects', (r) => { q(r, '#e32').style.border = '9px solid bogus'; }],
+        ['the button given an unreadable background', 'rects', (r) => { q(r, '#btn32').style.background = '#1234x'; }, { samePicture: true }],
+      ],
+    },
+    {
+      // Elements whose children a browser does not show: none of them is
+      // painted or hit, however they come in.
+      name: 'children of elements that show none',
+      css: '.cell33 { position: absolute; top: 40px; width: 120px; height: 80px; background: #222 }' +
+        '.kid33 { width: 60px; height: 30px; background: #f0f }',
+      html: ['video', 'textarea', 'iframe', 'select', 'hr'].map((tag, k) => '<' + tag + ' class="cell33" id="' + tag + '33" style="left:' +
+        (20 + 140 * k) + 'px"></' + tag + '>').join('') + '<div id="t33" style="position:absolute;left:20px;top:200px;color:#fff">text</div>',
+      steps: [
+        ['a box and a button in each', 'rects', (r) => {
+          for (const tag of ['video', 'textarea', 'iframe', 'select', 'hr']) {
+            q(r, '#' + tag + '33').insertAdjacentHTML('beforeend', '<div class="kid33"></div><button>press</button>');
+          }
+        }],
+        ['text elsewhere', 'rects', (r) => { q(r, '#t33').textContent = 'more text'; }],
+        ['the boxes move', 'rects', (r) => { for (const kid of all(r, '.kid33')) kid.style.width = '90px'; }],
+      ],
+    },
   ];
   // The STYLE elements of the page of rules added while it runs, by way.
   const bodySheets = {};

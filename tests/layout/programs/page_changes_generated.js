@@ -1,16 +1,23 @@
 // Generated page changes: random game-UI pages (panels, flex rows and
-// columns, grids, absolute and fixed boxes, inline spans with positioned
-// boxes inside, translations, scaled and rotated boxes and panels,
-// content scrolled inside clipping boxes, z-index stacks with opacity,
-// lengths in em under font sizes in em, boxes that their limits clamp,
-// inline markup and line breaks in flex items, canvases in transformed and
-// clipped panels, rules with descendant and child combinators, style
-// sheets added while the page runs), each with a random list of changes
-// (texts, classes, inline styles, display and the hidden flag, insertions,
-// removals and moves, also into flex and grid containers, attributes,
-// STYLE elements inside the page put in, rewritten and taken out alone or
-// with their parent, the page's font size, line breaks given children,
-// resizes and pixel ratios, canvases that draw). Each page is
+// columns, grids with minmax, auto-fit and auto-fill templates, item
+// alignment and gaps, absolute and fixed boxes, inline spans with
+// positioned boxes inside, inline chains with pointer-events of their own,
+// translations, scaled and rotated boxes and panels, content scrolled
+// inside clipping boxes, z-index stacks with opacity, lengths in em under
+// font sizes in em, boxes that their limits clamp, inline markup and line
+// breaks in flex items, letter-spaced (also negatively), transformed and
+// long words, SVG icons with strokes of width 0 and paints the canvas
+// cannot read, images and pictures as backgrounds, canvases in
+// transformed and clipped panels, values the canvas cannot read and values
+// of 0, rules with descendant and child combinators and attribute tests,
+// style sheets added while the page runs), each with a random list of
+// changes (texts, classes, inline styles, display and the hidden flag,
+// insertions, removals and moves, also into flex and grid containers,
+// attributes, those that selectors test among them, SVG attributes,
+// picture sources and sizes, STYLE elements inside the page put in,
+// rewritten and taken out alone or with their parent, the page's font
+// size, line breaks given children, resizes and pixel ratios, canvases that
+// draw, and changes undone within the same frame). Each page is
 // built twice and goes through its changes twice: once painted whole
 // every time (__pageFull set), once painting only what changed. After the
 // first paint and after every change both must give the same boxes and
@@ -59,7 +66,40 @@
   const COLOURS = ['#234', '#432', '#353', '#c33', '#36c', '#fc0', '#eee', '#111', 'rgba(0,0,0,.6)', 'rgba(40,80,160,.7)',
     '#a0a', '#0aa', 'rgb(200, 120, 40)'];
   const WORDS = ['Score', '12', 'HP', 'Gold', 'Wave', 'Quest', 'Level', 'the', 'long', 'road', 'north', 'x3', '00:59', 'Inventory',
-    'OK', 'Cancel', 'Mana', '+15', 'crystal', 'tower'];
+    'OK', 'Cancel', 'Mana', '+15', 'crystal', 'tower', 'Supercalifragilisticexpialidocious', 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa',
+    'north-north-west-of-the-river', 'Straße', 'ÉLAN'];
+  // Pictures that every page may show: two small images, loaded before the
+  // first page, and a canvas drawn once (never changed, as both builds of
+  // a page show it).
+  const IMAGES = [
+    'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAgAAAAICAYAAADED76LAAAAIUlEQVR42mOQsznxH4T/n2AAY3Q+A0EFuCRgfMIKBoEbAMLInOHkKbX6AAAAAElFTkSuQmCC',
+    'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAUAAAADCAYAAABbNsX4AAAAOUlEQVR42hXIQQHAIAACQOIYZw2sYQNqrIEh+NDAOIj3PMCZw+Hn7OWc3wlgNdVUU029ZJNNNtlkLrO0JhfVgplZAAAAAElFTkSuQmCC',
+  ];
+  const pictureCanvas = document.createElement('canvas');
+  pictureCanvas.width = 12;
+  pictureCanvas.height = 10;
+  const pictureContext = pictureCanvas.getContext('2d');
+  pictureContext.fillStyle = '#3c6';
+  pictureContext.fillRect(0, 0, 12, 10);
+  pictureContext.fillStyle = '#c36';
+  pictureContext.fillRect(3, 2, 5, 5);
+  const PICTURES = IMAGES.concat(['qzcanvas:' + pictureCanvas._id]);
+  for (const url of IMAGES) __imgFor(url);
+  __tick(1);
+  // Values that the canvas cannot read, and values of 0.
+  const UNREADABLE = ['background:bogus', 'background:#12345', 'background:var(--panel)', 'background:4px', 'background:currentColor',
+    'background-color:bogus', 'color:bogus', 'color:currentColor', 'color:#1234x', 'border:2px solid bogus', 'border-color:bogus',
+    'border:thin solid #c33', 'border-top:3px solid bogus', 'box-shadow:0px 2px 6px #12345', 'text-shadow:1px 1px 1px bogus',
+    'background:linear-gradient(to right, bogus, #33a)'];
+  const ZEROS = ['width:0', 'height:0', 'padding:0', 'margin:0', 'border:0', 'border-width:0', 'font-size:0px', 'letter-spacing:0',
+    'opacity:0', 'border-radius:0', 'gap:0', 'line-height:0', 'min-width:0', 'max-width:0'];
+  const SPACINGS = ['-1px', '-0.5px', '-2px', '-6px', '1px', '2px', '0', 'normal'];
+  const GRID_TEMPLATES = ['repeat(auto-fit, minmax(40px, 1fr))', 'repeat(auto-fill, minmax(30px, 1fr))', 'minmax(20px, 1fr) 2fr',
+    'repeat(2, minmax(0, 1fr))', 'auto 1fr auto', 'repeat(auto-fit, minmax(0, 1fr))', '30% 1fr'];
+  const SVG_PAINTS = ['currentColor', '#fc0', 'none', 'bogus', 'url(#g1)', 'url(#missing)', 'rgb(200, 80, 80)', '#12345', 'CurrentColor'];
+  const SVG_WIDTHS = ['0', '1', '2', '3.5', 'bogus', '-1', '0px'];
+  const SVG_PATHS = ['M4 4h16v16H4z', 'M2 12 L12 2 L22 12 L12 22 Z', 'M12 2a10 10 0 1 0 0.01 0', 'M3 3 L21 21 M21 3 L3 21',
+    'M-10 -10 L40 40', 'M4 12 Q12 0 20 12 T20 20'];
 
   const cls = (rand) => '{p}c' + rand.int(CLASSES);
   const colour = (rand) => rand.pick(COLOURS);
@@ -72,7 +112,7 @@
 
   // One declaration, drawn from what game interfaces use.
   function declaration(rand) {
-    switch (rand.int(34)) {
+    switch (rand.int(46)) {
       case 0: return 'color:' + colour(rand);
       case 1: case 2: return 'background:' + (rand.chance(0.15) ? 'linear-gradient(to right, #a33, #33a)' : colour(rand));
       case 3: return 'padding:' + (rand.chance(0.5) ? length(rand, 0, 10) : length(rand, 0, 6) + ' ' + length(rand, 0, 12));
@@ -104,6 +144,19 @@
       case 30: return rand.pick(['box-shadow:0px 2px 6px rgba(0,0,0,.5)', 'text-shadow:1px 1px 1px #000']);
       case 31: return 'pointer-events:' + rand.pick(['none', 'auto']);
       case 32: return 'box-sizing:border-box';
+      case 34: return 'letter-spacing:' + rand.pick(SPACINGS);
+      case 35: return 'text-transform:' + rand.pick(['uppercase', 'lowercase', 'none', 'capitalize']);
+      case 36: return 'word-break:' + rand.pick(['break-all', 'keep-all', 'normal', 'break-word']);
+      case 37: return 'grid-template-columns:' + rand.pick(GRID_TEMPLATES);
+      case 38: return rand.pick(['justify-items:', 'place-items:']) + rand.pick(['center', 'start', 'end', 'stretch']);
+      case 39: return rand.pick(['gap:' + length(rand, 0, 6) + ' ' + length(rand, 0, 14), 'column-gap:' + length(rand, 0, 12),
+        'row-gap:' + length(rand, 0, 12)]);
+      case 40: case 41: return rand.pick(UNREADABLE);
+      case 42: return rand.pick(ZEROS);
+      case 43: return 'white-space:' + rand.pick(['pre-wrap', 'pre', 'normal', 'nowrap']);
+      case 44: return rand.chance(0.5) ? 'background:' + colour(rand) + ' url(' + rand.pick(PICTURES) + ') center / ' + length(rand, 4, 30) +
+        ' no-repeat' : 'background-image:url(' + rand.pick(PICTURES) + ');background-size:' + rand.pick(['cover', 'contain', '12px']);
+      case 45: return 'pointer-events:' + rand.pick(['none', 'auto']);
       default: return rand.pick(['min-width:', 'max-width:', 'min-height:']) + length(rand, 10, 160);
     }
   }
@@ -118,13 +171,17 @@
   // rules of other pages are never tried on this one).
   function selector(rand) {
     const last = (rand.chance(0.2) ? rand.pick(['span', 'div', 'b', 'i']) : '') + '.' + cls(rand);
-    switch (rand.int(7)) {
+    switch (rand.int(11)) {
       case 0: return '.' + cls(rand) + ' ' + last;
       case 1: return '.' + cls(rand) + ' > ' + last;
       case 2: return '.' + cls(rand) + ' ' + rand.pick(['span', 'div', 'b']) + ' ' + last;
       case 3: return '#{p}id' + rand.int(4) + ' ' + last;
       case 4: return '[data-on] ' + last;
       case 5: return last + '[data-on]';
+      case 6: return '[data-k="' + rand.pick(['a', 'b', 'ab']) + '"] ' + last;
+      case 7: return last + '[data-k^="' + rand.pick(['a', 'b']) + '"]';
+      case 8: return '[title*="' + rand.pick(['o', 'ab', 'north']) + '"] > ' + last;
+      case 9: return rand.pick(['div', 'span', 'b']) + '[data-k~="' + rand.pick(['a', 'c']) + '"] ' + last;
       default: return last;
     }
   }
@@ -144,8 +201,10 @@
     if (classes.length) attributes.push('class="' + classes.join(' ') + '"');
     if (rand.chance(0.08)) attributes.push('id="{p}id' + rand.int(4) + '"');
     if (rand.chance(0.1)) attributes.push('data-on="1"');
+    if (rand.chance(0.1)) attributes.push('data-k="' + rand.pick(['a', 'b', 'c', 'ab', 'a c']) + '"');
+    if (rand.chance(0.05)) attributes.push('title="' + rand.pick(['north', 'old', 'ab']) + '"');
     if (rand.chance(0.05)) attributes.push('hidden');
-    const kind = rand.int(15);
+    const kind = rand.int(19);
     let tag = 'div';
     let style = rand.chance(0.5) ? declarations(rand, 3) : '';
     let inner = '';
@@ -196,6 +255,32 @@
       style = rand.pick(['min-width:', 'max-width:']) + length(rand, 20, 120) + ';' + rand.pick(['min-height:', 'max-height:']) +
         length(rand, 10, 40) + ';' + (rand.chance(0.5) ? 'overflow:hidden;' : '') + 'background:' + colour(rand) + ';' + style;
       inner = words(rand, 6);
+    } else if (kind === 15) {
+      return svgIcon(rand, attributes);
+    } else if (kind === 16) {
+      // A picture: an image, or a box with a picture as its background.
+      const size = 'width:' + length(rand, 6, 40) + ';height:' + length(rand, 6, 30);
+      const extra = rand.chance(0.3) ? ';border:' + rand.between(1, 3) + 'px solid ' + colour(rand) : '';
+      const round = rand.chance(0.3) ? ';border-radius:' + length(rand, 2, 10) : '';
+      if (rand.chance(0.5)) {
+        attributes.push('src="' + rand.pick(PICTURES) + '"', 'style="' + size + extra + round + (rand.chance(0.3) ? ';display:block' : '') + '"');
+        return '<img ' + attributes.join(' ') + '>';
+      }
+      style = size + ';background:' + colour(rand) + ' url(' + rand.pick(PICTURES) + ') center / ' + length(rand, 4, 30) + ' no-repeat' +
+        extra + round + ';' + style;
+      inner = rand.chance(0.4) ? words(rand, 2) : '';
+    } else if (kind === 17) {
+      // Inline elements in a chain, some with pointer-events of their own.
+      const pe = () => (rand.chance(0.6) ? ' style="pointer-events:' + rand.pick(['none', 'none', 'auto']) + '"' : '');
+      tag = 'span';
+      inner = words(rand, 2) + ' <i' + pe() + '>' + words(rand, 1) + ' <a' + pe() + '>' + words(rand, 2) + '</a></i> <b' + pe() +
+        '><b' + pe() + '>' + words(rand, 2) + '</b> ' + words(rand, 1) + '</b>';
+    } else if (kind === 18) {
+      // A letter-spaced label, often one that does not wrap.
+      style = 'letter-spacing:' + rand.pick(SPACINGS) + ';' + (rand.chance(0.6) ? 'white-space:nowrap;' : '') +
+        (rand.chance(0.3) ? 'max-width:' + length(rand, 30, 200) + ';' : '') + (rand.chance(0.3) ? 'text-transform:uppercase;' : '') +
+        (rand.chance(0.2) ? 'overflow:hidden;text-overflow:ellipsis;' : '') + style;
+      inner = words(rand, 6);
     } else if (kind === 8) {
       tag = 'canvas';
       attributes.push('width="' + rand.between(10, 40) + '" height="' + rand.between(8, 30) + '"');
@@ -207,6 +292,40 @@
     }
     if (style) attributes.push('style="' + style + '"');
     return '<' + tag + (attributes.length ? ' ' + attributes.join(' ') : '') + '>' + inner + '</' + tag + '>';
+  }
+
+  // An inline SVG icon of a few shapes: strokes of every width (0 and
+  // unreadable ones too), paints the canvas cannot read, gradients, groups.
+  function svgIcon(rand, attributes) {
+    const paintAttributes = (chance) => {
+      const out = [];
+      if (rand.chance(chance)) out.push('stroke="' + rand.pick(SVG_PAINTS) + '"');
+      if (rand.chance(chance)) out.push('fill="' + rand.pick(SVG_PAINTS) + '"');
+      if (rand.chance(chance)) out.push('stroke-width="' + rand.pick(SVG_WIDTHS) + '"');
+      if (rand.chance(chance / 2)) out.push('stroke-linejoin="' + rand.pick(['round', 'bevel', 'miter']) + '"');
+      if (rand.chance(chance / 2)) out.push('stroke-linecap="' + rand.pick(['round', 'square']) + '"');
+      return out.length ? ' ' + out.join(' ') : '';
+    };
+    const shape = () => {
+      switch (rand.int(6)) {
+        case 0: return '<path d="' + rand.pick(SVG_PATHS) + '"' + paintAttributes(0.6) + '/>';
+        case 1: return '<circle cx="' + rand.between(4, 20) + '" cy="' + rand.between(4, 20) + '" r="' + rand.between(0, 10) + '"' + paintAttributes(0.6) + '/>';
+        case 2: return '<rect x="' + rand.between(0, 10) + '" y="' + rand.between(0, 10) + '" width="' + rand.between(0, 16) + '" height="' +
+          rand.between(2, 16) + '" rx="' + rand.between(0, 4) + '"' + paintAttributes(0.6) + '/>';
+        case 3: return '<polyline points="' + [rand.int(24), rand.int(24), rand.int(24), rand.int(24), rand.int(24), rand.int(24)].join(' ') + '"' +
+          paintAttributes(0.7) + '/>';
+        case 4: return '<line x1="' + rand.int(24) + '" y1="' + rand.int(24) + '" x2="' + rand.int(24) + '" y2="' + rand.int(24) + '"' + paintAttributes(0.6) + '/>';
+        default: return '<g' + paintAttributes(0.8) + (rand.chance(0.3) ? ' opacity="0.5"' : '') + '><path d="' + rand.pick(SVG_PATHS) + '"' +
+          paintAttributes(0.3) + '/></g>';
+      }
+    };
+    let inner = rand.chance(0.3) ? '<defs><linearGradient id="g1" x2="0" y2="1"><stop offset="0" stop-color="' + colour(rand) +
+      '"/><stop offset="100%" stop-color="' + rand.pick(['bogus', '#33a', '#fc0']) + '"/></linearGradient></defs>' : '';
+    for (let k = 0, m = rand.between(1, 3); k < m; k++) inner += shape();
+    const size = rand.between(10, 48);
+    const viewBox = rand.pick([' viewBox="0 0 24 24"', ' viewBox="0 0 48 48"', ' viewBox="-4 -4 32 32"', '']);
+    return '<svg' + (attributes.length ? ' ' + attributes.join(' ') : '') + viewBox + paintAttributes(0.5) + ' style="width:' + size +
+      'px;height:' + size + 'px;color:' + colour(rand) + (rand.chance(0.3) ? ';' + declarations(rand, 2) : '') + '">' + inner + '</svg>';
   }
 
   // A positioned box: absolute or fixed, with offsets, a size and a colour.
@@ -358,7 +477,8 @@
       return rand.chance(0.05) ? root : rand.pick(all);
     };
     const inPage = (text) => text.replace(/\{p\}/g, prefix);
-    const kind = rand.int(124);
+    const kind = rand.int(160);
+    if (kind >= 124) return widerChange(kind - 124, rand, root, all, some, inPage);
     if (kind >= 100) return laterChange(kind - 100, rand, root, all, some, inPage, sizes);
     if (kind < 16) {
       const el = some(false);
@@ -578,6 +698,168 @@
       return 'textContent of ' + pathOf(el, root) + ' = ' + text;
     }
     return resize(rand, sizes, 0.3);
+  }
+
+  // The changes of the kinds added next: pointer-events on inline chains,
+  // text properties, values the canvas cannot read and values of 0, SVG
+  // attributes, pictures, attributes that selectors test, grid templates
+  // and alignment, and changes undone within the same frame.
+  const SVG_SHAPES = ['PATH', 'CIRCLE', 'RECT', 'POLYLINE', 'LINE', 'G', 'SVG', 'STOP'];
+  function widerChange(kind, rand, root, all, some, inPage) {
+    if (kind < 5) {
+      const inline = all.filter(isInline);
+      if (!inline.length) return 'no inline element';
+      let el = rand.pick(inline);
+      if (rand.chance(0.4) && isInline(el.parentNode)) el = el.parentNode;
+      const value = rand.pick(['none', 'auto', '', 'none']);
+      el.style.pointerEvents = value;
+      return "style.pointerEvents of " + pathOf(el, root) + " = '" + value + "'";
+    }
+    if (kind < 9) {
+      const el = some(true);
+      const [name, value] = rand.pick([
+        ['letterSpacing', rand.pick(SPACINGS)], ['textTransform', rand.pick(['uppercase', 'lowercase', 'none'])],
+        ['wordBreak', rand.pick(['break-all', 'normal'])], ['whiteSpace', rand.pick(['nowrap', 'pre-wrap', ''])],
+        ['textContent', words(rand, 3) + ' ' + rand.pick(WORDS.slice(-5))],
+      ]);
+      if (name === 'textContent') {
+        if (el === root || el.tagName === 'CANVAS') return 'no text';
+        el.textContent = value;
+      } else {
+        el.style[name] = value;
+      }
+      return name + ' of ' + pathOf(el, root) + " = '" + value + "'";
+    }
+    if (kind < 13) {
+      const el = some(true);
+      const text = rand.pick(rand.chance(0.7) ? UNREADABLE : ZEROS);
+      const colon = text.indexOf(':');
+      const name = text.slice(0, colon).replace(/-([a-z])/g, (m, c) => c.toUpperCase());
+      el.style[name] = text.slice(colon + 1);
+      return 'style.' + name + ' of ' + pathOf(el, root) + " = '" + text.slice(colon + 1) + "'";
+    }
+    if (kind < 19) {
+      const nodes = all.filter((el) => SVG_SHAPES.includes(el.tagName));
+      if (!nodes.length) {
+        const parent = some(false);
+        if (parent.tagName === 'CANVAS') return 'no SVG icon';
+        const markup = inPage(svgIcon(rand, []));
+        parent.insertAdjacentHTML('beforeend', markup);
+        return 'SVG icon put into ' + pathOf(parent, root) + ': ' + markup;
+      }
+      const node = rand.pick(nodes);
+      const [name, value] = rand.pick([
+        ['stroke', rand.pick(SVG_PAINTS)], ['fill', rand.pick(SVG_PAINTS)], ['stroke-width', rand.pick(SVG_WIDTHS)],
+        ['stroke-linejoin', 'round'], ['d', rand.pick(SVG_PATHS)], ['points', [rand.int(24), rand.int(24), rand.int(30), rand.int(30)].join(' ')],
+        ['r', String(rand.between(0, 12))], ['opacity', rand.pick(['0.5', '1', '0'])], ['stop-color', rand.pick(['#f0f', 'bogus'])],
+        ['viewBox', rand.pick(['0 0 24 24', '0 0 12 12', '-6 -6 36 36'])],
+      ]);
+      if (rand.chance(0.15)) {
+        node.removeAttribute(name);
+        return 'attribute ' + name + ' removed from ' + pathOf(node, root);
+      }
+      node.setAttribute(name, value);
+      return 'attribute ' + name + ' of ' + pathOf(node, root) + ' = ' + value;
+    }
+    if (kind < 22) {
+      const images = all.filter((el) => el.tagName === 'IMG');
+      if (images.length && rand.chance(0.6)) {
+        const img = rand.pick(images);
+        if (rand.chance(0.5)) {
+          const url = rand.pick(PICTURES);
+          img.setAttribute('src', url);
+          return 'src of ' + pathOf(img, root) + ' = ' + url.slice(0, 30);
+        }
+        const value = length(rand, 4, 50);
+        img.style[rand.pick(['width', 'height'])] = value;
+        return 'size of ' + pathOf(img, root) + ' = ' + value;
+      }
+      const el = some(false);
+      const url = rand.pick(PICTURES);
+      el.style.backgroundImage = rand.chance(0.8) ? 'url(' + url + ')' : '';
+      return 'background image of ' + pathOf(el, root) + ' = ' + url.slice(0, 30);
+    }
+    if (kind < 25) {
+      const el = some(false);
+      const name = rand.pick(['data-k', 'data-k', 'title']);
+      if (el.hasAttribute(name) && rand.chance(0.4)) {
+        el.removeAttribute(name);
+        return name + ' removed from ' + pathOf(el, root);
+      }
+      const value = name === 'title' ? rand.pick(['north', 'old', 'ab', 'x']) : rand.pick(['a', 'b', 'c', 'ab', 'a c']);
+      el.setAttribute(name, value);
+      return name + ' of ' + pathOf(el, root) + ' = ' + value;
+    }
+    if (kind < 28) {
+      const grids = all.filter((el) => el._c && /grid/.test(el._c.display));
+      const el = grids.length && rand.chance(0.8) ? rand.pick(grids) : some(false);
+      const [name, value] = rand.pick([
+        ['display', 'grid'], ['gridTemplateColumns', rand.pick(GRID_TEMPLATES)], ['justifyItems', rand.pick(['center', 'start', 'end', ''])],
+        ['alignItems', rand.pick(['center', 'end', ''])], ['gap', length(rand, 0, 6) + ' ' + length(rand, 0, 12)],
+        ['columnGap', length(rand, 0, 12)], ['rowGap', length(rand, 0, 12)], ['placeItems', 'center'],
+      ]);
+      el.style[name] = value;
+      return 'style.' + name + ' of ' + pathOf(el, root) + " = '" + value + "'";
+    }
+    return undoneChange(rand, root, all, some, inPage);
+  }
+
+  // A change undone before the frame ends: the page is as it was, though
+  // its nodes were touched.
+  function undoneChange(rand, root, all, some, inPage) {
+    const el = some(true);
+    const parent = el.parentNode;
+    switch (rand.int(7)) {
+      case 0: {
+        const text = declaration(rand).split(';')[0];
+        const colon = text.indexOf(':');
+        const name = text.slice(0, colon).replace(/-([a-z])/g, (m, c) => c.toUpperCase());
+        const old = el.style[name];
+        el.style[name] = text.slice(colon + 1);
+        el.style[name] = old;
+        return 'style.' + name + ' of ' + pathOf(el, root) + ' set and put back';
+      }
+      case 1: {
+        const name = inPage(cls(rand));
+        el.classList.toggle(name);
+        el.classList.toggle(name);
+        return 'class ' + name + ' toggled twice on ' + pathOf(el, root);
+      }
+      case 2: {
+        if (el === root) return 'nothing taken out';
+        const next = el.nextSibling;
+        el.remove();
+        parent.insertBefore(el, next);
+        return pathOf(el, root) + ' taken out and put back';
+      }
+      case 3: {
+        if (el.tagName === 'CANVAS') return 'no text';
+        const kids = Array.from(el.childNodes);
+        el.textContent = words(rand, 4);
+        el.replaceChildren(...kids);
+        return 'text of ' + pathOf(el, root) + ' set and its children put back';
+      }
+      case 4:
+        el.hidden = !el.hidden;
+        el.hidden = !el.hidden;
+        return 'hidden toggled twice on ' + pathOf(el, root);
+      case 5: {
+        const target = some(false);
+        if (el === root) return 'nothing moved';
+        for (let up = target; up; up = up.parentNode) if (up === el) return 'nothing moved';
+        const next = el.nextSibling;
+        target.appendChild(el);
+        parent.insertBefore(el, next);
+        return pathOf(el, root) + ' moved into ' + pathOf(target, root) + ' and back';
+      }
+      default: {
+        const old = el.getAttribute('style');
+        el.setAttribute('style', inPage(declarations(rand, 3)));
+        if (old === null) el.removeAttribute('style');
+        else el.setAttribute('style', old);
+        return 'style attribute of ' + pathOf(el, root) + ' set and put back';
+      }
+    }
   }
 
   // ---------------------------------------------------------------

@@ -99,12 +99,124 @@
   __layoutPaint(again.getContext('2d'), document.body, 800, 600);
   check('a flex or grid container\'s own text is laid out and painted', ops(again._cmds, ['ftx']).map((c) => c.slice(1, 3).join(',')).join(' | '));
 
+  // Page painting's colour reader says what the canvas reads: each text
+  // set as a fill after a known colour either paints itself or leaves that
+  // colour, as the reader answers.
+  const colourTexts = ['red', ' RED ', 'red\u00a0', '\ufeffred', 'blac\u212a', 'steelblue', 'currentColor', 'transparent', 'TRANSPARENT',
+    '', '4px', 'var(--panel)', '#123', '#1234', '#12345', '#123456', '#1234567', '#12345678', '#1g2h3', '# a b c', '#',
+    'rgb(1,2,3)', 'rgb(300,0,0)', 'rgb(-1,0,0)', 'rgb(-0,0,0)', 'rgb(a,b,c)', 'rgb(1,2)', 'rgb(1 2 3 / 50%)', 'rgba(0,0,0,nan)',
+    'rgba(0,0,0,NaN)', 'rgb(inf,0,0)', 'rgb(1e2,0,0)', 'rgb(1e3,0,0)', 'rgb(1.,2.,3.)', 'rgb(+5,+.5e1,5)', 'rgb(100%,0%,0%)',
+    'rgb(101%,0,0)', 'rgb(1,2,3', 'rgbx(1,2,3)', 'rg(1,2,3)', 'hsl(120deg 100% 25%)', 'hsla(x)', 'hsl(1,2)', 'hs(1,2,3)',
+    'linear-gradient(red, blue)', 'rgb(0x10,0,0)', 'rgb(1,2,3) extra', '\u2003#fff\u3000'];
+  const probe = document.createElement('canvas');
+  probe.width = colourTexts.length;
+  probe.height = 1;
+  const probeContext = probe.getContext('2d');
+  colourTexts.forEach((text, i) => {
+    probeContext.fillStyle = 'rgb(7, 77, 177)';
+    probeContext.fillStyle = text;
+    probeContext.fillRect(i, 0, 1, 1);
+  });
+  const probePixels = probeContext.getImageData(0, 0, colourTexts.length, 1).data;
+  const readByCanvas = colourTexts.map((text, i) => !(probePixels[4 * i] === 7 && probePixels[4 * i + 1] === 77 &&
+    probePixels[4 * i + 2] === 177 && probePixels[4 * i + 3] === 255));
+  check('the colours page painting takes as read are those the canvas reads', [
+    colourTexts.filter((text, i) => __layoutProbe.canvasReadsColor(text) !== readByCanvas[i]),
+    colourTexts.filter((text, i) => readByCanvas[i]).length]);
+
+  // A colour that the canvas cannot read is dropped as a browser drops
+  // the declaration: the fill never takes the colour of the drawing before.
+  p = paintPage('<div style="height:10px;background:rgb(51, 204, 51)"></div>' +
+    '<div style="height:10px;background:bogus"></div><div style="height:10px;background:#12345"></div>' +
+    '<div style="height:10px;background:var(--panel)"></div><div style="height:10px;background:4px"></div>' +
+    '<div style="height:10px;background:bogus;background-color:rgb(1, 2, 3)"></div>' +
+    '<div style="height:10px;color:rgb(4, 5, 6);background:currentColor"></div><button style="background:bogus">b</button>' +
+    '<div style="height:10px;box-shadow:0px 2px 8px #12345;background:rgb(7, 8, 9)"></div>');
+  check('backgrounds and shadows the canvas cannot read paint nothing', fills(p.cmds).join(' ') + ' / ' + ops(p.cmds, ['sc']).length);
+  p = paintPage('<div style="color:rgb(0, 255, 0)">a<span style="color:bogus">b</span><span style="color:currentColor">c</span>' +
+    '<b style="color:#12345;text-shadow:1px 1px 1px #12345">d</b></div>' +
+    '<div style="text-shadow:1px 1px 2px rgb(9, 9, 9)">e<span style="text-shadow:2px 2px 2px bogus">f</span></div>');
+  check('text colours and shadows the canvas cannot read are inherited', ops(p.cmds, ['fs', 'sc', 'ftx']).map((c) => c.slice(0, 2).join(',')).join(' | '));
+  p = paintPage('<div id="b1" style="width:20px;height:10px;border:2px solid bogus"></div>' +
+    '<div id="b2" style="width:20px;height:10px;border:1px solid rgb(1, 1, 1);border-top:3px solid bogus"></div>' +
+    '<div id="b3" style="width:20px;height:10px;border:2px solid rgb(2, 2, 2);border-color:bogus"></div>' +
+    '<div id="b4" style="width:20px;height:10px;border:thin solid rgb(3, 3, 3)"></div>');
+  check('a border whose colour the canvas cannot read is dropped', ['b1', 'b2', 'b3', 'b4'].map((id) => p.root.querySelector('#' + id)._box.w).join(',') +
+    ' / ' + ops(p.cmds, ['ss', 'lw', 'lj']).map((c) => c.join(',')).join(' | '));
+  p = paintPage('<div style="width:20px;height:20px;border:9px solid red"></div>' +
+    '<svg style="width:24px;height:24px" viewBox="0 0 24 24" stroke="rgb(1, 2, 3)"><polyline points="1 1 9 9" stroke-width="0"/>' +
+    '<polyline points="2 2 9 9" stroke="bogus" stroke-width="2"/><polyline points="3 3 9 9" stroke-width="abc" fill="bogus"/>' +
+    '<g stroke="none"><polyline points="4 4 9 9" stroke="bogus"/></g></svg>');
+  check('SVG strokes of width 0 draw none; unreadable strokes and fills are inherited',
+    ops(p.cmds, ['ss', 'lw', 's', 'fs', 'f']).map((c) => c.join(',')).join(' | '));
+
+  // Letter-spaced text is drawn a character at a time where its width
+  // puts each one (6 pixels a character here).
+  p = paintPage('<div style="letter-spacing:-1px;white-space:nowrap">abc de</div><div style="letter-spacing:2px">xy z</div>');
+  check('letter-spaced text, a character at a time', ops(p.cmds, ['ftx']).map((c) => c.slice(1, 3).join(',')).join(' | '));
+
+  // Letter spacing goes after each character as a reader tells them apart
+  // (a letter with its combining mark, an emoji with its skin tone, a
+  // flag, a family joined by ZWJ), each drawn whole: with Chromium's canvas
+  // widths of 16px sans-serif, each character is drawn where Chromium puts
+  // it at letter-spacing 3px (kerned as in the whole text) and the text is
+  // as wide, within 0.05 px.
+  const CHROMIUM_WIDTHS = {
+    'e\u0301': 8.898, 'x': 8, 'e\u0301x': 16.898,
+    'a': 8.898, '\u{1F44D}\u{1F3FD}': 19.963, 'a\u{1F44D}\u{1F3FD}': 28.862, 'b': 8.898, 'a\u{1F44D}\u{1F3FD}b': 37.76,
+    '\u{1F1E9}\u{1F1EA}': 19.963,
+    '\u{1F468}\u200D\u{1F469}\u200D\u{1F467}': 19.963, 'x\u{1F468}\u200D\u{1F469}\u200D\u{1F467}': 27.963, 'y': 8,
+    'x\u{1F468}\u200D\u{1F469}\u200D\u{1F467}y': 35.963,
+    'H': 11.555, 'e': 8.898, 'He': 20.453, 'l': 3.555, 'Hel': 24.008, 'Hell': 27.563, 'o': 8.898, 'Hello': 36.461,
+    'П': 11.5, 'р': 8.898, 'Пр': 20.398, 'и': 8.938, 'При': 29.336, 'в': 8.5, 'Прив': 37.836, 'е': 8.898,
+    'Приве': 46.555, 'т': 7.328, 'Привет': 53.352,
+  };
+
+  // The text, its width, and where each character starts, in Chromium.
+  const CHROMIUM_PLACES = [
+    ['e\u0301x', 22.906, [0, 11.891]],
+    ['a\u{1F44D}\u{1F3FD}b', 46.766, [0, 11.891, 34.859]],
+    ['\u{1F1E9}\u{1F1EA}', 22.969, [0]],
+    ['x\u{1F468}\u200D\u{1F469}\u200D\u{1F467}y', 44.969, [0, 11, 33.953]],
+    ['Hello', 51.469, [0, 14.547, 26.453, 33, 39.563]],
+    ['Привет', 71.359, [0, 14.5, 26.391, 38.328, 49.656, 61.016]],
+  ];
+  const sixEach = QZN.measure;
+  QZN.measure = (font, text) => CHROMIUM_WIDTHS[text] === undefined ? sixEach(font, text) : CHROMIUM_WIDTHS[text];
+  const placed = CHROMIUM_PLACES.map(([text, width, starts]) => {
+    // A family of its own, so that no width measured above is reused.
+    p = paintPage('<div id="t" style="position:absolute;left:0;top:0;white-space:nowrap;letter-spacing:3px;' +
+      'font:16px/20px chromium-widths">' + text + '</div>');
+    const drawn = ops(p.cmds, ['ftx']).filter((c) => c[1].trim());
+    const got = { width: p.root.querySelector('#t')._box.w, starts: drawn.map((c) => c[2]), pieces: drawn.map((c) => c[1]) };
+    const near = Math.abs(got.width - width) <= 0.05 && got.starts.length === starts.length &&
+      got.starts.every((x, i) => Math.abs(x - starts[i]) <= 0.05);
+    return JSON.stringify(text) + (near ? ' as in Chromium' : ' ' + JSON.stringify(got));
+  });
+  QZN.measure = sixEach;
+  check('letter-spaced characters where Chromium puts them', placed);
+
+  // Elements whose children no browser shows: only a rule shows them.
+  const showNone = ['video', 'textarea', 'iframe', 'select', 'canvas', 'img', 'input', 'br', 'svg', 'hr'];
+  p = paintPage(showNone.map((tag) => '<' + tag + ' style="display:block;width:30px;height:30px"></' + tag + '>').join(''));
+  for (const el of Array.from(p.root.children)) {
+    el.insertAdjacentHTML('beforeend', '<div style="width:10px;height:10px;background:rgb(255, 0, 255)"></div><button>x</button>');
+  }
+  const withKids = document.createElement('canvas');
+  const kidHits = __layoutPaint(withKids.getContext('2d'), document.body, 800, 600);
+  check('children that no browser shows are neither painted nor hit', [fills(withKids._cmds).filter((f) => f === 'rgb(255, 0, 255)').length,
+    kidHits.filter((hit) => hit.tagName === 'BUTTON').map((hit) => hit.parentNode.tagName).join(',')].join(' '));
+
   // Hit boxes through the UI layer.
   document.body.replaceChildren();
   document.body.innerHTML = '<div style="font: 16px/20px sans-serif; width: 800px; height: 600px">' +
     '<div id="shield" style="pointer-events:none;width:200px;height:100px;position:absolute"><button id="inside" style="pointer-events:auto;width:50px;height:20px">x</button></div>' +
     '<p id="para" style="position:absolute;top:200px;width:300px;margin:0">Press <span id="word">the big red</span> button</p>' +
-    '<div id="ghost" style="position:absolute;top:300px;width:50px;height:50px;opacity:0"></div></div>';
+    '<div id="ghost" style="position:absolute;top:300px;width:50px;height:50px;opacity:0"></div>' +
+    '<p id="quest" style="position:absolute;top:400px;width:300px;margin:0">Quest <i style="pointer-events:none"><a id="gate">Tower Gate</a></i>' +
+    ' north</p><p id="off" style="position:absolute;top:450px;width:300px;margin:0;pointer-events:none">Take <span id="sword"' +
+    ' style="pointer-events:auto">the sword</span></p><p id="seen" style="position:absolute;top:500px;width:300px;margin:0">Seen' +
+    ' <span id="unseen" style="visibility:hidden">not seen</span></p></div>';
   __layers();
   const hitId = (x, y) => {
     const el = __domHit(x, y);
@@ -113,6 +225,9 @@
   check('hits: pointer-events none lets children take input', [hitId(10, 10), hitId(150, 50)].join(' '));
   check('hits: each word of a span finds the span', [hitId(40, 210), hitId(70, 210), hitId(100, 210), hitId(120, 210)].join(' '));
   check('hits: opacity 0 takes no input', hitId(10, 310));
+  check('hits: inline elements take pointer-events through the inline elements around them',
+    [hitId(40, 410), hitId(40, 460), hitId(10, 460)].join(' '));
+  check('hits: the words of a hidden span find the block', hitId(40, 510));
 
   // Layers: game canvases in the body, then the UI layer.
   const layerList = () => Array.from(QZN.layers.slice(0, 1 + 6 * QZN.layers[0])).map((n) => Math.round(n * 100) / 100);
