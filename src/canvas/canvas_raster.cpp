@@ -132,6 +132,13 @@ cairo_line_join_t cairo_join(LineJoin join) {
     return CAIRO_LINE_JOIN_MITER;
 }
 
+// How far beyond the target a stroked device path may reach and still
+// touch it: four widths at the transform's scale, whatever its miters.
+double stroke_path_margin(const StrokeSettings& stroke, const AffineTransform& transform) {
+    const double scale = std::sqrt(std::fabs(double{transform.sx} * transform.sy - double{transform.kx} * transform.ky));
+    return stroke.width * 4 * std::max(scale, 1.0);
+}
+
 }  // namespace
 
 void set_stroke_style(cairo_t* context, const StrokeSettings& stroke, const AffineTransform& transform,
@@ -298,9 +305,8 @@ void CanvasRaster::stroke_shape(cairo_t* context, const DevicePath& path, const 
         stroke_through_scratch(context, path, stroke, transform, raster);
         return;
     }
-    const double scale = std::sqrt(std::fabs(double{transform.sx} * transform.sy - double{transform.kx} * transform.ky));
     cairo_new_path(context);
-    append_path(context, path, stroke.width * 4 * std::max(scale, 1.0), false);
+    append_path(context, path, stroke_path_margin(stroke, transform), false);
     std::optional<Pixmap> kept;
     if (marked) {
         const StrokeMarker& marker = *raster.marker;
@@ -333,8 +339,7 @@ void CanvasRaster::stroke_through_scratch(cairo_t* context, const DevicePath& pa
         CairoContext scratch = raster_context(coverage.get());
         cairo_t* cr = scratch.get();
         cairo_translate(cr, -area.x0, -area.y0);
-        const double scale = std::sqrt(std::fabs(double{transform.sx} * transform.sy - double{transform.kx} * transform.ky));
-        append_path(cr, path, stroke.width * 4 * std::max(scale, 1.0), false);
+        append_path(cr, path, stroke_path_margin(stroke, transform), false);
         cairo_move_to(cr, marker.x0, marker.y0);
         cairo_line_to(cr, marker.x1, marker.y1);
         set_stroke_style(cr, stroke, transform, CAIRO_ANTIALIAS_FAST);
