@@ -75,10 +75,6 @@ function borderOf(st, index) {
 const NO_BORDER = Object.freeze({ w: 0, c: null });
 const BORDER_WIDTH_WORD = /\b(?:thin|medium|thick)\b/;
 
-function readableBorderColor(text) {
-  return isCurrentColor(text) || canvasReadsColor(text);
-}
-
 // A border from a shorthand's text, or null when its colour cannot be read.
 function borderFrom(st, value) {
   const text = textOf(value).trim();
@@ -89,7 +85,7 @@ function borderFrom(st, value) {
     w = length ? parseFloat(length[0]) : 1;
   }
   const given = isSet(st.borderColor) ? String(st.borderColor) : '';
-  if (given && readableBorderColor(given)) return { w, c: given };
+  if (given && paintableColor(given)) return { w, c: given };
   const c = text.replace(PX_LENGTH, '').replace(BORDER_STYLE, '').replace(BORDER_WIDTH_WORD, '').trim() || 'currentColor';
-  return readableBorderColor(c) ? { w, c } : null;
+  return paintableColor(c) ? { w, c } : null;
 }

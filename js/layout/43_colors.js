@@ -90,3 +90,9 @@ const CURRENT_COLOR = /^\s*currentcolor\s*$/i;
 function isCurrentColor(value) {
   return typeof value === 'string' && value.length >= 12 && CURRENT_COLOR.test(value);
 }
+
+// Whether a colour text can be painted: one the canvas reads, or
+// `currentColor`, which paints in the element's colour.
+function paintableColor(text) {
+  return isCurrentColor(text) || canvasReadsColor(text);
+}

@@ -72,7 +72,7 @@ function backgroundColorIn(text) {
   const parts = splitTop(rest).filter((part) => !BACKGROUND_WORDS.has(part));
   const color = parts[0];
   if (!color || color === 'none' || color === 'transparent') return null;
-  return isCurrentColor(color) || canvasReadsColor(color) ? color : undefined;
+  return paintableColor(color) ? color : undefined;
 }
 
 // The url functions of a text, found in one pass. A url function runs

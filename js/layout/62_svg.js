@@ -18,7 +18,7 @@ function svgPaintValue(node, name, inherited) {
   const value = svgValue(node, name, inherited);
   if (value === inherited) return value;
   const text = String(value).trim();
-  if (text === 'none' || isCurrentColor(text) || text.startsWith('url(') || canvasReadsColor(text)) return value;
+  if (text === 'none' || text.startsWith('url(') || paintableColor(text)) return value;
   return inherited;
 }
 
