@@ -5,8 +5,10 @@
 // UI canvas's commands) and the native raster of that batch, on both ways
 // of painting (the changed parts only, and the whole page); then the
 // repaint of one canvas inside the page, and both ways again for a
-// 120-slot inventory grid whose root class moves every icon, and whole
-// paints of 60 letter-spaced labels without and with a text shadow. The
+// 120-slot inventory grid whose root class moves every icon, whole
+// paints of 60 letter-spaced labels without and with a text shadow, and
+// the paints of one long line of 16,000 letters, unspaced and spaced, and
+// of 2,000 spaced emoji. The
 // page is in bench/page_layout_page.js, the player's side in
 // bench/page_layout_bench.js.
 //

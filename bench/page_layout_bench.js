@@ -184,4 +184,29 @@
     QZN.log(`60 letter-spaced labels${shadowed ? ' with a text shadow' : ''}, their colour changed, a whole layout and paint: ` +
       split(f));
   }
+
+  // One long nowrap line in place of the labels: 16,000 letters and blanks
+  // of words from a fixed list, unspaced and at a letter spacing of 1px,
+  // and 2,000 emoji with a skin tone, spaced. Each line is new to the text
+  // widths (a font size of its own): its first layout and paint, then the
+  // median of whole layouts and paints of the unchanged page.
+  const WORDS = ['gold', 'tower', 'gate', 'quest', 'north', 'crystal', 'keeper', 'road', 'wave', 'shield', 'ember', 'vault'];
+  let words = '';
+  for (let i = 0; words.length < 16000; i++) words += WORDS[(i * 7 + (i >> 3)) % WORDS.length] + ' ';
+  words = words.slice(0, 16000);
+  const lines = [
+    ['16,000 letters on one line', words, 'normal', 15],
+    ['16,000 letters on one line, letter-spaced', words, '1px', 15.5],
+    ['2,000 emoji with a skin tone on one line, letter-spaced', '\u{1F44D}\u{1F3FD}'.repeat(2000), '1px', 16.5],
+  ];
+  for (const [what, text, spacing, size] of lines) {
+    const line = document.createElement('div');
+    line.style.cssText = `position:absolute;left:10px;top:10px;white-space:nowrap;color:#fff;font:${size}px/20px sans-serif;` +
+      `letter-spacing:${spacing}`;
+    line.textContent = text;
+    document.body.replaceChildren(line);
+    const firstPaint = paintOnce();
+    const again = rounds(5, () => { __domDirty = true; }, true);
+    QZN.log(`${what}: first layout and paint ${split(firstPaint)}; unchanged, a whole layout and paint ${split(again)}`);
+  }
 })();

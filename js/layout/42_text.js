@@ -109,6 +109,54 @@ function tw(c, text) {
   return spacing !== 0 ? width + spacing * characterCount(text) : width;
 }
 
+// Where the text up to each of its characters ends, as measured: the
+// width of the text up to character k is that up to character k - 1 plus
+// what character k adds to the characters just before it (a window that
+// begins two characters other than white space back), so that each
+// character costs the measures of two short texts, not of the whole text
+// before it. What a character adds (its width, its kerning with the
+// characters before it, the form a ligature or a joining script gives
+// them) depends on those characters alone: white space in the window
+// keeps a window from starting with white space, which is measured
+// otherwise alone than after a letter. Up to the window's first character
+// the text itself is measured. A window holds at most WINDOW_LIMIT
+// characters (a long run of white space in preserved text).
+const WINDOW_LETTERS = 2;
+const WINDOW_LIMIT = 32;
+const WHITE_CHARACTER = /^\s+$/;
+
+function characterEnds(c, text, characters) {
+  const ends = new Array(characters.length);
+  // Where each character starts in the text, in code units.
+  const starts = new Array(characters.length + 1);
+  starts[0] = 0;
+  for (let k = 0; k < characters.length; k++) starts[k + 1] = starts[k] + characters[k].length;
+  let from = 0;
+  let letters = 0;
+  let end = 0;
+  for (let k = 0; k < characters.length; k++) {
+    if (k > 0 && !WHITE_CHARACTER.test(characters[k - 1]) && ++letters > WINDOW_LETTERS) {
+      // The window starts at its second character other than white space.
+      while (WHITE_CHARACTER.test(characters[from])) from++;
+      do from++; while (WHITE_CHARACTER.test(characters[from]));
+      letters--;
+    }
+    if (k - from > WINDOW_LIMIT) {
+      from = k - WINDOW_LIMIT;
+      letters = 0;
+      for (let i = from; i < k; i++) if (!WHITE_CHARACTER.test(characters[i])) letters++;
+    }
+    if (from === 0) {
+      end = naturalWidth(c, text.slice(0, starts[k + 1]));
+    } else {
+      end += naturalWidth(c, text.slice(starts[from], starts[k + 1])) - naturalWidth(c, text.slice(starts[from], starts[k]));
+    }
+    // Widths come from the measure as single-precision numbers.
+    ends[k] = Math.fround(end);
+  }
+  return ends;
+}
+
 // A letter-spaced text as it is drawn: each character where the text up
 // to it ends, less its own width (so that a kerning with the character
 // before moves it as in the whole text), plus the spacing after each
@@ -118,13 +166,12 @@ function tw(c, text) {
 // start).
 function spacedCharacters(c, text, spacing) {
   const characters = charactersOf(text);
+  const ends = characterEnds(c, text, characters);
   const offsets = [];
-  let prefix = '';
   let left = 0;
   let right = 0;
   for (let k = 0; k < characters.length; k++) {
-    prefix += characters[k];
-    const end = naturalWidth(c, prefix) + k * spacing;
+    const end = ends[k] + k * spacing;
     const offset = end - naturalWidth(c, characters[k]);
     offsets.push(offset);
     left = Math.min(left, offset);

@@ -156,5 +156,21 @@ TEST(PagePainting, ALetterSpacedTextsShadowLiesUnderAllItsCharacters) {
     }
 }
 
+// Letter-spaced characters placed from the measures of short windows lie
+// where the measures of the whole text before each placed them, on
+// hand-picked and generated texts (programs/spaced_positions.js); a long
+// spaced line measures a bounded amount of text per character, at 1,000
+// and at 4,000 characters alike (the whole text before each would be 500
+// and 2,000 code units a character).
+TEST(PagePainting, LetterSpacedCharactersLieWhereTheWholeTextBeforeEachPutsThem) {
+    const nlohmann::json result = run({{"spaced_positions.js", file_text(layout_dir() + "programs/spaced_positions.js")}});
+    ASSERT_FALSE(result.contains("error")) << result.dump();
+    EXPECT_GE(result["cases"].get<int>(), 500);
+    EXPECT_EQ(result["mismatches"], nlohmann::json::array()) << result["mismatches"].dump(1);
+    const nlohmann::json& per_character = result["code units measured per character"];
+    ASSERT_EQ(per_character.size(), 2u) << result.dump();
+    for (const nlohmann::json& units : per_character) EXPECT_LE(units.get<double>(), 12.0) << per_character.dump();
+}
+
 }  // namespace
 }  // namespace qz

@@ -15,8 +15,28 @@ moveExactly = ((f) => function (...args) {
   probeCounts[moved ? 'exactMoves' : 'movesLaidOut']++;
   return moved;
 })(moveExactly);
+// Letter-spaced characters placed as they were before the measures of
+// short windows: each character's end measured as the whole text up to
+// it (a measure per character of the text before it).
+function spacedCharactersByPrefixes(c, text, spacing) {
+  const characters = charactersOf(text);
+  const offsets = [];
+  let prefix = '';
+  let left = 0;
+  let right = 0;
+  for (let k = 0; k < characters.length; k++) {
+    prefix += characters[k];
+    const end = naturalWidth(c, prefix) + k * spacing;
+    const offset = end - naturalWidth(c, characters[k]);
+    offsets.push(offset);
+    left = Math.min(left, offset);
+    right = Math.max(right, end);
+  }
+  return { characters, offsets, left, right };
+}
 globalThis.__layoutProbe = {
   computeAll, px, splitTop, box4, side, borderOf, fontStr, lineH, tw, tx, camel, measureWith, canvasReadsColor,
+  spacedCharacters, spacedCharactersByPrefixes,
   widthCacheSize: () => widthCount,
   reuseLayouts: (on) => { reuseLayouts = !!on; },
   placements: () => placementCount,

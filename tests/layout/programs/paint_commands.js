@@ -158,9 +158,10 @@
   // Letter spacing goes after each character as a reader tells them apart
   // (a letter with its combining mark, an emoji with its skin tone, a
   // flag, a family joined by ZWJ), each drawn whole: with Chromium's canvas
-  // widths of 16px sans-serif, each character is drawn where Chromium puts
-  // it at letter-spacing 3px (kerned as in the whole text) and the text is
-  // as wide, within 0.05 px.
+  // widths of 16px sans-serif (of the texts up to each character, and of
+  // the short texts before each), each character is drawn where Chromium
+  // puts it at letter-spacing 3px (kerned as in the whole text) and the
+  // text is as wide, within 0.05 px.
   const CHROMIUM_WIDTHS = {
     'e\u0301': 8.898, 'x': 8, 'e\u0301x': 16.898,
     'a': 8.898, '\u{1F44D}\u{1F3FD}': 19.963, 'a\u{1F44D}\u{1F3FD}': 28.862, 'b': 8.898, 'a\u{1F44D}\u{1F3FD}b': 37.76,
@@ -168,8 +169,10 @@
     '\u{1F468}\u200D\u{1F469}\u200D\u{1F467}': 19.963, 'x\u{1F468}\u200D\u{1F469}\u200D\u{1F467}': 27.963, 'y': 8,
     'x\u{1F468}\u200D\u{1F469}\u200D\u{1F467}y': 35.963,
     'H': 11.555, 'e': 8.898, 'He': 20.453, 'l': 3.555, 'Hel': 24.008, 'Hell': 27.563, 'o': 8.898, 'Hello': 36.461,
+    'el': 12.453, 'ell': 16.008, 'll': 7.109, 'llo': 16.008,
     'П': 11.5, 'р': 8.898, 'Пр': 20.398, 'и': 8.938, 'При': 29.336, 'в': 8.5, 'Прив': 37.836, 'е': 8.898,
     'Приве': 46.555, 'т': 7.328, 'Привет': 53.352,
+    'ри': 17.836, 'рив': 26.336, 'ив': 17.438, 'иве': 26.156, 'ве': 17.219, 'вет': 24.016,
   };
 
   // The text, its width, and where each character starts, in Chromium.
