@@ -9,7 +9,8 @@
 // its selector text and shares the declaration record of its block;
 // layout.js's selector engine (__matches) decides which nodes a rule
 // reaches. Later rules overwrite earlier ones name by name, whatever the
-// weight of their selectors.
+// weight of their selectors, except with a value that a browser drops
+// (layOver).
 //
 // A node keeps, per sheet that reaches it, the merged declarations of
 // that sheet's rules (`_rl`, layers in sheet order), its merged record of
@@ -148,6 +149,22 @@ function setSheetText(sheet, text) {
   indexRules(liveRules, sheet.rules);
 }
 
+// Lays the declarations of `over` over those of `record`, which it
+// changes and answers: a later declaration replaces an earlier one of its
+// property, unless it is one that a browser drops as it reads it
+// (layout.js's __declarationDropped: a colour that cannot be painted),
+// which leaves the earlier one.
+function layOver(record, over) {
+  const dropped = G.__declarationDropped;
+  if (typeof dropped !== 'function') return Object.assign(record, over);
+  for (const key of Object.keys(over)) {
+    const value = over[key];
+    if (record[key] !== undefined && dropped(key, value)) continue;
+    record[key] = value;
+  }
+  return record;
+}
+
 // The merged declarations of the rules of an index that match a node, or
 // null; one matching rule gives its own record.
 function matchedDeclarations(index, node) {
@@ -160,7 +177,7 @@ function matchedDeclarations(index, node) {
     } else {
       if (!own) record = Object.assign({}, record);
       own = true;
-      Object.assign(record, rule.st);
+      layOver(record, rule.st);
     }
   }
   return record;
@@ -173,7 +190,7 @@ function mergedLayers(layers, count) {
   if (count < 1) return null;
   if (count === 1) return layers[1];
   const record = {};
-  for (let k = 0; k < count; k++) Object.assign(record, layers[2 * k + 1]);
+  for (let k = 0; k < count; k++) layOver(record, layers[2 * k + 1]);
   return record;
 }
 
@@ -230,7 +247,7 @@ function setLayer(node, sheet, st) {
     if (st) {
       layers.push(sheet, st);
       node._rb = below;
-      setRuleRecord(node, below ? Object.assign({}, below, st) : st);
+      setRuleRecord(node, below ? layOver(Object.assign({}, below), st) : st);
     } else {
       node._rb = undefined;
       setRuleRecord(node, below);
@@ -241,7 +258,7 @@ function setLayer(node, sheet, st) {
     else layers.splice(2 * at, 0, sheet, st);
     const n = layers.length >> 1;
     node._rb = mergedLayers(layers, n - 1);
-    setRuleRecord(node, Object.assign({}, node._rb, layers[2 * n - 1]));
+    setRuleRecord(node, layOver(Object.assign({}, node._rb), layers[2 * n - 1]));
   }
   if (!layers.length) node._rl = null;
 }
@@ -291,14 +308,14 @@ function applyRules(root) {
       }
       if (!own) layers[end - 1] = Object.assign({}, layers[end - 1]);
       own = true;
-      Object.assign(layers[end - 1], rule.st);
+      layOver(layers[end - 1], rule.st);
     }
     const count = layers.length >> 1;
     if (!count) node._rl = null;
     else if (!node._rl || node._rl.length !== layers.length) node._rl = layers.slice();
     else for (let k = 0; k < layers.length; k++) node._rl[k] = layers[k];
     node._rb = mergedLayers(layers, count - 1);
-    const record = count > 1 ? Object.assign({}, node._rb, layers[2 * count - 1]) : mergedLayers(layers, count);
+    const record = count > 1 ? layOver(Object.assign({}, node._rb), layers[2 * count - 1]) : mergedLayers(layers, count);
     setRuleRecord(node, record);
   });
   layerScratch.length = 0;

@@ -3,9 +3,10 @@
 // listed every frame in QZN.layers, in document order, for the renderer to
 // draw over the scene.
 
+// Visibility `collapse` hides as `hidden` does outside tables.
 function isShown(element) {
   const style = element.style;
-  return style.display !== 'none' && style.visibility !== 'hidden' && !element.hidden;
+  return style.display !== 'none' && style.visibility !== 'hidden' && style.visibility !== 'collapse' && !element.hidden;
 }
 
 // Shown itself, with every ancestor below the body, and attached to it.

@@ -86,6 +86,12 @@ function borderFrom(st, value) {
   }
   const given = isSet(st.borderColor) ? String(st.borderColor) : '';
   if (given && paintableColor(given)) return { w, c: given };
-  const c = text.replace(PX_LENGTH, '').replace(BORDER_STYLE, '').replace(BORDER_WIDTH_WORD, '').trim() || 'currentColor';
+  const c = borderColorIn(text);
   return paintableColor(c) ? { w, c } : null;
+}
+
+// The colour of a border shorthand's text: what is left without its
+// first px length, style and width keyword; `currentColor` when nothing.
+function borderColorIn(text) {
+  return text.replace(PX_LENGTH, '').replace(BORDER_STYLE, '').replace(BORDER_WIDTH_WORD, '').trim() || 'currentColor';
 }

@@ -95,12 +95,6 @@ function naturalWidth(c, text) {
   return width;
 }
 
-// The letter spacing of a computed style in CSS pixels; 0 when none.
-function letterSpacingOf(c) {
-  const spacing = parseFloat(c.letterSpacing);
-  return Number.isFinite(spacing) ? spacing : 0;
-}
-
 // The width of a text in CSS pixels, letter spacing included (after every
 // character, as browsers add it).
 function tw(c, text) {

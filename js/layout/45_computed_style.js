@@ -44,6 +44,12 @@ function fontSizeOf(value, parentSize, current) {
   return size === null || size < 0 ? current : size;
 }
 
+// Whether a visibility value hides what it applies to: `collapse` hides
+// as `hidden` does outside tables.
+function hidesByVisibility(visibility) {
+  return visibility === 'hidden' || visibility === 'collapse';
+}
+
 function displayOf(node, st) {
   if (st && isSet(st.display)) return String(st.display).trim();
   if (node._hidden) return 'none';
@@ -63,9 +69,46 @@ function declarationsOf(node) {
   const inline = node.style === node._sp ? node._sr : node.style;
   for (const key of Object.keys(inline)) {
     const value = inline[key];
-    if (typeof value === 'string' || typeof value === 'number' || readsAsText(value)) record[key] = value;
+    if (typeof value !== 'string' && typeof value !== 'number' && !readsAsText(value)) continue;
+    // A value a browser drops leaves the rules' value of the property.
+    if (record[key] !== undefined && declarationDropped(key, value)) continue;
+    record[key] = value;
   }
   return record;
+}
+
+// Whether a declaration is one that a browser drops as it reads it, so
+// that the value below it (of an earlier rule, or inherited) stays: a
+// colour that cannot be painted (not read by the canvas, nor
+// currentColor), in a property whose painting drops it (page painting
+// never hands the canvas a colour it refuses). The keywords of every
+// property are never dropped, nor is a var(), which a browser reads and
+// finds no value for as it computes the style.
+const DROPPED_WHEN = new Map([
+  ['color', (text) => !paintableColor(text)],
+  ['background', (text) => backgroundColorIn(text.trim()) === undefined],
+  ['backgroundColor', (text) => backgroundColorIn(text.trim()) === undefined],
+  ['borderColor', (text) => !paintableColor(text)],
+  ['boxShadow', (text) => {
+    const m = BOX_SHADOW.exec(text);
+    return m !== null && !canvasReadsColor(m[4]);
+  }],
+  ['textShadow', (text) => !shadowColorReads(text)],
+  ['fill', (text) => !svgPaintReads(text)],
+  ['stroke', (text) => !svgPaintReads(text)],
+]);
+for (const name of ['border', 'borderTop', 'borderRight', 'borderBottom', 'borderLeft']) {
+  DROPPED_WHEN.set(name, (text) => {
+    const t = text.trim();
+    return t !== '' && t !== 'none' && t !== '0' && !paintableColor(borderColorIn(t));
+  });
+}
+
+function declarationDropped(name, value) {
+  const dropped = DROPPED_WHEN.get(name);
+  if (dropped === undefined || !isSet(value) || cssWideKeyword(value)) return false;
+  const text = textOf(value);
+  return text.indexOf('var(') < 0 && dropped(text);
 }
 
 // Inline values are stored as a game assigned them; one that cannot become
@@ -82,13 +125,63 @@ function readsAsText(value) {
   }
 }
 
-// A colour, or a text shadow's colour, that the canvas cannot read is
-// dropped, as a browser drops a declaration it cannot read: the element
-// keeps the inherited value (`currentColor` as a colour is that value too).
-function ownValueReads(name, value) {
-  if (name === 'color') return canvasReadsColor(value);
-  if (name === 'textShadow') return shadowColorReads(value);
-  return true;
+// The value an inherited property takes from the element's own
+// declaration, or undefined when it keeps the inherited one. A colour, or
+// a text shadow's colour, that the canvas cannot read is dropped, as a
+// browser drops a declaration it cannot read (`currentColor` as a colour
+// is the inherited value too). A letter spacing is a length, an em or rem
+// of it as many pixels as the element's font size gives, kept as that
+// length in px; one with a percentage of the font size is kept as it is
+// written, to be taken of the font size of each element that inherits it.
+function ownValue(name, value, c) {
+  if (name === 'color') return canvasReadsColor(value) ? value : undefined;
+  if (name === 'textShadow') return shadowColorReads(value) ? value : undefined;
+  if (name === 'letterSpacing') return letterSpacingValue(value, c.fontSize);
+  return value;
+}
+
+function letterSpacingValue(value, fontSize) {
+  const text = textOf(value).trim();
+  if (text === 'normal') return text;
+  const percent = text.indexOf('%') >= 0;
+  const n = px(text, percent ? fontSize : null, fontSize);
+  if (n === null) return undefined;
+  return percent ? text : n + 'px';
+}
+
+// The letter spacing of a computed style in CSS pixels (0 for normal, and
+// for none), worked out once per style.
+function letterSpacingOf(c) {
+  if (c._ls === undefined) {
+    const value = c.letterSpacing;
+    const n = typeof value === 'number' ? value : px(value, c.fontSize, c.fontSize);
+    c._ls = n === null || !Number.isFinite(n) ? 0 : n;
+  }
+  return c._ls;
+}
+
+// The keywords every property takes (case does not matter): `initial`
+// gives the property's initial value; `inherit` and `unset` (for these
+// inherited properties) the parent's; `revert` and `revert-layer` the
+// value before the page's own declarations (the tag's default, else the
+// parent's).
+const CSS_WIDE_KEYWORD = /^\s*(?:initial|inherit|unset|revert|revert-layer)\s*$/i;
+const INITIAL_STYLE = {
+  color: '#000', fontSize: 16, fontWeight: '400', fontFamily: '"Times New Roman"', fontStyle: 'normal',
+  lineHeight: 'normal', textAlign: 'start', letterSpacing: 'normal', textTransform: 'none', whiteSpace: 'normal',
+  visibility: 'visible', cursor: 'auto', textShadow: 'none', pointerEvents: 'auto', wordBreak: 'normal',
+  fontVariantNumeric: 'normal',
+};
+
+function cssWideKeyword(value) {
+  return typeof value === 'string' && value.length >= 5 && CSS_WIDE_KEYWORD.test(value) ? value.trim().toLowerCase() : null;
+}
+
+// Sets the property of a keyword (from cssWideKeyword) on a computed style
+// from the parent's (none for the body).
+function applyKeyword(c, name, keyword, parent) {
+  if (keyword === 'initial') c[name] = INITIAL_STYLE[name];
+  else if ((keyword === 'inherit' || keyword === 'unset') && parent) c[name] = parent[name];
 }
 
 // One node's computed style from its parent's (none for the body).
@@ -111,10 +204,21 @@ function comp(node, parent) {
   node._st = st;
   if (st !== NO_DECLARATIONS) {
     if (isSet(st.font)) applyFont(c, st.font);
-    if (isSet(st.fontSize)) c.fontSize = fontSizeOf(st.fontSize, parent ? parent.fontSize : 16, c.fontSize);
+    if (isSet(st.fontSize)) {
+      const keyword = cssWideKeyword(st.fontSize);
+      if (keyword) applyKeyword(c, 'fontSize', keyword, parent);
+      else c.fontSize = fontSizeOf(st.fontSize, parent ? parent.fontSize : 16, c.fontSize);
+    }
     for (const name of OWN) {
       const value = st[name];
-      if (isSet(value) && value !== 'inherit' && ownValueReads(name, value)) c[name] = value;
+      if (!isSet(value)) continue;
+      const keyword = cssWideKeyword(value);
+      if (keyword) {
+        applyKeyword(c, name, keyword, parent);
+        continue;
+      }
+      const own = ownValue(name, value, c);
+      if (own !== undefined) c[name] = own;
     }
   }
   if (c.fontWeight === 'bold') c.fontWeight = '700';

@@ -234,9 +234,9 @@ function paintText(ctx, m, el, hits, box, marks) {
   let shadowSet = false;
   for (const line of el._lines) {
     for (const item of line.items) {
-      // Text of an inline element with visibility hidden takes its place
-      // in the line and shows nothing.
-      if (item.t !== 'text' || item.c.visibility === 'hidden') continue;
+      // Text of an inline element with visibility hidden (or collapse)
+      // takes its place in the line and shows nothing.
+      if (item.t !== 'text' || hidesByVisibility(item.c.visibility)) continue;
       const c = item.c;
       const shadow = textShadowOfStyle(c);
       // A cut text keeps at least one code point before its "…", which
@@ -293,7 +293,7 @@ function paintText(ctx, m, el, hits, box, marks) {
 }
 
 function shownForPaint(el) {
-  return el.tagName !== '#TEXT' && el._box && el._c && el._c.display !== 'none' && el._c.visibility !== 'hidden';
+  return el.tagName !== '#TEXT' && el._box && el._c && el._c.display !== 'none' && !hidesByVisibility(el._c.visibility);
 }
 
 function drawsPictures(el) {

@@ -17,22 +17,53 @@ function svgValue(node, name, fallback) {
 function svgPaintValue(node, name, inherited) {
   const value = svgValue(node, name, inherited);
   if (value === inherited) return value;
+  return svgPaintReads(value) ? value : inherited;
+}
+
+function svgPaintReads(value) {
   const text = String(value).trim();
-  if (text === 'none' || text.startsWith('url(') || paintableColor(text)) return value;
-  return inherited;
+  return text === 'none' || text.startsWith('url(') || paintableColor(text);
 }
 
-// A stroke width: the node's own when it is a number of at least 0 (0
+// An SVG length in user units: a number, alone or with a CSS length unit
+// (read as other lengths are: em of the node's font size, a percentage of
+// `ref`), or a calc, min, max or clamp of them. Anything else (`9bx`,
+// `9 px`) is not read: null, as a browser drops the attribute.
+const SVG_LENGTH = new RegExp('^\\s*' + NUMBER + '(?:px|em|rem|ex|ch|vw|vh|vmin|vmax|cm|mm|q|in|pt|pc|%)?\\s*$', 'i');
+const SVG_LENGTH_CALL = /^\s*(?:calc|min|max|clamp)\(/i;
+
+function svgLength(value, ref, node) {
+  if (typeof value === 'number') return finiteOrNull(value);
+  const text = textOf(value);
+  if (!SVG_LENGTH.test(text) && !SVG_LENGTH_CALL.test(text)) return null;
+  return px(text.trim(), ref, node._c ? node._c.fontSize : 16);
+}
+
+// What percentages of an SVG length refer to, by attribute: the viewBox's
+// width, its height, or its diagonal over the square root of 2.
+const SVG_LENGTH_AXIS = {
+  x: 'w', cx: 'w', x1: 'w', x2: 'w', width: 'w', rx: 'w',
+  y: 'h', cy: 'h', y1: 'h', y2: 'h', height: 'h', ry: 'h',
+};
+
+function svgPercentRef(name, viewBox) {
+  const axis = SVG_LENGTH_AXIS[name];
+  if (axis) return viewBox[axis];
+  return Math.sqrt((viewBox.w * viewBox.w + viewBox.h * viewBox.h) / 2);
+}
+
+// A stroke width: the node's own when it is a length of at least 0 (0
 // draws no stroke), else the one handed down.
-function svgStrokeWidth(node, inherited) {
+function svgStrokeWidth(node, inherited, viewBox) {
   const value = svgValue(node, 'stroke-width', inherited);
-  const n = parseFloat(value);
-  return Number.isFinite(n) && n >= 0 ? n : inherited;
+  if (value === inherited) return inherited;
+  const n = svgLength(value, svgPercentRef('stroke-width', viewBox), node);
+  return n !== null && n >= 0 ? n : inherited;
 }
 
-function svgNumber(node, name, fallback) {
-  const n = parseFloat(svgValue(node, name, fallback));
-  return Number.isFinite(n) ? n : fallback;
+function svgNumber(node, name, fallback, viewBox) {
+  const n = svgLength(svgValue(node, name, fallback), svgPercentRef(name, viewBox), node);
+  return n === null ? fallback : n;
 }
 
 // A number that may be written as a percentage, as a fraction.
@@ -90,23 +121,24 @@ function pointsOf(text) {
   return textOf(text).trim().split(/[\s,]+/).filter(Boolean).map(Number);
 }
 
-function addShape(ctx, node, tag) {
+function addShape(ctx, node, tag, viewBox) {
+  const n = (name) => svgNumber(node, name, 0, viewBox);
   switch (tag) {
     case 'PATH':
       addPathData(ctx, textOf(node.getAttribute('d')));
       return true;
     case 'CIRCLE':
-      ctx.arc(svgNumber(node, 'cx', 0), svgNumber(node, 'cy', 0), svgNumber(node, 'r', 0), 0, Math.PI * 2);
+      ctx.arc(n('cx'), n('cy'), n('r'), 0, Math.PI * 2);
       return true;
     case 'ELLIPSE':
-      ctx.ellipse(svgNumber(node, 'cx', 0), svgNumber(node, 'cy', 0), svgNumber(node, 'rx', 0), svgNumber(node, 'ry', 0), 0, 0, Math.PI * 2);
+      ctx.ellipse(n('cx'), n('cy'), n('rx'), n('ry'), 0, 0, Math.PI * 2);
       return true;
     case 'RECT':
-      ctx.roundRect(svgNumber(node, 'x', 0), svgNumber(node, 'y', 0), svgNumber(node, 'width', 0), svgNumber(node, 'height', 0), svgNumber(node, 'rx', 0));
+      ctx.roundRect(n('x'), n('y'), n('width'), n('height'), n('rx'));
       return true;
     case 'LINE':
-      ctx.moveTo(svgNumber(node, 'x1', 0), svgNumber(node, 'y1', 0));
-      ctx.lineTo(svgNumber(node, 'x2', 0), svgNumber(node, 'y2', 0));
+      ctx.moveTo(n('x1'), n('y1'));
+      ctx.lineTo(n('x2'), n('y2'));
       return true;
     case 'POLYLINE':
     case 'POLYGON': {
@@ -132,7 +164,7 @@ function paintSvgKids(ctx, parent, svg, paint0, gradients, viewBox) {
     const own = {
       stroke: svgPaintValue(node, 'stroke', paint0.stroke),
       fill: svgPaintValue(node, 'fill', paint0.fill),
-      width: svgStrokeWidth(node, paint0.width),
+      width: svgStrokeWidth(node, paint0.width, viewBox),
     };
     const alpha = node.getAttribute('opacity');
     const faded = alpha !== null && Number.isFinite(parseFloat(alpha));
@@ -144,9 +176,10 @@ function paintSvgKids(ctx, parent, svg, paint0, gradients, viewBox) {
       paintSvgKids(ctx, node, svg, own, gradients, viewBox);
     } else {
       ctx.beginPath();
-      if (addShape(ctx, node, tag)) {
+      if (addShape(ctx, node, tag, viewBox)) {
         const shapeBox = tag === 'RECT'
-          ? { x: svgNumber(node, 'x', 0), y: svgNumber(node, 'y', 0), w: svgNumber(node, 'width', 0), h: svgNumber(node, 'height', 0) }
+          ? { x: svgNumber(node, 'x', 0, viewBox), y: svgNumber(node, 'y', 0, viewBox), w: svgNumber(node, 'width', 0, viewBox),
+            h: svgNumber(node, 'height', 0, viewBox) }
           : viewBox;
         if (String(own.fill).trim() !== 'none') {
           ctx.fillStyle = svgPaint(ctx, own.fill, node, svg, gradients, shapeBox);
@@ -176,12 +209,12 @@ function paintSvg(ctx, svg, box) {
   shapes.save();
   shapes.translate(box.x - (vx || 0) * sx, box.y - (vy || 0) * sy);
   shapes.scale(sx, sy);
+  const viewBox = { x: vx || 0, y: vy || 0, w: vw > 0 ? vw : 24, h: vh > 0 ? vh : 24 };
   const paint0 = {
     stroke: svgPaintValue(svg, 'stroke', 'none'),
     fill: svgPaintValue(svg, 'fill', 'black'),
-    width: svgStrokeWidth(svg, 1),
+    width: svgStrokeWidth(svg, 1, viewBox),
   };
-  const viewBox = { x: vx || 0, y: vy || 0, w: vw > 0 ? vw : 24, h: vh > 0 ? vh : 24 };
   paintSvgKids(shapes, svg, svg, paint0, svgGradients(svg), viewBox);
   shapes.restore();
   return shapes.box;

@@ -67,7 +67,7 @@ function layoutPaint(ctx, body, width, height) {
 function hiddenByAncestor(el) {
   for (let up = el; up; up = up.parentNode) {
     const c = up._c;
-    if (c && (c.display === 'none' || c.visibility === 'hidden')) return true;
+    if (c && (c.display === 'none' || hidesByVisibility(c.visibility))) return true;
   }
   return false;
 }

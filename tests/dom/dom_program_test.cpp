@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, BrowserComparison,
                          testing::Values("tree", "insert_adjacent", "classlist_style", "events", "rules",
                                          "sheet_changes",
                                          "query", "declarations", "markup", "entities", "selectors",
-                                         "computed", "storage"),
+                                         "computed", "storage", "painted_values"),
                          [](const testing::TestParamInfo<const char*>& program) { return std::string(program.param); });
 
 class PlayerPrograms : public testing::TestWithParam<const char*> {};

@@ -204,6 +204,22 @@ globalThis.LAYOUT_PAGES = [
       icon: { box: [0, 128, 24, 24], why: 'an SVG without a width or height is a 24 x 24 icon' },
     } },
 
+  // Letter spacing with its unit, after every character: em of the
+  // element's own font size (inherited as that length), % of the font
+  // size of each element that inherits it; an unreadable value is dropped.
+  { name: 'letter spacing units', text: true, html:
+    '<div style="position:relative;font-size:20px">' +
+    ['0.2em', '0.25rem', '10%', '0.5vw', 'calc(0.1em + 1px)', '2px', 'normal'].map((v, i) =>
+      '<div id="ls' + i + '" style="position:absolute;left:0;top:' + 30 * i + 'px;white-space:nowrap;letter-spacing:' + v +
+      '">Spaced text</div>').join('') +
+    '<div style="letter-spacing:0.2em"><div id="ls-em-kept" style="position:absolute;left:0;top:210px;white-space:nowrap;' +
+    'font-size:40px">Spaced</div></div>' +
+    '<div style="letter-spacing:10%"><div id="ls-percent-own" style="position:absolute;left:0;top:270px;white-space:nowrap;' +
+    'font-size:40px">Spaced</div></div>' +
+    '<div style="letter-spacing:2px"><div id="ls-dropped" style="position:absolute;left:0;top:330px;white-space:nowrap;' +
+    'letter-spacing:bogus">Spaced</div><div id="ls-initial" style="position:absolute;left:0;top:360px;white-space:nowrap;' +
+    'letter-spacing:initial">Spaced</div></div></div>' },
+
   // Boxes that stop being absolute or centred grid items take their
   // container's width again.
   { name: 'restyled boxes', html:

@@ -36,7 +36,8 @@ function spacedCharactersByPrefixes(c, text, spacing) {
 }
 globalThis.__layoutProbe = {
   computeAll, px, splitTop, box4, side, borderOf, fontStr, lineH, tw, tx, camel, measureWith, canvasReadsColor,
-  spacedCharacters, spacedCharactersByPrefixes,
+  spacedCharacters, spacedCharactersByPrefixes, backgroundOf, boxShadowOf, textShadowOf, svgPaintValue, svgStrokeWidth,
+  svgNumber,
   widthCacheSize: () => widthCount,
   reuseLayouts: (on) => { reuseLayouts = !!on; },
   placements: () => placementCount,
