@@ -220,6 +220,31 @@ globalThis.LAYOUT_PAGES = [
     'letter-spacing:bogus">Spaced</div><div id="ls-initial" style="position:absolute;left:0;top:360px;white-space:nowrap;' +
     'letter-spacing:initial">Spaced</div></div></div>' },
 
+  // What the porting list names: border width keywords and borders
+  // without a style, horizontal margins of inline elements, buttons'
+  // box sizing; and what it advises instead (a width in px with a style,
+  // inline-block, border-box sizing with a height).
+  { name: 'porting differences', text: true, html:
+    ['thin solid', 'medium solid', 'thick solid', 'solid', '3px solid', '2px', '2px dashed'].map((b, i) =>
+      '<div id="bw' + i + '" style="position:absolute;left:' + 30 * i + 'px;top:0;width:10px;height:10px;border:' + b +
+      ' rgb(255, 0, 0)"></div>').join('') +
+    '<div id="il" style="position:absolute;left:0;top:100px;width:400px"><span id="il1">Score: 10</span>' +
+    '<span id="il2" style="margin-left:40px">Best: 10</span></div>' +
+    '<div id="ib" style="position:absolute;left:0;top:150px;width:400px"><span id="ib1">Score: 10</span>' +
+    '<span id="ib2" style="margin-left:40px;display:inline-block">Best: 10</span></div>' +
+    '<button id="bt1" style="position:absolute;left:0;top:200px;width:100px;padding:10px;border:0;' +
+    'font:13.33px/20px \'DejaVu Sans\'">Play</button>' +
+    '<button id="bt2" style="position:absolute;left:0;top:300px;width:100px;height:40px;padding:10px;border:0;' +
+    'box-sizing:border-box;font:13.33px/20px \'DejaVu Sans\'">Play</button>',
+    differs: {
+      bw1: { box: [30, 0, 12, 12], why: 'the border width keywords are 1 px: medium is 3 px in a browser' },
+      bw2: { box: [60, 0, 12, 12], why: 'the border width keywords are 1 px: thick is 5 px in a browser' },
+      bw3: { box: [90, 0, 12, 12], why: 'a style alone is a border of 1 px: medium (3 px) in a browser' },
+      bw5: { box: [150, 0, 14, 14], why: 'a border without a style is drawn and takes its room: in a browser it is none' },
+      il2: { box: [75.65, 100.72, 66.27, 18.56], why: 'the horizontal margins of an inline element are not laid out' },
+      bt1: { box: [0, 200, 120, 40], why: 'a button is sized by its content box: in a browser by its border box' },
+    } },
+
   // Boxes that stop being absolute or centred grid items take their
   // container's width again.
   { name: 'restyled boxes', html:

@@ -143,6 +143,12 @@
     '<div id="b4" style="width:20px;height:10px;border:thin solid rgb(3, 3, 3)"></div>');
   check('a border whose colour the canvas cannot read is dropped', ['b1', 'b2', 'b3', 'b4'].map((id) => p.root.querySelector('#' + id)._box.w).join(',') +
     ' / ' + ops(p.cmds, ['ss', 'lw', 'lj']).map((c) => c.join(',')).join(' | '));
+  // Every border style is drawn as a solid line, and so is a border
+  // without a style.
+  p = paintPage(['dashed', 'dotted', 'double'].map((style) =>
+    '<div style="width:20px;height:10px;border:2px ' + style + ' rgb(4, 4, 4)"></div>').join('') +
+    '<div style="width:20px;height:10px;border:2px rgb(5, 5, 5)"></div>');
+  check('border styles are drawn solid', ops(p.cmds, ['ss', 'lw', 'ld', 's']).map((c) => c.join(',')).join(' | '));
   p = paintPage('<div style="width:20px;height:20px;border:9px solid red"></div>' +
     '<svg style="width:24px;height:24px" viewBox="0 0 24 24" stroke="rgb(1, 2, 3)"><polyline points="1 1 9 9" stroke-width="0"/>' +
     '<polyline points="2 2 9 9" stroke="bogus" stroke-width="2"/><polyline points="3 3 9 9" stroke-width="abc" fill="bogus"/>' +
@@ -219,7 +225,13 @@
     '<p id="quest" style="position:absolute;top:400px;width:300px;margin:0">Quest <i style="pointer-events:none"><a id="gate">Tower Gate</a></i>' +
     ' north</p><p id="off" style="position:absolute;top:450px;width:300px;margin:0;pointer-events:none">Take <span id="sword"' +
     ' style="pointer-events:auto">the sword</span></p><p id="seen" style="position:absolute;top:500px;width:300px;margin:0">Seen' +
-    ' <span id="unseen" style="visibility:hidden">not seen</span></p></div>';
+    ' <span id="unseen" style="visibility:hidden">not seen</span></p>' +
+    '<div style="position:absolute;left:400px;top:500px;width:200px;height:20px;visibility:hidden">' +
+    '<button id="kept" style="visibility:visible;width:50px;height:20px">x</button></div>' +
+    '<p style="position:absolute;left:400px;top:530px;margin:0"><span style="visibility:hidden">gone <b id="inner"' +
+    ' style="visibility:visible">kept</b></span></p>' +
+    '<div style="position:absolute;left:400px;top:560px;width:200px;height:20px"><span style="visibility:hidden">label</span>' +
+    '<button id="sibling" style="width:50px;height:20px">x</button></div></div>';
   __layers();
   const hitId = (x, y) => {
     const el = __domHit(x, y);
@@ -231,6 +243,11 @@
   check('hits: inline elements take pointer-events through the inline elements around them',
     [hitId(40, 410), hitId(40, 460), hitId(10, 460)].join(' '));
   check('hits: the words of a hidden span find the block', hitId(40, 510));
+  // A visible child of a block with visibility hidden is hidden with it
+  // (a browser shows it); one of an inline element is shown; one whose
+  // siblings alone are hidden is shown.
+  check('hits: visible children of a hidden block, of a hidden inline element and beside hidden siblings',
+    [hitId(410, 510), hitId(440, 540), hitId(440, 570)].join(' '));
 
   // Layers: game canvases in the body, then the UI layer.
   const layerList = () => Array.from(QZN.layers.slice(0, 1 + 6 * QZN.layers[0])).map((n) => Math.round(n * 100) / 100);
