@@ -149,14 +149,48 @@ function setSheetText(sheet, text) {
   indexRules(liveRules, sheet.rules);
 }
 
+// Whether a record of declarations holds one that a browser drops as it
+// reads it (layout.js's __declarationDropped: a colour that cannot be
+// painted), found when first asked (rule records do not change once
+// parsed) and kept; a merged record takes it from the records merged into
+// it, and keeps "may hold" once one that holds one was laid over it.
+const dropsHeld = new WeakMap();
+
+function holdsDropped(record) {
+  if (!record) return false;
+  let held = dropsHeld.get(record);
+  if (held === undefined) {
+    held = false;
+    const dropped = G.__declarationDropped;
+    if (typeof dropped === 'function') {
+      for (const key of Object.keys(record)) {
+        if (dropped(key, record[key])) {
+          held = true;
+          break;
+        }
+      }
+    }
+    dropsHeld.set(record, held);
+  }
+  return held;
+}
+
+// A copy of a record of declarations, that holds what the record holds
+// (kept only when it holds one: most copies are never asked).
+function copyRecord(record) {
+  const copy = Object.assign({}, record);
+  if (holdsDropped(record)) dropsHeld.set(copy, true);
+  return copy;
+}
+
 // Lays the declarations of `over` over those of `record`, which it
 // changes and answers: a later declaration replaces an earlier one of its
-// property, unless it is one that a browser drops as it reads it
-// (layout.js's __declarationDropped: a colour that cannot be painted),
-// which leaves the earlier one.
+// property, unless it is one that a browser drops as it reads it, which
+// leaves the earlier one.
 function layOver(record, over) {
+  if (!holdsDropped(over)) return Object.assign(record, over);
+  dropsHeld.set(record, true);
   const dropped = G.__declarationDropped;
-  if (typeof dropped !== 'function') return Object.assign(record, over);
   for (const key of Object.keys(over)) {
     const value = over[key];
     if (record[key] !== undefined && dropped(key, value)) continue;
@@ -175,7 +209,7 @@ function matchedDeclarations(index, node) {
     if (!record) {
       record = rule.st;
     } else {
-      if (!own) record = Object.assign({}, record);
+      if (!own) record = copyRecord(record);
       own = true;
       layOver(record, rule.st);
     }
@@ -247,7 +281,7 @@ function setLayer(node, sheet, st) {
     if (st) {
       layers.push(sheet, st);
       node._rb = below;
-      setRuleRecord(node, below ? layOver(Object.assign({}, below), st) : st);
+      setRuleRecord(node, below ? layOver(copyRecord(below), st) : st);
     } else {
       node._rb = undefined;
       setRuleRecord(node, below);
@@ -258,7 +292,7 @@ function setLayer(node, sheet, st) {
     else layers.splice(2 * at, 0, sheet, st);
     const n = layers.length >> 1;
     node._rb = mergedLayers(layers, n - 1);
-    setRuleRecord(node, layOver(Object.assign({}, node._rb), layers[2 * n - 1]));
+    setRuleRecord(node, layOver(copyRecord(node._rb), layers[2 * n - 1]));
   }
   if (!layers.length) node._rl = null;
 }
@@ -306,7 +340,7 @@ function applyRules(root) {
         own = false;
         continue;
       }
-      if (!own) layers[end - 1] = Object.assign({}, layers[end - 1]);
+      if (!own) layers[end - 1] = copyRecord(layers[end - 1]);
       own = true;
       layOver(layers[end - 1], rule.st);
     }
@@ -315,7 +349,7 @@ function applyRules(root) {
     else if (!node._rl || node._rl.length !== layers.length) node._rl = layers.slice();
     else for (let k = 0; k < layers.length; k++) node._rl[k] = layers[k];
     node._rb = mergedLayers(layers, count - 1);
-    const record = count > 1 ? layOver(Object.assign({}, node._rb), layers[2 * count - 1]) : mergedLayers(layers, count);
+    const record = count > 1 ? layOver(copyRecord(node._rb), layers[2 * count - 1]) : mergedLayers(layers, count);
     setRuleRecord(node, record);
   });
   layerScratch.length = 0;

@@ -28,12 +28,39 @@ function tx(c, text) {
   return text;
 }
 
+// Answers kept by font and then by text, cleared whole when they would
+// count more than `limit` (each answer counts the size it is set with).
+function keptByFontAndText(limit) {
+  const byFont = new Map();
+  let count = 0;
+  return {
+    get size() {
+      return count;
+    },
+    get(font, text) {
+      const texts = byFont.get(font);
+      return texts ? texts.get(text) : undefined;
+    },
+    set(font, text, answer, size) {
+      if (count + size > limit) {
+        byFont.clear();
+        count = 0;
+      }
+      let texts = byFont.get(font);
+      if (!texts) {
+        texts = new Map();
+        byFont.set(font, texts);
+      }
+      texts.set(text, answer);
+      count += size;
+    },
+  };
+}
+
 // Widths as measured, without letter spacing (which is added per call, so
 // styles that differ only in spacing share entries), by font and then by
 // text. Cleared whole past 20,000 entries, as the canvas text caches are.
-const WIDTH_CACHE_LIMIT = 20000;
-const widthCache = new Map();
-let widthCount = 0;
+const widthCache = keptByFontAndText(20000);
 let measureContext = null;
 
 // The 2D context that measures text for the current page layout.
@@ -76,21 +103,10 @@ function characterCount(text) {
 function naturalWidth(c, text) {
   // A computed style does not change once made: its font text is kept.
   const font = c._font || (c._font = fontStr(c));
-  let widths = widthCache.get(font);
-  let width = widths ? widths.get(text) : undefined;
+  let width = widthCache.get(font, text);
   if (width === undefined) {
     width = measured(font, text);
-    if (widthCount >= WIDTH_CACHE_LIMIT) {
-      widthCache.clear();
-      widthCount = 0;
-      widths = undefined;
-    }
-    if (!widths) {
-      widths = new Map();
-      widthCache.set(font, widths);
-    }
-    widths.set(text, width);
-    widthCount++;
+    widthCache.set(font, text, width, 1);
   }
   return width;
 }
@@ -105,16 +121,14 @@ function tw(c, text) {
 
 // Where the text up to each of its characters ends, as measured: the
 // width of the text up to character k is that up to character k - 1 plus
-// what character k adds to the characters just before it (a window that
-// begins two characters other than white space back), so that each
-// character costs the measures of two short texts, not of the whole text
-// before it. What a character adds (its width, its kerning with the
-// characters before it, the form a ligature or a joining script gives
-// them) depends on those characters alone: white space in the window
-// keeps a window from starting with white space, which is measured
-// otherwise alone than after a letter. Up to the window's first character
-// the text itself is measured. A window holds at most WINDOW_LIMIT
-// characters (a long run of white space in preserved text).
+// what character k adds to the characters just before it (its width, its
+// kerning with them, the ligature or joined form it makes with them), so
+// that each character costs the measures of two short texts, not of the
+// whole text before it. Those characters are a window that begins two
+// characters other than white space back: white space at the start of a
+// text is measured otherwise than after a letter. Until the window leaves
+// the text's start, the text itself is measured. A window holds at most
+// WINDOW_LIMIT characters (a long run of white space in preserved text).
 const WINDOW_LETTERS = 2;
 const WINDOW_LIMIT = 32;
 const WHITE_CHARACTER = /^\s+$/;
@@ -151,6 +165,25 @@ function characterEnds(c, text, characters) {
   return ends;
 }
 
+// Letter-spaced texts as measured, by font and then by text: their
+// characters, where the text up to each ends and each one's own width.
+// Cleared whole past 100,000 characters; a longer text is not kept.
+const SPACED_CACHE_LIMIT = 100000;
+const spacedCache = keptByFontAndText(SPACED_CACHE_LIMIT);
+
+function spacedMeasures(c, text) {
+  const font = c._font || (c._font = fontStr(c));
+  let known = spacedCache.get(font, text);
+  if (known !== undefined) return known;
+  const characters = charactersOf(text);
+  const ends = characterEnds(c, text, characters);
+  const widths = new Array(characters.length);
+  for (let k = 0; k < characters.length; k++) widths[k] = naturalWidth(c, characters[k]);
+  known = { characters, ends, widths };
+  if (characters.length <= SPACED_CACHE_LIMIT) spacedCache.set(font, text, known, characters.length);
+  return known;
+}
+
 // A letter-spaced text as it is drawn: each character where the text up
 // to it ends, less its own width (so that a kerning with the character
 // before moves it as in the whole text), plus the spacing after each
@@ -159,17 +192,16 @@ function characterEnds(c, text, characters) {
 // of a character (a negative spacing can draw characters left of the
 // start).
 function spacedCharacters(c, text, spacing) {
-  const characters = charactersOf(text);
-  const ends = characterEnds(c, text, characters);
-  const offsets = [];
+  const { characters, ends, widths } = spacedMeasures(c, text);
+  const offsets = new Array(characters.length);
   let left = 0;
   let right = 0;
   for (let k = 0; k < characters.length; k++) {
     const end = ends[k] + k * spacing;
-    const offset = end - naturalWidth(c, characters[k]);
-    offsets.push(offset);
-    left = Math.min(left, offset);
-    right = Math.max(right, end);
+    const offset = end - widths[k];
+    offsets[k] = offset;
+    if (offset < left) left = offset;
+    if (end > right) right = end;
   }
   return { characters, offsets, left, right };
 }

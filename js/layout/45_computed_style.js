@@ -84,21 +84,22 @@ function declarationsOf(node) {
 // never hands the canvas a colour it refuses). The keywords of every
 // property are never dropped, nor is a var(), which a browser reads and
 // finds no value for as it computes the style.
-const DROPPED_WHEN = new Map([
-  ['color', (text) => !paintableColor(text)],
-  ['background', (text) => backgroundColorIn(text.trim()) === undefined],
-  ['backgroundColor', (text) => backgroundColorIn(text.trim()) === undefined],
-  ['borderColor', (text) => !paintableColor(text)],
-  ['boxShadow', (text) => {
-    const m = BOX_SHADOW.exec(text);
-    return m !== null && !canvasReadsColor(m[4]);
-  }],
-  ['textShadow', (text) => !shadowColorReads(text)],
-  ['fill', (text) => !svgPaintReads(text)],
-  ['stroke', (text) => !svgPaintReads(text)],
-]);
+// Each property's answers are kept by text.
+const DROPPED_WHEN = new Map();
+const droppedWhen = (name, dropped) => DROPPED_WHEN.set(name, keptByText(500, dropped));
+droppedWhen('color', (text) => !paintableColor(text));
+droppedWhen('background', (text) => backgroundColorIn(text.trim()) === undefined);
+droppedWhen('backgroundColor', (text) => backgroundColorIn(text.trim()) === undefined);
+droppedWhen('borderColor', (text) => !paintableColor(text));
+droppedWhen('boxShadow', (text) => {
+  const m = BOX_SHADOW.exec(text);
+  return m !== null && !canvasReadsColor(m[4]);
+});
+droppedWhen('textShadow', (text) => !shadowColorReads(text));
+droppedWhen('fill', (text) => !svgPaintReads(text));
+droppedWhen('stroke', (text) => !svgPaintReads(text));
 for (const name of ['border', 'borderTop', 'borderRight', 'borderBottom', 'borderLeft']) {
-  DROPPED_WHEN.set(name, (text) => {
+  droppedWhen(name, (text) => {
     const t = text.trim();
     return t !== '' && t !== 'none' && t !== '0' && !paintableColor(borderColorIn(t));
   });
@@ -129,10 +130,11 @@ function readsAsText(value) {
 // declaration, or undefined when it keeps the inherited one. A colour, or
 // a text shadow's colour, that the canvas cannot read is dropped, as a
 // browser drops a declaration it cannot read (`currentColor` as a colour
-// is the inherited value too). A letter spacing is a length, an em or rem
-// of it as many pixels as the element's font size gives, kept as that
-// length in px; one with a percentage of the font size is kept as it is
-// written, to be taken of the font size of each element that inherits it.
+// is the inherited value too). A letter spacing is a length (em of the
+// element's own font size), kept in px for what inherits it; one with a
+// percentage (of the font size) is kept as written, so that each element
+// that inherits it takes it of its own font size. One that is no length
+// is dropped.
 function ownValue(name, value, c) {
   if (name === 'color') return canvasReadsColor(value) ? value : undefined;
   if (name === 'textShadow') return shadowColorReads(value) ? value : undefined;
@@ -174,7 +176,11 @@ const INITIAL_STYLE = {
 };
 
 function cssWideKeyword(value) {
-  return typeof value === 'string' && value.length >= 5 && CSS_WIDE_KEYWORD.test(value) ? value.trim().toLowerCase() : null;
+  if (typeof value !== 'string' || value.length < 5) return null;
+  // Most values are let through on their first character.
+  const first = value.charCodeAt(0) | 32;
+  if (first !== 105 && first !== 117 && first !== 114 && value.charCodeAt(0) > 32) return null;
+  return CSS_WIDE_KEYWORD.test(value) ? value.trim().toLowerCase() : null;
 }
 
 // Sets the property of a keyword (from cssWideKeyword) on a computed style
@@ -184,10 +190,21 @@ function applyKeyword(c, name, keyword, parent) {
   else if ((keyword === 'inherit' || keyword === 'unset') && parent) c[name] = parent[name];
 }
 
+// A computed style from its parent's inherited properties (none for the
+// body), with the display and what is worked out once per style (its font
+// text, letter spacing in px, text shadow) unset: every computed style has
+// the same properties in the same order, which the engine reads fastest.
+function ComputedStyle(parent) {
+  for (const name of INHERIT) this[name] = parent ? parent[name] : undefined;
+  this.display = undefined;
+  this._font = undefined;
+  this._ls = undefined;
+  this._ts = undefined;
+}
+
 // One node's computed style from its parent's (none for the body).
 function comp(node, parent) {
-  const c = {};
-  for (const name of INHERIT) c[name] = parent ? parent[name] : undefined;
+  const c = new ComputedStyle(parent);
   if (!parent) Object.assign(c, ROOT_STYLE);
   const tag = node.tagName;
   const tagFont = TAGFONT[tag];

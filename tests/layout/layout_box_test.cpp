@@ -170,6 +170,8 @@ TEST(PagePainting, LetterSpacedCharactersLieWhereTheWholeTextBeforeEachPutsThem)
     const nlohmann::json& per_character = result["code units measured per character"];
     ASSERT_EQ(per_character.size(), 2u) << result.dump();
     for (const nlohmann::json& units : per_character) EXPECT_LE(units.get<double>(), 12.0) << per_character.dump();
+    EXPECT_EQ(result["code units measured for a spaced text again"], 0);
+    EXPECT_EQ(result["offsets of a spaced text again at another spacing"], true);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ globalThis.__layoutProbe = {
   computeAll, px, splitTop, box4, side, borderOf, fontStr, lineH, tw, tx, camel, measureWith, canvasReadsColor,
   spacedCharacters, spacedCharactersByPrefixes, backgroundOf, boxShadowOf, textShadowOf, svgPaintValue, svgStrokeWidth,
   svgNumber,
-  widthCacheSize: () => widthCount,
+  widthCacheSize: () => widthCache.size,
   reuseLayouts: (on) => { reuseLayouts = !!on; },
   placements: () => placementCount,
   paintCounts: () => Object.assign({}, probeCounts),

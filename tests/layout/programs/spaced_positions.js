@@ -3,8 +3,9 @@
 // measure of the whole text up to each character, as they were placed
 // before: the same offsets and span, with the player's own text widths
 // (Pango over the machine's fonts), on hand-picked texts and on texts made
-// from fixed seeds; and how much text a long spaced line has measured,
-// per character, at two lengths.
+// from fixed seeds; how much text a long spaced line has measured, per
+// character, at two lengths; and that a spaced text drawn again, at
+// another spacing, measures nothing and lies as before.
 (function () {
   const P = globalThis.__layoutProbe;
   P.measureWith(null);
@@ -82,7 +83,20 @@
     P.spacedCharacters({ _font: '15px spaced-line-' + length }, text, 1);
     return Math.round((units / length) * 10) / 10;
   });
+  // The same text again, at another spacing, measures nothing: its
+  // measures are kept.
+  let again = '';
+  for (let i = 0; i < 2000; i++) again += 'abcdefghijklmnopqrstuvwxyz '[random(27)];
+  const againFont = { _font: '15px spaced-again' };
+  P.spacedCharacters(againFont, again, 1);
+  units = 0;
+  const second = P.spacedCharacters(againFont, again, 2);
+  const measuredAgain = units;
   QZN.measure = measure;
+  const slow = P.spacedCharactersByPrefixes(againFont, again, 2);
   check('code units measured per character', perCharacter);
+  check('code units measured for a spaced text again', measuredAgain);
+  check('offsets of a spaced text again at another spacing', second.offsets.every((offset, k) => offset === slow.offsets[k]) &&
+    second.left === slow.left && second.right === slow.right);
   done();
 })();
