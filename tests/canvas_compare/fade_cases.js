@@ -69,6 +69,18 @@
     return sprites.get(key);
   }
 
+  // A fill of the cell with a gradient that `make(ctx, x, y)` makes, both
+  // of its stops the colour.
+  function gradientFill(make) {
+    return (ctx, x, y, c, a) => {
+      const g = make(ctx, x, y);
+      g.addColorStop(0, rgba(c, a));
+      g.addColorStop(1, rgba(c, a));
+      ctx.fillStyle = g;
+      ctx.fillRect(x, y, CELL, CELL);
+    };
+  }
+
   const cases = {
     fade_fill_rect: table((ctx, x, y, c, a) => {
       ctx.fillStyle = rgba(c, a);
@@ -112,20 +124,9 @@
       ctx.fillStyle = '#000';
       ctx.fillRect(x - 1000, y, CELL, CELL);
     }),
-    fade_gradient: table((ctx, x, y, c, a) => {
-      const g = ctx.createLinearGradient(x, y, x + CELL, y);
-      g.addColorStop(0, rgba(c, a));
-      g.addColorStop(1, rgba(c, a));
-      ctx.fillStyle = g;
-      ctx.fillRect(x, y, CELL, CELL);
-    }, false),
-    fade_radial_gradient: table((ctx, x, y, c, a) => {
-      const g = ctx.createRadialGradient(x + 1, y + 1, 0, x + 2, y + 2, 2 * CELL);
-      g.addColorStop(0, rgba(c, a));
-      g.addColorStop(1, rgba(c, a));
-      ctx.fillStyle = g;
-      ctx.fillRect(x, y, CELL, CELL);
-    }, false),
+    fade_gradient: table(gradientFill((ctx, x, y) => ctx.createLinearGradient(x, y, x + CELL, y)), false),
+    fade_radial_gradient: table(gradientFill((ctx, x, y) => ctx.createRadialGradient(x + 1, y + 1, 0, x + 2, y + 2, 2 * CELL)),
+      false),
     fade_image: table((ctx, x, y, c, a) => {
       ctx.globalAlpha = a;
       ctx.drawImage(spriteOf(c), x, y);
