@@ -1,7 +1,8 @@
 // The 2D canvas cases of cases.js drawn by the player (the page script's
 // recorder, then the native raster) against the same cases drawn by
-// headless Chromium's software canvas, whose pixels are committed in
-// reference/ (make_references.js draws them again). Pixels are compared as
+// headless Chromium's software canvas, and those of fade_cases.js against
+// its accelerated canvas, whose pixels are committed in reference/
+// (make_references.js draws them again). Pixels are compared as
 // getImageData gives them: straight-alpha RGBA.
 //
 // Figures per case, over RGBA in 8-bit steps:
@@ -9,6 +10,8 @@
 // - differing: the share of pixels with a channel more than 32 steps away
 //   from every pixel of the other image's 3 x 3 neighbourhood, so that an
 //   edge falling a pixel apart does not count and a wrong area does.
+// - step: the largest difference of one channel of one pixel, for cases
+//   whose every pixel comes out of 8-bit arithmetic alone (no edge).
 // Every case stays within the usual limits, except where the player draws
 // differently from Chromium on purpose: each such case says what and why.
 
@@ -41,6 +44,7 @@ struct CanvasCase {
     double max_mean;
     double max_differing_percent;
     const char* differs;  // what the player draws differently, and why; "" when nothing
+    int max_step = 255;
 };
 
 // The two rasterizers cover anti-aliased edge pixels in slightly different
@@ -77,6 +81,21 @@ constexpr CanvasCase canvas_cases[] = {
      "A blurred shadow of a fill is the shape again at half the alpha, unblurred, offset by the shadow offsets; "
      "Chromium blurs it."},
     {"images", usual_mean, usual_differing, ""},
+    // Translucent drawing repeated over a colour: every pixel as Chromium's
+    // accelerated canvas gives it.
+    {"fade_fill_rect", usual_mean, usual_differing, "", 0},
+    {"fade_fill_path", usual_mean, usual_differing, "", 0},
+    {"fade_global_alpha", usual_mean, usual_differing,
+     "Chromium's accelerated canvas applies globalAlpha unrounded, in floating point, and some cells come out a "
+     "level off (rgb(10, 10, 30) at 0.35 becomes 11, 11, 31); the player rounds it to a byte as it does a colour's "
+     "alpha, and keeps the colour.",
+     1},
+    {"fade_stroke", usual_mean, usual_differing, "", 0},
+    {"fade_text", usual_mean, usual_differing, "", 0},
+    {"fade_shadow", usual_mean, usual_differing, "", 0},
+    {"fade_gradient", usual_mean, usual_differing, "", 0},
+    {"fade_radial_gradient", usual_mean, usual_differing, "", 0},
+    {"fade_image", usual_mean, usual_differing, "", 0},
 };
 
 // Draws every case in one runtime and answers the canvas id of each.
@@ -87,6 +106,7 @@ std::map<std::string, uint32_t> draw_cases() {
             {"prelude.js", std::string(scripts::prelude_js)},
             {"dom.js", std::string(scripts::dom_js)},
             {"cases.js", file_text(dir + "cases.js")},
+            {"fade_cases.js", file_text(dir + "fade_cases.js")},
             {"draw.js",
              "const ids = {};"
              "for (const [name, c] of Object.entries(__canvasCases)) {"
@@ -117,6 +137,7 @@ std::map<std::string, uint32_t> draw_cases() {
 struct Difference {
     double mean = 0;
     double differing_percent = 0;
+    int step = 0;
 };
 
 bool near_neighbourhood(const uint8_t* p, const test::Image& other, uint32_t x, uint32_t y) {
@@ -139,7 +160,10 @@ Difference compare(const test::Image& ours, const test::Image& theirs) {
         for (uint32_t x = 0; x < ours.width; ++x) {
             const uint8_t* p = ours.pixel(x, y);
             const uint8_t* q = theirs.pixel(x, y);
-            for (int k = 0; k < 4; ++k) sum += std::abs(int{p[k]} - int{q[k]});
+            for (int k = 0; k < 4; ++k) {
+                sum += std::abs(int{p[k]} - int{q[k]});
+                d.step = std::max(d.step, std::abs(int{p[k]} - int{q[k]}));
+            }
             if (!near_neighbourhood(p, theirs, x, y) || !near_neighbourhood(q, ours, x, y)) ++differing;
         }
     }
@@ -170,10 +194,11 @@ TEST_P(CanvasCompare, PlayerPixelsMatchChromium) {
                 .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
         }
     }
-    std::printf("%-22s mean %5.2f (limit %.1f), differing %5.2f%% (limit %.1f%%)\n", c.name, d.mean, c.max_mean,
-                d.differing_percent, c.max_differing_percent);
+    std::printf("%-22s mean %5.2f (limit %.1f), differing %5.2f%% (limit %.1f%%), step %3d (limit %d)\n", c.name,
+                d.mean, c.max_mean, d.differing_percent, c.max_differing_percent, d.step, c.max_step);
     EXPECT_LE(d.mean, c.max_mean) << c.name << (c.differs[0] ? std::string(": ") + c.differs : "");
     EXPECT_LE(d.differing_percent, c.max_differing_percent) << c.name;
+    EXPECT_LE(d.step, c.max_step) << c.name << (c.differs[0] ? std::string(": ") + c.differs : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CanvasCompare, testing::ValuesIn(canvas_cases),
