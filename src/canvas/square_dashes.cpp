@@ -13,9 +13,9 @@ std::optional<DevicePath> solid_square_dashes(const DevicePath& path, const Stro
     for (size_t i = 1; i < stroke.dash.size(); i += 2) {
         if (!(stroke.dash[i] < stroke.width)) return std::nullopt;
     }
-    // An outline narrower than 64 pixels is rasterized coarsely as it is, in
-    // the time of its dashes (a dashed stroke is never a convex ring, so no
-    // clip decides that).
+    // An outline narrower than 64 pixels is rasterized coarsely as it is,
+    // with its dashes (a dashed stroke is never a convex ring, so no clip
+    // decides that).
     if (stroke_antialias(path, stroke, transform, false) == CAIRO_ANTIALIAS_FAST) return std::nullopt;
     const double det = double{transform.sx} * transform.sy - double{transform.kx} * transform.ky;
     if (!std::isfinite(det) || det == 0) return std::nullopt;

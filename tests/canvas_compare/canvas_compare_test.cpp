@@ -193,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CanvasCompare, testing::ValuesIn(canvas_cases),
                          [](const testing::TestParamInfo<CanvasCase>& shown) { return std::string(shown.param.name); });
 
 // The dash_ cases of cases.js: one stroke each, of capped dashes of length
-// zero (first, in the middle, at a corner, at or just before the end, on
-// closed paths), of dashes that start where the line ends, and of square
+// zero (first, in the middle, at a corner, on an arc, at or just before
+// the end, on closed paths), of dashes that start where the line ends, and of square
 // caps that close their gaps (one pixel either side of the gap's width,
 // on outlines under 64 pixels and over). Each dash Chromium draws is
 // drawn and no other: the ink and its box are Chromium's, and the pixels
@@ -209,6 +209,9 @@ constexpr CanvasCase dash_cases[] = {
     {"dash_middle_zero_sloped", usual_mean, 3.0,
      "Chromium squares a dash of length zero upright on a sloped line, cairo along the line: the same ink with "
      "other corners."},
+    {"dash_middle_zero_arc", usual_mean, 2.0,
+     "cairo lays the dashes along its flattening of the arc, chords a little shorter than the arc: the dots drift "
+     "a fraction of a pixel from Chromium's towards the end."},
     {"dash_middle_zero_scaled", usual_mean, usual_differing, ""},
     {"dash_middle_zero_long_w15", usual_mean, usual_differing, ""},
     {"dash_middle_zero_long_w16", usual_mean, usual_differing, ""},

@@ -360,6 +360,7 @@
     ['middle_zero', 80, 48, 10, 'square', [5, 15, 0, 15], line(20, 24, 60, 24)],
     ['middle_zero_round', 80, 48, 10, 'round', [5, 15, 0, 15], line(20, 24, 60, 24)],
     ['middle_zero_sloped', 80, 56, 10, 'square', [5, 15, 0, 15], line(20, 14, 60, 39)],
+    ['middle_zero_arc', 100, 100, 6, 'round', [5, 10, 0, 10], (ctx) => ctx.arc(50, 50, 30, 0, Math.PI * 1.5)],
     ['middle_zero_scaled', 104, 48, 4, 'square', [3, 7, 0, 7], (ctx) => {
       ctx.setTransform(2, 0, 0, 2, 0, 0);
       line(8, 12, 45, 12)(ctx);
