@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -173,27 +174,39 @@ Difference compare(const test::Image& ours, const test::Image& theirs) {
     return d;
 }
 
+// Chromium's pixels of a case and the player's, as large.
+struct Drawn {
+    test::Image ours, theirs;
+};
+
+std::optional<Drawn> drawn(const std::string& name) {
+    const auto ids = draw_cases();
+    EXPECT_TRUE(ids.contains(name)) << name;
+    const auto reference = test::read_png(test::source_dir() + "/tests/canvas_compare/reference/" + name + ".png");
+    EXPECT_TRUE(reference) << name;
+    if (!ids.contains(name) || !reference) return std::nullopt;
+    test::Image ours;
+    ours.width = reference->width;
+    ours.height = reference->height;
+    ours.rgba = read_canvas_pixels(native_state(), ids.at(name), 0, 0, ours.width, ours.height);
+    // QZ_CANVAS_SHOTS=folder keeps the player's pixels there, to look at.
+    if (const char* folder = std::getenv("QZ_CANVAS_SHOTS")) {
+        if (const auto url = canvas_png_data_url(native_state(), ids.at(name))) {
+            const auto bytes = decode_base64(url->substr(url->find(',') + 1));
+            std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+        }
+    }
+    return Drawn{std::move(ours), *reference};
+}
+
 class CanvasCompare : public testing::TestWithParam<CanvasCase> {};
 
 TEST_P(CanvasCompare, PlayerPixelsMatchChromium) {
     const CanvasCase& c = GetParam();
-    const auto ids = draw_cases();
-    ASSERT_TRUE(ids.contains(c.name)) << c.name;
-    const auto reference = test::read_png(test::source_dir() + "/tests/canvas_compare/reference/" + c.name + ".png");
-    ASSERT_TRUE(reference) << c.name;
-    test::Image ours;
-    ours.width = reference->width;
-    ours.height = reference->height;
-    ours.rgba = read_canvas_pixels(native_state(), ids.at(c.name), 0, 0, ours.width, ours.height);
-    const Difference d = compare(ours, *reference);
-    // QZ_CANVAS_SHOTS=folder keeps the player's pixels there, to look at.
-    if (const char* folder = std::getenv("QZ_CANVAS_SHOTS")) {
-        if (const auto url = canvas_png_data_url(native_state(), ids.at(c.name))) {
-            const auto bytes = decode_base64(url->substr(url->find(',') + 1));
-            std::ofstream(std::string(folder) + "/" + c.name + ".png", std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-        }
-    }
+    const std::optional<Drawn> images = drawn(c.name);
+    ASSERT_TRUE(images);
+    const Difference d = compare(images->ours, images->theirs);
     std::printf("%-22s mean %5.2f (limit %.1f), differing %5.2f%% (limit %.1f%%), step %3d (limit %d)\n", c.name,
                 d.mean, c.max_mean, d.differing_percent, c.max_differing_percent, d.step, c.max_step);
     EXPECT_LE(d.mean, c.max_mean) << c.name << (c.differs[0] ? std::string(": ") + c.differs : "");
@@ -202,6 +215,85 @@ TEST_P(CanvasCompare, PlayerPixelsMatchChromium) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CanvasCompare, testing::ValuesIn(canvas_cases),
+                         [](const testing::TestParamInfo<CanvasCase>& shown) { return std::string(shown.param.name); });
+
+// The dash_ cases of cases.js: one stroke each, of capped dashes of length
+// zero (first, in the middle, at a corner, on an arc, at or just before
+// the end, on closed paths), of dashes that start where the line ends, and of square
+// caps that close their gaps (one pixel either side of the gap's width,
+// on outlines under 64 pixels and over). Each dash Chromium draws is
+// drawn and no other: the ink and its box are Chromium's, and the pixels
+// within their limits.
+constexpr CanvasCase dash_cases[] = {
+    {"dash_first_zero_w15", usual_mean, usual_differing, ""},
+    {"dash_first_zero_w16", usual_mean, usual_differing, ""},
+    {"dash_first_zero_w72", usual_mean, usual_differing, ""},
+    {"dash_zero_beside_long_line", usual_mean, usual_differing, ""},
+    {"dash_middle_zero", usual_mean, usual_differing, ""},
+    {"dash_middle_zero_round", usual_mean, usual_differing, ""},
+    {"dash_middle_zero_sloped", usual_mean, 3.0,
+     "Chromium squares a dash of length zero upright on a sloped line, cairo along the line: the same ink with "
+     "other corners."},
+    {"dash_middle_zero_arc", usual_mean, 2.0,
+     "cairo lays the dashes along its flattening of the arc, chords a little shorter than the arc: the dots drift "
+     "a fraction of a pixel from Chromium's towards the end."},
+    {"dash_middle_zero_scaled", usual_mean, usual_differing, ""},
+    {"dash_middle_zero_long_w15", usual_mean, usual_differing, ""},
+    {"dash_middle_zero_long_w16", usual_mean, usual_differing, ""},
+    {"dash_zero_at_end", usual_mean, usual_differing, ""},
+    {"dash_first_zero_at_end", usual_mean, usual_differing, ""},
+    {"dash_first_zero_at_end_round", usual_mean, usual_differing, ""},
+    {"dash_starting_at_end", usual_mean, usual_differing, ""},
+    {"dash_zero_just_before_end", usual_mean, usual_differing, ""},
+    {"dash_zero_at_corner", usual_mean, usual_differing, ""},
+    {"dash_closed_first_zero", usual_mean, usual_differing, ""},
+    {"dash_closed_middle_zero", usual_mean, usual_differing, ""},
+    {"dash_short_fine_sloped", usual_mean, usual_differing, ""},
+    {"dash_long_fine_sloped", usual_mean, usual_differing, ""},
+};
+
+// The sum of the alpha channel in whole pixels, and the box of the pixels
+// with any.
+struct Ink {
+    double pixels = 0;
+    uint32_t x0 = UINT32_MAX, y0 = UINT32_MAX, x1 = 0, y1 = 0;
+};
+
+Ink ink_of(const test::Image& image) {
+    Ink ink;
+    for (uint32_t y = 0; y < image.height; ++y) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const uint8_t alpha = image.pixel(x, y)[3];
+            if (alpha == 0) continue;
+            ink.pixels += alpha / 255.0;
+            ink = {ink.pixels, std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x + 1), std::max(ink.y1, y + 1)};
+        }
+    }
+    return ink;
+}
+
+class CappedDashes : public testing::TestWithParam<CanvasCase> {};
+
+TEST_P(CappedDashes, DrawEachDashChromiumDrawsAndNoOther) {
+    const CanvasCase& c = GetParam();
+    const std::optional<Drawn> images = drawn(c.name);
+    ASSERT_TRUE(images);
+    const Ink ours = ink_of(images->ours), theirs = ink_of(images->theirs);
+    // A dash is at least 36 pixels of ink here; edges anti-aliased apart
+    // come to about 2 % of it.
+    EXPECT_NEAR(ours.pixels, theirs.pixels, theirs.pixels * 0.03 + 2) << c.name;
+    EXPECT_NEAR(ours.x0, theirs.x0, 1) << c.name;
+    EXPECT_NEAR(ours.y0, theirs.y0, 1) << c.name;
+    EXPECT_NEAR(ours.x1, theirs.x1, 1) << c.name;
+    EXPECT_NEAR(ours.y1, theirs.y1, 1) << c.name;
+    const Difference d = compare(images->ours, images->theirs);
+    std::printf("%-30s ink %8.1f (Chromium %8.1f), mean %5.2f, differing %5.2f%%\n", c.name, ours.pixels,
+                theirs.pixels, d.mean, d.differing_percent);
+    EXPECT_LE(d.mean, c.max_mean) << c.name << (c.differs[0] ? std::string(": ") + c.differs : "");
+    EXPECT_LE(d.differing_percent, c.max_differing_percent) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CappedDashes, testing::ValuesIn(dash_cases),
                          [](const testing::TestParamInfo<CanvasCase>& shown) { return std::string(shown.param.name); });
 
 }  // namespace
