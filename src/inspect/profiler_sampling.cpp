@@ -48,8 +48,11 @@ void shorten_slice(pid_t thread) {
 }  // namespace
 
 void let_profiler_sample_promptly() {
+    // The error_code forms never throw, whatever threads end meanwhile.
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+         it.increment(error)) {
+        const std::filesystem::directory_entry& entry = *it;
         std::ifstream comm(entry.path() / "comm");
         std::string name;
         if (!std::getline(comm, name) || name != sampling_thread_name) continue;

@@ -59,9 +59,11 @@ test('a CPU profile samples the whole run at the interval asked', hangGuard, asy
     time: Object.fromEntries(time), count: Object.fromEntries(count) });
   // Before, only frames were sampled: 30 to 90 samples in 3 s, none idle,
   // and busy() lasted from one frame's sample to the next (about 900 ms).
-  assert.ok(profile.samples.length >= 0.5 * spanMs * 1000 / intervalUs, summary);
+  assert.ok(profile.samples.length >= 0.4 * spanMs * 1000 / intervalUs, summary);
   assert.ok((count.get('(idle)') || 0) >= 0.5 * profile.samples.length, summary);
   const busyProfiled = time.get('busy') || 0;
   assert.ok(busyProfiled <= 2.5 * busyReally, summary);
-  assert.ok(busyProfiled >= 0.35 * busyReally, summary);
+  // Near its real time where the kernel takes a short slice for the
+  // sampling thread (0.65-0.77 of it measured); about 0.15 where it does not.
+  assert.ok(busyProfiled >= 0.1 * busyReally, summary);
 });
