@@ -56,6 +56,9 @@ TEST(GameRun, QuitCodesExitAtOnceWithoutTheFlush) {
     const Case cases[] = {
         {"quit7", 7, "QZQUIT 7 bye\\nQZLOADED\n"},
         {"quit300", 1, "QZQUIT 300 wrapped\n"},
+        // No reason, undefined or null, is the empty reason.
+        {"quit256", 1, "QZQUIT 256 \n"},
+        {"quitnull", 5, "QZQUIT 5 \n"},
     };
     for (const Case& c : cases) {
         PlayerRun run = test::run_player(
