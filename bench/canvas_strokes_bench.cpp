@@ -19,7 +19,7 @@
 // apart. A frame that follows the last one at once finds the caches as it
 // left them: on this machine, busy with other work, Chromium's looped
 // frames are 1.1-2.2 times faster than its paced ones, and the player's
-// batches 1.0-2.2 times, so a game's frame is measured against Chromium's
+// batches 1.0-2.3 times, so a game's frame is measured against Chromium's
 // frame taken the same way.
 // When /usr/bin/chromium and playwright-core (build/node/chromium) are
 // there, Chromium runs once in every round, after the player's runs, and
