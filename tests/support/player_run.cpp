@@ -91,7 +91,7 @@ PlayerProcess::PlayerProcess(const PlayerOptions& options) {
     }
     for (int fd : options.closed_streams) posix_spawn_file_actions_addclose(&actions, fd);
 
-    const std::string program = player_path();
+    const std::string program = options.program.empty() ? player_path() : options.program;
     std::vector<std::string> arguments = {program};
     arguments.insert(arguments.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv;

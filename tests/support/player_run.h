@@ -21,6 +21,7 @@ struct PlayerRun {
 };
 
 struct PlayerOptions {
+    std::string program;                       // the player binary; empty: this build's
     std::vector<std::string> args;             // after the program path
     // The player gets the test's environment less every QZ_ variable, then
     // these changes.
