@@ -222,12 +222,11 @@ void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const
     bounds = {bounds.left - reach, bounds.top - reach, bounds.right + reach, bounds.bottom + reach};
     CanvasRaster& raster = context.raster;
     cairo_pattern_t* pattern = paint.get();
-    // Mitred corners and flat ends keep the outline of an axis-aligned path
-    // axis-aligned. A marker, which may lie outside a frame, is drawn
-    // without it.
+    // A stroke that cairo makes of rectangles (never with a marker) in one
+    // colour is cut as they are.
     const StrokeRaster plan = raster.stroke_raster(path, stroke, state.transform);
-    const bool boxes = !plan.marker && cairo_pattern_get_type(pattern) == CAIRO_PATTERN_TYPE_SOLID && axis_aligned(path) &&
-                       stroke.join != LineJoin::round && stroke.join != LineJoin::bevel && stroke.cap != LineCap::round;
+    const bool boxes = cairo_pattern_get_type(pattern) == CAIRO_PATTERN_TYPE_SOLID &&
+                       strokes_as_boxes(path, stroke, state.transform);
     if (plan.marker) {
         const PixelRect& m = plan.marker->box;
         bounds = {std::min<double>(bounds.left, m.x0), std::min<double>(bounds.top, m.y0),

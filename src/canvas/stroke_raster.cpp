@@ -176,6 +176,8 @@ std::optional<double> marker_length(const StrokeSettings& stroke, double device_
 
 cairo_antialias_t stroke_antialias(const DevicePath& path, const StrokeSettings& stroke,
                                    const AffineTransform& transform, bool clip_in_pieces) {
+    // Rectangles never reach the scan converter.
+    if (strokes_as_boxes(path, stroke, transform)) return CAIRO_ANTIALIAS_FAST;
     // An outline at most 63 pixels wide needs at most 64 spans a row, which
     // the 64 that cairo keeps inside its rasterizer hold. cairo rounds the
     // outline's box out to whole pixels, which adds less than two.
