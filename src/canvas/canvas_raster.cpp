@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "canvas/clip_mask.h"
+
 namespace qz {
 namespace {
 
@@ -34,6 +36,12 @@ constexpr std::array<cairo_operator_t, 18> cairo_operators{
     CAIRO_OPERATOR_DEST_OUT,   // destination-out
     CAIRO_OPERATOR_DEST_OVER,  // destination-over
 };
+
+// Two coverages multiplied as pixman multiplies 8-bit values.
+uint8_t times_coverage(uint8_t a, uint8_t b) {
+    const unsigned t = unsigned{a} * b + 128;
+    return static_cast<uint8_t>((t + (t >> 8)) >> 8);
+}
 
 // Operators that cairo applies to the destination outside the shape too.
 bool unbounded(cairo_operator_t op) {
@@ -354,8 +362,32 @@ void CanvasRaster::stroke_through_scratch(cairo_t* context, const DevicePath& pa
         std::memset(rows + static_cast<ptrdiff_t>(y - area.y0) * stride + (drawn.x0 - area.x0), 0,
                     static_cast<size_t>(drawn.x1 - drawn.x0));
     }
+    if (!applied_clip_) {
+        cairo_surface_mark_dirty(coverage.get());
+        cairo_mask_surface(context, coverage.get(), area.x0, area.y0);
+        return;
+    }
+    // Under a canvas clip the coverage takes the clip's in, and is painted
+    // through whole pixels only: cairo masks through a clip of several
+    // rectangles one rectangle at a time, and a pixel that two of them
+    // share gets only one of their parts.
+    if (const std::optional<std::vector<uint8_t>> clip = build_clip_mask(applied_clip_, area)) {
+        const auto width = static_cast<size_t>(area.x1 - area.x0);
+        for (size_t y = 0; y < static_cast<size_t>(area.y1 - area.y0); ++y) {
+            uint8_t* row = rows + static_cast<ptrdiff_t>(y) * stride;
+            const uint8_t* inside = clip->data() + y * width;
+            for (size_t x = 0; x < width; ++x) row[x] = times_coverage(row[x], inside[x]);
+        }
+    }
     cairo_surface_mark_dirty(coverage.get());
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(context, &x0, &y0, &x1, &y1);
+    cairo_save(context);
+    cairo_reset_clip(context);
+    cairo_rectangle(context, std::floor(x0), std::floor(y0), std::ceil(x1) - std::floor(x0), std::ceil(y1) - std::floor(y0));
+    cairo_clip(context);
     cairo_mask_surface(context, coverage.get(), area.x0, area.y0);
+    cairo_restore(context);
 }
 
 void CanvasRaster::composite(CompositeOperation operation, const PathBounds& bounds,
