@@ -147,6 +147,26 @@ double stroke_path_margin(const StrokeSettings& stroke, const AffineTransform& t
     return stroke.width * 4 * std::max(scale, 1.0);
 }
 
+// The dash list as cairo is given it. cairo 1.16 draws the caps of a
+// dash of length 0 only when it is the first of the list, and drops every
+// later one; each such dash between two gaps is given a length far below
+// a pixel, taken from the gap after it. (One beside a gap of 0 lies within
+// the caps of the dash it touches.)
+std::vector<double> cairo_dash(const std::vector<double>& dash, LineCap cap) {
+    std::vector<double> list = dash;
+    if (cap == LineCap::butt) return list;
+    double sum = 0;
+    for (double value : dash) sum += value;
+    const double tiny = sum * 0x1p-30;
+    for (size_t i = 2; i + 1 < list.size(); i += 2) {
+        if (list[i] == 0 && list[i - 1] > 0 && list[i + 1] > tiny) {
+            list[i] = tiny;
+            list[i + 1] -= tiny;
+        }
+    }
+    return list;
+}
+
 }  // namespace
 
 void set_stroke_style(cairo_t* context, const StrokeSettings& stroke, const AffineTransform& transform,
@@ -157,8 +177,8 @@ void set_stroke_style(cairo_t* context, const StrokeSettings& stroke, const Affi
     cairo_set_line_cap(context, cairo_cap(stroke.cap));
     cairo_set_line_join(context, cairo_join(stroke.join));
     cairo_set_miter_limit(context, stroke_miter_limit);
-    cairo_set_dash(context, stroke.dash.empty() ? nullptr : stroke.dash.data(), static_cast<int>(stroke.dash.size()),
-                   0);
+    const std::vector<double> dash = cairo_dash(stroke.dash, stroke.cap);
+    cairo_set_dash(context, dash.empty() ? nullptr : dash.data(), static_cast<int>(dash.size()), 0);
     cairo_set_antialias(context, antialias);
 }
 

@@ -9,6 +9,7 @@
 
 #include "canvas/canvas_paint.h"
 #include "canvas/canvas_raster.h"
+#include "canvas/dash_ends.h"
 #include "canvas/square_dashes.h"
 
 namespace qz {
@@ -216,7 +217,8 @@ void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const
     stroke.dash = stroke_dash(state.line_dash, control_polygon_length(user_path));
     const std::optional<DevicePath> solid = solid_square_dashes(dashed, stroke, state.transform);
     if (solid) stroke.dash.clear();
-    const DevicePath& path = solid ? *solid : dashed;
+    const std::optional<DevicePath> trimmed = solid ? std::nullopt : trim_dash_ends(dashed, stroke, state.transform);
+    const DevicePath& path = solid ? *solid : trimmed ? *trimmed : dashed;
     PathBounds bounds = path.bounds;
     const double reach = stroke.width * stretch * 2 + 2;  // half the width times the miter limit
     bounds = {bounds.left - reach, bounds.top - reach, bounds.right + reach, bounds.bottom + reach};

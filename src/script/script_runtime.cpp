@@ -179,8 +179,15 @@ void callback_entry(const v8::FunctionCallbackInfo<v8::Value>& info) {
         isolate->ThrowException(exception);
         return;
     }
-    // An exception of the report itself reaches the caller.
-    if (report->Call(context, v8::Undefined(isolate), 1, &exception).IsEmpty()) return;
+    // A report never throws into the game: an exception of the report
+    // itself is printed, and the caller goes on as after any callback.
+    RuntimeCatch report_catch(isolate);
+    if (!report->Call(context, v8::Undefined(isolate), 1, &exception).IsEmpty()) return;
+    if (report_catch.HasTerminated()) {
+        report_catch.ReThrow();
+        return;
+    }
+    std::cerr << "ошибка JS: " << one_line_text(failure_text(isolate, context, report_catch, "__report")) << std::endl;
 }
 
 // Calls a function of the script with `undefined` as receiver; a throw

@@ -1,9 +1,10 @@
 // Strokes wider than cairo's coarse rasterizer's own room for spans, drawn
 // coarsely with a marker past their outline (on the target, or on a
 // coverage surface beside it), and dashes whose square caps close their
-// gaps drawn as one line. The marker leaves every pixel of the stroke as
-// cairo draws it without; strokes of every dash, cap, join, width,
-// transform and clip draw without writing past cairo's row of spans
+// gaps drawn as one line where their outline is that wide. The marker
+// leaves every pixel of the stroke as cairo draws it without; strokes of
+// every dash, cap, join, width, transform and clip draw without writing
+// past cairo's row of spans
 // (tests/CMakeLists.txt runs them once more under glibc's checking
 // allocator, which aborts on such a write).
 
@@ -309,6 +310,58 @@ TEST(SquareDashes, CoverWhatTheirOneLineCovers) {
     EXPECT_FALSE(solid_square_dashes(polyline({{0, 0}, {100, 0}, {100, 50}}), stroke, transforms[0]));
     stroke.cap = LineCap::round;
     EXPECT_FALSE(solid_square_dashes(polyline({{0, 0}, {100, 0}}), stroke, transforms[0]));
+}
+
+// Square-capped dashes whose outline is narrower than 64 pixels need no
+// marker and are not drawn as one line: the canvas draws them as cairo
+// dashes them, to the level, also where their caps close their gaps.
+TEST(SquareDashes, UnderSixtyFourPixelsAreDrawnAsCairoDashesThem) {
+    struct Case {
+        const char* dash;
+        double dash_values[3];
+        double width, x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        {"[0.5,1.5]", {0.5, 1.5}, 12, 20.3, 30.2, 50.7, 40.9},
+        {"[1,3]", {1, 3}, 7, 15.3, 20.2, 55.7, 44.9},
+        {"[3,2]", {3, 2}, 20, 25.3, 30.2, 45.7, 35.9},
+        {"[0.25,0.25,0.1]", {0.25, 0.25, 0.1}, 6, 10.5, 10.25, 50.5, 30.75},
+        {"[0,2]", {0, 2}, 9, 30.6, 12.1, 12.4, 44.8},
+    };
+    constexpr uint32_t w = 80, h = 60;
+    for (const Case& c : cases) {
+        test::Canvas canvas;
+        canvas.width = w;
+        canvas.height = h;
+        canvas.target = Pixmap::transparent(w, h);
+        canvas.run(R"([["ss","#000"],["lc","square"],["lw",)" + number(c.width) + R"(],["ld",)" + c.dash +
+                   R"(],["bp"],["m",)" + number(c.x0) + "," + number(c.y0) + R"(],["l",)" + number(c.x1) + "," +
+                   number(c.y1) + R"(],["s"]])");
+        CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
+        {
+            CairoContext context = raster_context(surface.get());
+            cairo_t* cr = context.get();
+            cairo_set_line_width(cr, c.width);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+            const int count = c.dash_values[2] > 0 ? 3 : 2;
+            cairo_set_dash(cr, c.dash_values, count, 0);
+            cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
+            cairo_move_to(cr, c.x0, c.y0);
+            cairo_line_to(cr, c.x1, c.y1);
+            cairo_stroke(cr);
+        }
+        cairo_surface_flush(surface.get());
+        const uint8_t* data = cairo_image_surface_get_data(surface.get());
+        const int stride = cairo_image_surface_get_stride(surface.get());
+        int most = 0;
+        for (uint32_t y = 0; y < h; ++y) {
+            for (uint32_t x = 0; x < w; ++x) {
+                const int got = canvas.target.pixels[(size_t{y} * w + x) * 4 + pixel_alpha];
+                most = std::max(most, std::abs(got - int{data[y * stride + x]}));
+            }
+        }
+        EXPECT_EQ(most, 0) << c.dash << ", width " << c.width;
+    }
 }
 
 }  // namespace

@@ -182,9 +182,10 @@ TEST(GameRun, FallbackModeQuitsWithTheMissingInterfaceName) {
 }
 
 // The player reports what the game left uncaught through the console it
-// installed, whatever the game did to `console`, as a browser does.
-TEST(GameRun, UncaughtErrorsAreReportedWhenTheGameReplacedOrSilencedTheConsole) {
-    for (const char* mode : {"replaced", "silenced"}) {
+// installed, with the built-ins as they were at start, whatever the game
+// did to `console` or to those built-ins, as a browser does.
+TEST(GameRun, UncaughtErrorsAreReportedWhenTheGameReplacedTheConsoleOrBuiltIns) {
+    for (const char* mode : {"replaced", "silenced", "patched"}) {
         PlayerOptions options =
             options_for(game("console_replaced.js"), {{"QZ_SETTINGS", std::string("{\"mode\":\"") + mode + "\"}"}});
         const PlayerRun plain = test::run_player(options);

@@ -588,13 +588,14 @@ inline CanvasProgram generated_program(uint64_t seed) {
         const double cx = dice.between(30, w - 30), cy = dice.between(30, h - 30);
         centres.emplace_back(cx, cy);
         switch (dice.below(15)) {
-            case 10: {  // a dashed polyline
-                const char* dashes[] = {"[4,3]", "[0.5,1.5]", "[0,2]", "[3,2,1]", "[0.25,0.25,0.1]", "[6,3,1,3]"};
+            case 10: {  // a dashed polyline, maybe with dashes of length zero after the first
+                const char* dashes[] = {"[4,3]",           "[0.5,1.5]", "[0,2]",     "[3,2,1]",
+                                        "[0.25,0.25,0.1]", "[6,3,1,3]", "[3,5,0,5]", "[0,3,0,4,2,4]"};
                 const char* caps[] = {"butt", "round", "square"};
                 scene.push_back(op("ss", {colour(dice, 0.5)}));
                 scene.push_back(op("lw", {num(dice.between(0.75, 4))}));
                 scene.push_back(op("lc", {str(caps[dice.below(3)])}));
-                scene.push_back(op("ld", {dashes[dice.below(6)]}));
+                scene.push_back(op("ld", {dashes[dice.below(8)]}));
                 scene.push_back(op("bp"));
                 const int points = 2 + dice.below(4);
                 for (int k = 0; k < points; ++k) {
