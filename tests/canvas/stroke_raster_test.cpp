@@ -299,17 +299,19 @@ TEST(SquareDashes, CoverWhatTheirOneLineCovers) {
         }
     }
     EXPECT_GT(merged, 10);
-    // A polyline, a round cap and a gap as wide as the line keep their dashes.
+    // A polyline, a round cap and a gap as wide as the line keep their
+    // dashes, and so does a level line, which cairo cuts as rectangles.
     StrokeSettings stroke;
     stroke.width = 4;
     stroke.cap = LineCap::square;
     stroke.dash = {1, 4};
-    EXPECT_FALSE(solid_square_dashes(polyline({{0, 0}, {100, 0}}), stroke, transforms[0]));
+    EXPECT_FALSE(solid_square_dashes(polyline({{0, 0}, {100, 1}}), stroke, transforms[0]));
     stroke.dash = {1, 3.5};
-    EXPECT_TRUE(solid_square_dashes(polyline({{0, 0}, {100, 0}}), stroke, transforms[0]));
-    EXPECT_FALSE(solid_square_dashes(polyline({{0, 0}, {100, 0}, {100, 50}}), stroke, transforms[0]));
-    stroke.cap = LineCap::round;
+    EXPECT_TRUE(solid_square_dashes(polyline({{0, 0}, {100, 1}}), stroke, transforms[0]));
     EXPECT_FALSE(solid_square_dashes(polyline({{0, 0}, {100, 0}}), stroke, transforms[0]));
+    EXPECT_FALSE(solid_square_dashes(polyline({{0, 0}, {100, 1}, {100, 50}}), stroke, transforms[0]));
+    stroke.cap = LineCap::round;
+    EXPECT_FALSE(solid_square_dashes(polyline({{0, 0}, {100, 1}}), stroke, transforms[0]));
 }
 
 // Square-capped dashes whose outline is narrower than 64 pixels need no
