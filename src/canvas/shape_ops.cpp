@@ -229,7 +229,12 @@ void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const
     const StrokeRaster plan = raster.stroke_raster(path, stroke, state.transform);
     const bool boxes = cairo_pattern_get_type(pattern) == CAIRO_PATTERN_TYPE_SOLID &&
                        strokes_as_boxes(path, stroke, state.transform);
-    if (plan.marker) {
+    if (plan.within) {
+        const PixelRect& w = *plan.within;
+        bounds = {std::max<double>(bounds.left, w.x0), std::max<double>(bounds.top, w.y0),
+                  std::min<double>(bounds.right, w.x1), std::min<double>(bounds.bottom, w.y1)};
+        if (!(bounds.left < bounds.right && bounds.top < bounds.bottom)) return;
+    } else if (plan.marker) {
         const PixelRect& m = plan.marker->box;
         bounds = {std::min<double>(bounds.left, m.x0), std::min<double>(bounds.top, m.y0),
                   std::max<double>(bounds.right, m.x1), std::max<double>(bounds.bottom, m.y1)};

@@ -56,6 +56,14 @@ struct StrokeRaster {
     // beyond the target), instead of on the target. The stroke's part of it
     // is then painted through under the clip in force.
     std::optional<PixelRect> scratch;
+    // Coarse only where cairo cuts the outline to the clip in force (on
+    // the target).
+    bool under_clip = false;
+    // The pixels the stroke can change, where the clip or the coverage
+    // surface keeps it to fewer than its outline's.
+    std::optional<PixelRect> within;
+    // The coverage surface holds the scratch's columns as its rows.
+    bool transposed = false;
 };
 
 // The anti-aliasing of a stroke drawn as it is: coarse when its outline
