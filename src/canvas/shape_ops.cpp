@@ -10,6 +10,7 @@
 #include "canvas/canvas_paint.h"
 #include "canvas/canvas_raster.h"
 #include "canvas/dash_ends.h"
+#include "canvas/dash_runs.h"
 #include "canvas/square_dashes.h"
 
 namespace qz {
@@ -215,7 +216,8 @@ void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const
     stroke.cap = state.line_cap;
     stroke.join = state.line_join;
     stroke.dash = stroke_dash(state.line_dash, control_polygon_length(user_path));
-    const std::optional<DevicePath> solid = solid_square_dashes(dashed, stroke, state.transform);
+    std::optional<DevicePath> solid = solid_square_dashes(dashed, stroke, state.transform);
+    if (!solid) solid = dash_runs(dashed, stroke, state.transform);
     if (solid) stroke.dash.clear();
     const std::optional<DevicePath> trimmed = solid ? std::nullopt : trim_dash_ends(dashed, stroke, state.transform);
     const DevicePath& path = solid ? *solid : trimmed ? *trimmed : dashed;
