@@ -272,13 +272,20 @@ StrokeRaster plan_stroke_raster(const DevicePath& path, const StrokeSettings& st
     // the part it can show.
     const ClipReach cut = clip_reach(clip, frame_paths);
     const PixelRect seen = cut.inner ? intersect(shown, *cut.inner) : shown;
-    if (seen == PixelRect{}) return drawn(CAIRO_ANTIALIAS_FAST, {}, {}, true, PixelRect{});
+    // Nothing shows outside the frame.
+    if (seen == PixelRect{} || (cut.frame && intersect(seen, *cut.frame) == PixelRect{})) {
+        return drawn(CAIRO_ANTIALIAS_FAST, {}, {}, true, PixelRect{});
+    }
     // Far taller than wide, it is rasterized finely on a coverage surface
-    // turned a quarter: cairo works row by row, each row through every
-    // edge that crosses it or passes left of the part it rasterizes.
+    // turned a quarter (cairo works row by row, each row through every
+    // edge that crosses it or passes left of the part it rasterizes), of
+    // the columns the frame shows (its rows there, cut exactly).
     const int64_t seen_pixels = int64_t{seen.x1 - seen.x0} * (seen.y1 - seen.y0);
     if (seen.y1 - seen.y0 >= most_tallness * (seen.x1 - seen.x0) && seen_pixels <= most_scratch_pixels) {
-        StrokeRaster turned = drawn(CAIRO_ANTIALIAS_DEFAULT, {}, seen, false, seen);
+        const PixelRect columns = cut.frame ? PixelRect{std::max(seen.x0, cut.frame->x0), seen.y0,
+                                                        std::min(seen.x1, cut.frame->x1), seen.y1}
+                                            : seen;
+        StrokeRaster turned = drawn(CAIRO_ANTIALIAS_DEFAULT, {}, columns, false, columns);
         turned.transposed = true;
         return turned;
     }
@@ -286,6 +293,13 @@ StrokeRaster plan_stroke_raster(const DevicePath& path, const StrokeSettings& st
         if (clip_in_pieces) return drawn(CAIRO_ANTIALIAS_FAST, {}, seen, false, seen);
         return drawn(CAIRO_ANTIALIAS_FAST, {}, {}, true, seen);
     }
+    // Finely: under the clip, or on a coverage surface of the part the
+    // clip can show where cairo would intersect the outline with the clip.
+    const auto finely = [&] {
+        const bool intersected = clip_in_pieces || (cut.inner && !cut.one_rectangle);
+        if (intersected && seen_pixels <= most_scratch_pixels) return drawn(CAIRO_ANTIALIAS_DEFAULT, {}, seen, false, seen);
+        return drawn(CAIRO_ANTIALIAS_DEFAULT, {}, {}, false, seen);
+    };
     const MarkerRoom room(clip, frame_paths, width, height);
 
     const double per_unit = std::hypot(double{transform.sx}, double{transform.ky});
@@ -316,10 +330,9 @@ StrokeRaster plan_stroke_raster(const DevicePath& path, const StrokeSettings& st
     // and the gap and the marker past it.
     const int32_t right_over = outline.x1 - shown.x1, left_over = shown.x0 - outline.x0;
     const bool right = right_over <= left_over;
-    if (std::min(right_over, left_over) > most_overhang) return drawn(CAIRO_ANTIALIAS_DEFAULT);
+    if (std::min(right_over, left_over) > most_overhang) return finely();
     const int32_t rows_top = cut.frame ? std::max(seen.y0, cut.frame->y0) : seen.y0;
     const int32_t rows_bottom = cut.frame ? std::min(seen.y1, cut.frame->y1) : seen.y1;
-    if (rows_top >= rows_bottom) return drawn(CAIRO_ANTIALIAS_DEFAULT);
     const int32_t x = right ? outline.x1 + marker_gap - reached.x0 : outline.x0 - marker_gap - reached.x1;
     // The marker's start on the middle row: the marker may reach beyond
     // the rows, which still hold its columns.
@@ -333,7 +346,7 @@ StrokeRaster plan_stroke_raster(const DevicePath& path, const StrokeSettings& st
         seen_pixels * fine_cost <= scratch_pixels) {
         return drawn(CAIRO_ANTIALIAS_DEFAULT, {}, {}, false, seen);
     }
-    if (scratch_pixels > most_scratch_pixels) return drawn(CAIRO_ANTIALIAS_DEFAULT);
+    if (scratch_pixels > most_scratch_pixels) return finely();
     return drawn(CAIRO_ANTIALIAS_FAST, StrokeMarker{x + 0.5, y + 0.5, x + 0.5 + dx, y + 0.5 + dy, at}, scratch, false,
                  intersect(scratch, shown));
 }
