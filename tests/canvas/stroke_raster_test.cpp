@@ -249,6 +249,113 @@ TEST(WideDenseStrokes, OfEveryDashCapJoinWidthTransformAndClipDrawWithoutOverrun
     EXPECT_GT(inked_programs, 180u);
 }
 
+// Under a clip of rectangles that overlap at edges off whole pixels (the
+// edge of one inside another), a pixel wholly inside the stroke and the
+// clip's union is covered wholly, on every way a stroke is drawn: cut by
+// the clip, on a coverage surface of the part the clip shows (turned on
+// its side where that is tall), or across the canvas.
+TEST(StrokesUnderRectangles, CoverEveryPixelWhollyInsideTheStrokeAndTheClip) {
+    struct Rect {
+        double x, y, w, h;
+    };
+    const std::vector<Rect> clips[] = {
+        {{0.5, 0.3, 239, 80.4}, {0.2, 60.6, 239, 89}},
+        {{0.3, 0.6, 120.4, 149}, {100.7, 0.2, 139, 149.5}},
+        {{10.5, 10.25, 200, 120}, {60.75, 40.5, 170.4, 100.3}, {5.2, 100.6, 100, 45.1}},
+        {{100.5, 0.3, 20.4, 80.4}, {100.2, 60.6, 30, 89}},
+        {{100.5, 0.3, 10.4, 80.4}, {100.2, 60.6, 10, 89}},
+    };
+    struct Stroke {
+        double width;
+        std::vector<std::pair<double, double>> points;
+    };
+    const Stroke strokes[] = {
+        {2, {{10, 80}, {230, 80}}},   {10, {{10, 80}, {230, 80}}},   {120, {{10, 80}, {230, 80}}},
+        {6, {{10, 20}, {230, 140}}},  {90, {{10, 20}, {230, 140}}},  {40, {{20, 130}, {120, 15}, {225, 120}}},
+        {250, {{-30, 75}, {270, 75}}},
+    };
+    // Whether a pixel, half a pixel more on every side, lies wholly inside
+    // the union of the rectangles (by the areas it shares with them).
+    const auto inside_union = [](const std::vector<Rect>& rects, double px, double py) {
+        const auto overlap = [&](const std::vector<const Rect*>& of) {
+            double x0 = px - 0.5, y0 = py - 0.5, x1 = px + 1.5, y1 = py + 1.5;
+            for (const Rect* r : of) {
+                x0 = std::max(x0, r->x), y0 = std::max(y0, r->y);
+                x1 = std::min(x1, r->x + r->w), y1 = std::min(y1, r->y + r->h);
+            }
+            return std::max(0.0, x1 - x0) * std::max(0.0, y1 - y0);
+        };
+        double share = 0;
+        for (size_t set = 1; set < (size_t{1} << rects.size()); ++set) {
+            std::vector<const Rect*> of;
+            for (size_t i = 0; i < rects.size(); ++i) {
+                if (set & (size_t{1} << i)) of.push_back(&rects[i]);
+            }
+            share += (of.size() % 2 ? 1 : -1) * overlap(of);
+        }
+        return share > 4 - 1e-9;
+    };
+    // Whether a pixel lies wholly inside one segment's rectangle (flat
+    // ends) or the disc of a round join, half a pixel in where sloped (the
+    // coarse rasterizer's edges lie that far off; those on whole pixels
+    // exactly there).
+    const auto inside_stroke = [](const Stroke& stroke, double px, double py) {
+        const auto all_corners = [&](const auto& inside) {
+            for (const auto& [cx, cy] : {std::pair{px, py}, {px + 1, py}, {px, py + 1}, {px + 1, py + 1}}) {
+                if (!inside(cx, cy)) return false;
+            }
+            return true;
+        };
+        for (size_t i = 0; i + 1 < stroke.points.size(); ++i) {
+            const auto [ax, ay] = stroke.points[i];
+            const auto [bx, by] = stroke.points[i + 1];
+            const double length = std::hypot(bx - ax, by - ay), ux = (bx - ax) / length, uy = (by - ay) / length;
+            const double margin = ax == bx || ay == by ? 0 : 0.5, r = stroke.width / 2 - margin;
+            if (all_corners([&](double cx, double cy) {
+                    const double along = (cx - ax) * ux + (cy - ay) * uy, across = (cy - ay) * ux - (cx - ax) * uy;
+                    return along >= margin && along <= length - margin && std::fabs(across) <= r;
+                })) {
+                return true;
+            }
+            if (i > 0 && all_corners([&](double cx, double cy) { return std::hypot(cx - ax, cy - ay) < stroke.width / 2 - 0.5; })) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const std::vector<Rect>& clip : clips) {
+        for (const Stroke& stroke : strokes) {
+            std::string program = R"([["bp"])";
+            for (const Rect& r : clip) {
+                program += R"(,["r",)" + number(r.x) + "," + number(r.y) + "," + number(r.w) + "," + number(r.h) + "]";
+            }
+            program += R"(,["clip"],["ss","#0f0"],["lw",)" + number(stroke.width) + R"(],["lj","round"],["bp"])";
+            for (size_t i = 0; i < stroke.points.size(); ++i) {
+                program += std::string(i ? R"(,["l",)" : R"(,["m",)") + number(stroke.points[i].first) + "," +
+                           number(stroke.points[i].second) + "]";
+            }
+            program += R"(,["s"]])";
+            test::Canvas canvas;
+            canvas.width = 240;
+            canvas.height = 150;
+            canvas.target = Pixmap::transparent(240, 150);
+            canvas.run(program);
+            int light = 0, inside = 0;
+            std::string first;
+            for (uint32_t y = 0; y < 150; ++y) {
+                for (uint32_t x = 0; x < 240; ++x) {
+                    if (!inside_union(clip, x, y) || !inside_stroke(stroke, x, y)) continue;
+                    ++inside;
+                    const uint8_t alpha = canvas.target.pixels[(size_t{y} * 240 + x) * 4 + pixel_alpha];
+                    if (alpha != 255 && light++ == 0) first = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(alpha);
+                }
+            }
+            EXPECT_GT(inside, 0) << program;
+            EXPECT_EQ(light, 0) << program << "\n  first at " << first;
+        }
+    }
+}
+
 // Square-capped dashes whose gaps are narrower than the line cover what
 // the one line does: cairo's pixels of the dashes and of the line agree
 // but for the few levels cairo's rounding of each dash adds to its edges.
