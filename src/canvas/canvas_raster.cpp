@@ -330,6 +330,13 @@ void CanvasRaster::stroke_shape(cairo_t* context, const DevicePath& path, const 
     // clip cuts it; a coverage surface of another size has another box,
     // and no clip.
     const bool on_target = context == context_.get();
+    if (raster.covers && !on_target) {
+        const PixelRect& box = *raster.within;
+        cairo_new_path(context);
+        cairo_rectangle(context, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        cairo_fill(context);
+        return;
+    }
     if (on_target && raster.scratch) {
         stroke_through_scratch(context, path, stroke, transform, raster);
         return;
@@ -366,7 +373,11 @@ void CanvasRaster::stroke_through_scratch(cairo_t* context, const DevicePath& pa
     const int width_px = area.x1 - area.x0, height_px = area.y1 - area.y0;
     CairoSurface coverage(cairo_image_surface_create(CAIRO_FORMAT_A8, width_px, height_px));
     if (cairo_surface_status(coverage.get()) != CAIRO_STATUS_SUCCESS) return;
-    {
+    if (raster.covers) {
+        cairo_surface_flush(coverage.get());
+        std::memset(cairo_image_surface_get_data(coverage.get()), 255,
+                    static_cast<size_t>(cairo_image_surface_get_stride(coverage.get())) * height_px);
+    } else {
         // On its side, target column x is row x - x0.
         CairoSurface turned;
         if (raster.transposed) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "canvas/stroke_cover.h"
+
 namespace qz {
 namespace {
 
@@ -276,6 +278,14 @@ StrokeRaster plan_stroke_raster(const DevicePath& path, const StrokeSettings& st
     if (seen == PixelRect{} || (cut.frame && intersect(seen, *cut.frame) == PixelRect{})) {
         return drawn(CAIRO_ANTIALIAS_FAST, {}, {}, true, PixelRect{});
     }
+    // One piece of the stroke covers all that the clip and the frame show.
+    const PixelRect visible = cut.frame ? intersect(seen, *cut.frame) : seen;
+    if (int64_t{visible.x1 - visible.x0} * (visible.y1 - visible.y0) <= most_scratch_pixels &&
+        stroke_covers(path, stroke, transform, visible)) {
+        StrokeRaster covered = drawn(CAIRO_ANTIALIAS_DEFAULT, {}, visible, false, visible);
+        covered.covers = true;
+        return covered;
+    }
     // Far taller than wide, it is rasterized finely on a coverage surface
     // turned a quarter (cairo works row by row, each row through every
     // edge that crosses it or passes left of the part it rasterizes), of
@@ -293,11 +303,13 @@ StrokeRaster plan_stroke_raster(const DevicePath& path, const StrokeSettings& st
         if (clip_in_pieces) return drawn(CAIRO_ANTIALIAS_FAST, {}, seen, false, seen);
         return drawn(CAIRO_ANTIALIAS_FAST, {}, {}, true, seen);
     }
-    // Finely: under the clip, or on a coverage surface of the part the
-    // clip can show where cairo would intersect the outline with the clip.
+    // Finely on a coverage surface of the part the clip can show, which
+    // takes the clip's coverage in (cairo would cut the outline to the
+    // clip with fifteen rows of samples a pixel, up to a 30th of a pixel
+    // off a fractional edge), or with no clip inside the frame on the
+    // target.
     const auto finely = [&] {
-        const bool intersected = clip_in_pieces || (cut.inner && !cut.one_rectangle);
-        if (intersected && seen_pixels <= most_scratch_pixels) return drawn(CAIRO_ANTIALIAS_DEFAULT, {}, seen, false, seen);
+        if (cut.inner && seen_pixels <= most_scratch_pixels) return drawn(CAIRO_ANTIALIAS_DEFAULT, {}, seen, false, seen);
         return drawn(CAIRO_ANTIALIAS_DEFAULT, {}, {}, false, seen);
     };
     const MarkerRoom room(clip, frame_paths, width, height);
@@ -344,7 +356,7 @@ StrokeRaster plan_stroke_raster(const DevicePath& path, const StrokeSettings& st
     const int64_t scratch_pixels = int64_t{scratch.x1 - scratch.x0} * (scratch.y1 - scratch.y0);
     if (cut.one_rectangle && !clip_in_pieces && seen != shown && dash_count(path, stroke, per_unit) <= few_dashes &&
         seen_pixels * fine_cost <= scratch_pixels) {
-        return drawn(CAIRO_ANTIALIAS_DEFAULT, {}, {}, false, seen);
+        return finely();
     }
     if (scratch_pixels > most_scratch_pixels) return finely();
     return drawn(CAIRO_ANTIALIAS_FAST, StrokeMarker{x + 0.5, y + 0.5, x + 0.5 + dx, y + 0.5 + dy, at}, scratch, false,

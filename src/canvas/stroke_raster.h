@@ -49,7 +49,12 @@
 // the coverage takes the clip's in and is painted through whole pixels.
 // Under one rectangle that shows a part of it, a stroke of few dashes is
 // anti-aliased finely instead where that part costs less than the
-// surface, and so is one that reaches far beyond both sides.
+// surface, and so is one that reaches far beyond both sides: on a coverage
+// surface of that part, which takes the clip's coverage in (cairo cuts an
+// outline to a rectangle's edges off whole pixels a 30th of a pixel off).
+// A stroke one straight piece of which covers every pixel the clip and
+// the frame show (a segment's rectangle, or a dash's, its square caps
+// included) is not rasterized: that coverage surface is full.
 
 #include <cairo.h>
 
@@ -87,6 +92,9 @@ struct StrokeRaster {
     // The pixels the stroke can change, where the clip or the coverage
     // surface keeps it to fewer than its outline's.
     std::optional<PixelRect> within;
+    // Every pixel `within` lies wholly inside the stroke: full coverage
+    // there, nothing rasterized.
+    bool covers = false;
 };
 
 // The anti-aliasing of a stroke drawn as it is: coarse when its outline

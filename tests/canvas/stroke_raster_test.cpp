@@ -20,6 +20,7 @@
 #include "batch_runs.h"
 #include "canvas/cairo_handles.h"
 #include "canvas/canvas_raster.h"
+#include "canvas/clip_mask.h"
 #include "canvas/square_dashes.h"
 #include "canvas/stroke_raster.h"
 
@@ -86,10 +87,11 @@ struct Drawn {
     uint8_t* data;
 };
 
-// The stroke drawn coarsely on a transparent A8 surface of the given
-// box (target coordinates) under the clip, with the marker or without.
+// The stroke drawn (coarsely unless told) on a transparent A8 surface of
+// the given box (target coordinates) under the clip, with the marker or
+// without.
 Drawn coverage(const DevicePath& path, const StrokeSettings& stroke, const AffineTransform& t, const ClipChain& clip,
-               const PixelRect& box, const StrokeMarker* marker) {
+               const PixelRect& box, const StrokeMarker* marker, cairo_antialias_t antialias = CAIRO_ANTIALIAS_FAST) {
     CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, box.x1 - box.x0, box.y1 - box.y0));
     {
         CairoContext context = raster_context(surface.get());
@@ -101,7 +103,7 @@ Drawn coverage(const DevicePath& path, const StrokeSettings& stroke, const Affin
             cairo_move_to(cr, marker->x0, marker->y0);
             cairo_line_to(cr, marker->x1, marker->y1);
         }
-        set_stroke_style(cr, stroke, t, CAIRO_ANTIALIAS_FAST);
+        set_stroke_style(cr, stroke, t, antialias);
         cairo_stroke(cr);
     }
     cairo_surface_flush(surface.get());
@@ -354,6 +356,157 @@ TEST(StrokesUnderRectangles, CoverEveryPixelWhollyInsideTheStrokeAndTheClip) {
             EXPECT_EQ(light, 0) << program << "\n  first at " << first;
         }
     }
+}
+
+// A number as a batch's argument, to the last bit.
+std::string exact(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// The commands that set `clip` on a canvas, outermost path first.
+std::string clip_program(const ClipChain& clip) {
+    std::vector<const ClipPath*> chain;
+    for (const ClipPath* part = clip.get(); part != nullptr; part = part->outer.get()) chain.insert(chain.begin(), part);
+    std::string program;
+    for (const ClipPath* part : chain) {
+        program += R"(["bp"])";
+        size_t at = 0;
+        for (PathVerb verb : part->path.verbs) {
+            if (verb == PathVerb::close) {
+                program += R"(,["cp"])";
+                continue;
+            }
+            program += std::string(verb == PathVerb::move ? R"(,["m",)" : R"(,["l",)") + exact(part->path.coords[at]) +
+                       "," + exact(part->path.coords[at + 1]) + "]";
+            at += 2;
+        }
+        program += R"(,["clip"],)";
+    }
+    return program;
+}
+
+// A stroke one straight piece of which covers all that the clip shows
+// (under a clip of one rectangle, a small one, several, a circle, and
+// none) is painted as the stroke's coverage (cairo's, finely, unclipped)
+// times the clip's, without being rasterized.
+TEST(StrokesCoveringTheClip, PaintTheClipsCoverageWhereTheStrokeCoversIt) {
+    const ClipChain clips[] = {
+        nullptr,
+        clip_of(1),
+        clip_of(2),
+        clip_of(4),
+        std::make_shared<const ClipPath>(ClipPath{rectangles({{130.5, 70.25, 180.5, 120.75}}), nullptr, 1}),
+    };
+    struct Stroke {
+        const char* name;
+        double width;
+        LineCap cap;
+        std::vector<double> dash;
+        std::vector<std::pair<double, double>> points;
+    };
+    const Stroke strokes[] = {
+        {"square-capped dashes along a polyline", 500, LineCap::square, {4, 3},
+         {{30.5, 40.2}, {250.7, 160.1}, {90.3, 180.9}, {300.2, 20.4}}},
+        {"a line", 500, LineCap::butt, {}, {{-300, 224.3}, {620, -36}}},
+        {"long dashes", 300, LineCap::butt, {400, 10}, {{-300, 224.3}, {620, -36}}},
+        {"squares of zero-length dashes", 400, LineCap::square, {0, 30}, {{-40, 60.3}, {360, 140.8}}},
+        {"a line narrower than the canvas", 199, LineCap::butt, {}, {{-300, 224.3}, {620, -36}}},
+        // Widths 0 and -0.8: a fifth of a pixel wider than the small
+        // clip's pixels need, and 0.6 pixels narrower.
+        {"a line just wide enough for the small clip", 0, LineCap::butt, {}, {{-300, 224.3}, {620, -36}}},
+        {"a line a little too narrow for the small clip", -0.8, LineCap::butt, {}, {{-300, 224.3}, {620, -36}}},
+    };
+    // Each stroke passes through the small clip under either transform.
+    const AffineTransform transforms[] = {{1, 0, 0, 1, 0, 0}, {0.8f, 0.6f, -0.6f, 0.8f, 90, -40}};
+    const auto times = [](int a, int b) { return (a * b + 127) / 255; };
+    int covering = 0, cases = 0;
+    for (const ClipChain& clip : clips) {
+        for (const Stroke& line : strokes) {
+            for (const AffineTransform& t : transforms) {
+                std::vector<std::pair<double, double>> device;
+                for (const auto& [x, y] : line.points) device.emplace_back(t.sx * x + t.kx * y + t.tx, t.ky * x + t.sy * y + t.ty);
+                const DevicePath path = polyline(device);
+                StrokeSettings stroke;
+                stroke.width = line.width;
+                if (line.width <= 0) {
+                    // Twice the farthest that a corner of the small clip's
+                    // pixels lies from the line.
+                    const auto [ax, ay] = device.front();
+                    const auto [bx, by] = device.back();
+                    const double length = std::hypot(bx - ax, by - ay);
+                    double farthest = 0;
+                    for (const auto& [cx, cy] : {std::pair{130.0, 70.0}, {181.0, 70.0}, {130.0, 121.0}, {181.0, 121.0}}) {
+                        farthest = std::max(farthest, std::fabs((cx - ax) * (by - ay) - (cy - ay) * (bx - ax)) / length);
+                    }
+                    stroke.width = 2 * farthest + 0.2 + line.width;
+                }
+                stroke.cap = line.cap;
+                stroke.dash = line.dash;
+                const bool covers = plan_stroke_raster(path, stroke, t, clip, 0, width, height, false).covers;
+                covering += covers;
+                ++cases;
+                if (!clip && line.width < height) {
+                    EXPECT_FALSE(covers) << line.name;
+                }
+                if (&clip == &clips[4]) {
+                    EXPECT_EQ(covers, line.width >= 0) << line.name << " under the small clip";
+                }
+                std::string program = "[";
+                program += clip_program(clip);
+                program += R"(["tf",)" + number(t.sx) + "," + number(t.ky) + "," + number(t.kx) + "," + number(t.sy) +
+                           "," + number(t.tx) + "," + number(t.ty) + "]";
+                program += R"(,["ss","#0f0"],["lw",)" + exact(stroke.width) + "]";
+                program += line.cap == LineCap::square ? R"(,["lc","square"])" : R"(,["lc","butt"])";
+                program += R"(,["ld",[)";
+                for (size_t i = 0; i < line.dash.size(); ++i) {
+                    if (i > 0) program += ",";
+                    program += number(line.dash[i]);
+                }
+                program += R"(]],["bp"])";
+                for (size_t i = 0; i < line.points.size(); ++i) {
+                    program += std::string(i ? R"(,["l",)" : R"(,["m",)") + number(line.points[i].first) + "," +
+                               number(line.points[i].second) + "]";
+                }
+                program += R"(,["s"]])";
+                if (!covers) continue;
+                // The slow way: the stroke finely, unclipped, times the
+                // coverage that drawing under the clip gets.
+                const Drawn stroked = coverage(path, stroke, t, nullptr, {0, 0, width, height}, nullptr, CAIRO_ANTIALIAS_DEFAULT);
+                const std::vector<uint8_t> inside =
+                    clip ? *build_clip_mask(clip, {0, 0, width, height}) : std::vector<uint8_t>(size_t{width} * height, 255);
+                // Over a transparent canvas, and replacing a red one
+                // (which clears what the clip shows outside the stroke).
+                for (const bool replacing : {false, true}) {
+                    test::Canvas canvas;
+                    canvas.width = width;
+                    canvas.height = height;
+                    canvas.target = Pixmap::transparent(width, height);
+                    if (replacing) canvas.run(R"([["fs","#f00"],["fr",0,0,320,200],["gc","copy"]])");
+                    canvas.run(program);
+                    int off = 0;
+                    std::string first;
+                    for (uint32_t y = 0; y < height; ++y) {
+                        for (uint32_t x = 0; x < width; ++x) {
+                            const int expected = times(stroked.data[y * stroked.stride + x], inside[y * width + x]);
+                            const uint8_t* pixel = &canvas.target.pixels[(size_t{y} * width + x) * 4];
+                            const int got = pixel[replacing ? pixel_green : pixel_alpha];
+                            const bool right = std::abs(got - expected) <= 1 &&
+                                               (!replacing || std::abs(pixel[pixel_red] - (255 - inside[y * width + x])) <= 1);
+                            if (!right && off++ == 0) {
+                                first = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(got) +
+                                        " for " + std::to_string(expected);
+                            }
+                        }
+                    }
+                    EXPECT_EQ(off, 0) << line.name << (replacing ? ", replacing" : "") << "\n  " << program
+                                      << "\n  first at " << first;
+                }
+            }
+        }
+    }
+    std::printf("%d of %d strokes cover what their clip shows\n", covering, cases);
 }
 
 // Square-capped dashes whose gaps are narrower than the line cover what
