@@ -168,9 +168,33 @@ TEST(StrokeMarker, LeavesEveryPixelOfTheStrokeAsCairoDrawsItWithout) {
     EXPECT_GT(on_scratch, 50);
 }
 
-// Each program: a canvas of 320 x 200, a transform, a clip and 1 to 3
-// strokes of one dash, cap, join and width.
-std::string wide_dense_program(std::mt19937& random) {
+// The clips of the programs: none, one rectangle, two and three, a
+// circle, a rectangle inside two.
+constexpr const char* large_clips[] = {
+    "",
+    R"(["bp"],["r",10.5,12.25,290.25,178.25],["clip"],)",
+    R"(["bp"],["r",4.5,20,145.75,160.5],["r",160.5,8.75,155.5,141.25],["clip"],)",
+    R"(["bp"],["r",4,20,96,160],["r",110,8,90,142],["r",210.5,30,105.5,166],["clip"],)",
+    R"(["bp"],["a",160,100,95.5,0,6.283185307179586,false],["clip"],)",
+    R"(["bp"],["r",0,0,320,100],["r",0,100,160,100],["clip"],["bp"],["r",20.5,10,280,170],["clip"],)",
+};
+
+// Clips far narrower than wide strokes: a panel off whole pixels and on
+// them, strips 4 pixels wide and tall, small rectangles overlapping at
+// edges off whole pixels, a small circle.
+constexpr const char* small_clips[] = {
+    R"(["bp"],["r",130.5,70.25,50,50],["clip"],)",
+    R"(["bp"],["r",200,30,50,50],["clip"],)",
+    R"(["bp"],["r",98.3,0,4,200],["clip"],)",
+    R"(["bp"],["r",0,120.6,320,4],["clip"],)",
+    R"(["bp"],["r",100.5,80.3,40.4,20.4],["r",100.2,95.6,50,19],["r",120.7,60.2,30,30],["clip"],)",
+    R"(["bp"],["a",60,150,20.5,0,6.283185307179586,false],["clip"],)",
+};
+
+// Each program: a canvas of 320 x 200, a transform, one of the clips and
+// 1 to 3 strokes of one dash, cap, join and width.
+template <size_t clip_count>
+std::string wide_dense_program(std::mt19937& random, const char* const (&clips)[clip_count]) {
     static const char* dashes[] = {"[0.5,1.5]", "[0,2]", "[0.1,0.3]", "[0.25,0.25,0.1]", "[3,2,1]",
                                    "[1,0.5,0.25]", "[4,3]", "[]"};
     static const char* caps[] = {"butt", "round", "square"};
@@ -178,17 +202,9 @@ std::string wide_dense_program(std::mt19937& random) {
     static const double widths[] = {0.3, 0.75, 2, 6, 20, 64, 120, 250};
     static const char* transforms[] = {"1,0,0,1,0,0", "1.5,0,0,1.5,0,0", "2,0,0,2,-40,-20", "0.8,0.6,-0.6,0.8,90,-40",
                                        "1,0.2,0.5,1,-40,0", "0.7,0,0,1.3,10,0"};
-    static const char* clips[] = {
-        "",
-        R"(["bp"],["r",10.5,12.25,290.25,178.25],["clip"],)",
-        R"(["bp"],["r",4.5,20,145.75,160.5],["r",160.5,8.75,155.5,141.25],["clip"],)",
-        R"(["bp"],["r",4,20,96,160],["r",110,8,90,142],["r",210.5,30,105.5,166],["clip"],)",
-        R"(["bp"],["a",160,100,95.5,0,6.283185307179586,false],["clip"],)",
-        R"(["bp"],["r",0,0,320,100],["r",0,100,160,100],["clip"],["bp"],["r",20.5,10,280,170],["clip"],)",
-    };
     std::uniform_real_distribution<double> unit(0, 1);
     std::string text = "[";
-    text += clips[random() % std::size(clips)];
+    text += clips[random() % clip_count];
     const double line_width = widths[random() % std::size(widths)];
     text += R"(["tf",)" + std::string(transforms[random() % std::size(transforms)]) + R"x(],["ss","rgba(200,220,255,0.7)"],["lw",)x" +
             number(line_width) + R"(],["lc",")" + caps[random() % 3] + R"("],["lj",")" +
@@ -233,11 +249,13 @@ std::string wide_dense_program(std::mt19937& random) {
     return text + "]";
 }
 
-TEST(WideDenseStrokes, OfEveryDashCapJoinWidthTransformAndClipDrawWithoutOverrunningCairosRowOfSpans) {
-    std::mt19937 random(4545);
+// The programs drawn, and how many of them draw anything.
+template <size_t clip_count>
+size_t inked_programs(uint32_t seed, const char* const (&clips)[clip_count]) {
+    std::mt19937 random(seed);
     size_t inked_programs = 0;
     for (int i = 0; i < 240; ++i) {
-        const std::string program = wide_dense_program(random);
+        const std::string program = wide_dense_program(random, clips);
         test::Canvas canvas;
         canvas.width = width;
         canvas.height = height;
@@ -247,8 +265,17 @@ TEST(WideDenseStrokes, OfEveryDashCapJoinWidthTransformAndClipDrawWithoutOverrun
         for (size_t p = pixel_alpha; p < canvas.target.pixels.size(); p += 4) inked += canvas.target.pixels[p] > 0;
         inked_programs += inked > 0;
     }
+    return inked_programs;
+}
+
+TEST(WideDenseStrokes, OfEveryDashCapJoinWidthTransformAndClipDrawWithoutOverrunningCairosRowOfSpans) {
     // Nearly every program draws (some strokes lie outside their clip).
-    EXPECT_GT(inked_programs, 180u);
+    EXPECT_GT(inked_programs(4545, large_clips), 180u);
+}
+
+TEST(WideDenseStrokes, UnderClipsFarNarrowerThanThemDrawWithoutOverrunningCairosRowOfSpans) {
+    // Most strokes reach their small clip.
+    EXPECT_GT(inked_programs(4546, small_clips), 100u);
 }
 
 // Under a clip of rectangles that overlap at edges off whole pixels (the
