@@ -14,12 +14,12 @@
 #include "canvas/cairo_handles.h"
 #include "canvas/canvas_raster.h"
 #include "canvas/dash_runs.h"
+#include "fine_stroke.h"
 
 namespace qz {
 namespace {
 
 constexpr uint32_t width = 320, height = 200;
-const PathBounds anywhere{-1e4, -1e4, 1e4, 1e4};
 
 DevicePath path_of(const std::vector<PathVerb>& verbs, const std::vector<double>& coords) {
     DevicePath path{verbs, coords, {INFINITY, INFINITY, -INFINITY, -INFINITY}};
@@ -31,17 +31,7 @@ DevicePath path_of(const std::vector<PathVerb>& verbs, const std::vector<double>
 }
 
 std::vector<uint8_t> drawn(const DevicePath& path, const StrokeSettings& stroke, const AffineTransform& t) {
-    CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
-    CairoContext context = raster_context(surface.get());
-    append_fitted_path(context.get(), path, anywhere, false);
-    set_stroke_style(context.get(), stroke, t, CAIRO_ANTIALIAS_DEFAULT);
-    cairo_stroke(context.get());
-    cairo_surface_flush(surface.get());
-    const uint8_t* data = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
-    std::vector<uint8_t> pixels;
-    for (uint32_t y = 0; y < height; ++y) pixels.insert(pixels.end(), data + y * stride, data + y * stride + width);
-    return pixels;
+    return test::fine_stroke_coverage(path, stroke, t, width, height);
 }
 
 using enum PathVerb;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "batch_runs.h"
+#include "fine_stroke.h"
 #include "canvas/cairo_handles.h"
 #include "canvas/canvas_raster.h"
 #include "canvas/clip_mask.h"
@@ -564,17 +565,7 @@ TEST(SquareDashes, CoverWhatTheirOneLineCovers) {
                 StrokeSettings line = stroke;
                 line.dash.clear();
                 const auto draw = [&](const DevicePath& p, const StrokeSettings& s) {
-                    CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
-                    CairoContext context = raster_context(surface.get());
-                    append_fitted_path(context.get(), p, anywhere, false);
-                    set_stroke_style(context.get(), s, t, CAIRO_ANTIALIAS_DEFAULT);
-                    cairo_stroke(context.get());
-                    cairo_surface_flush(surface.get());
-                    const uint8_t* data = cairo_image_surface_get_data(surface.get());
-                    const int stride = cairo_image_surface_get_stride(surface.get());
-                    std::vector<uint8_t> pixels;
-                    for (uint32_t y = 0; y < height; ++y) pixels.insert(pixels.end(), data + y * stride, data + y * stride + width);
-                    return pixels;
+                    return test::fine_stroke_coverage(p, s, t, width, height);
                 };
                 const std::vector<uint8_t> dashed = draw(path, stroke), one = draw(*solid, line);
                 // cairo rounds each dash's sides to its fixed point apart, so
