@@ -2,13 +2,18 @@
 // drawn by headless Chromium's software canvas (no GPU), for comparison:
 // milliseconds per frame, median of 300 frames after 30, each frame
 // rasterized (a one-pixel getImageData forces it); and seconds for one
-// frame of the wide dashed strokes. Not part of the benchmark run
+// frame of the wide dashed strokes; then the milliseconds of one frame of
+// each costly stroke, median of its runs, its batch (the commands the
+// player's canvas gets) taken from `canvas_stroke_bench --batches` and
+// drawn through the same 2D calls. Not part of the benchmark run
 // (Chromium is not installed by the set-up):
 //   node bench/canvas_stroke_chromium.js
 // Needs npm playwright-core in build/node/chromium
-// (tests/three/reference_shots.sh installs it).
+// (tests/three/reference_shots.sh installs it) and a built
+// build/bench/canvas_stroke_bench.
 'use strict';
 const path = require('path');
+const { execFileSync } = require('child_process');
 
 const root = path.resolve(__dirname, '..');
 const { chromium } = require(path.join(root, 'build', 'node', 'chromium', 'node_modules', 'playwright-core'));
@@ -96,14 +101,53 @@ function drawScenes() {
   return out;
 }
 
+// One costly stroke's batch drawn `runs` times on a canvas of its size:
+// the median milliseconds. Chromium's clock steps by a tenth of a
+// millisecond: on canvases under a million pixels each run is timed over
+// 10 frames.
+function drawBatch({ width, height, runs, batch }) {
+  const canvas = document.createElement('canvas');
+  canvas.width = width; canvas.height = height;
+  const ctx = canvas.getContext('2d');
+  const calls = {
+    cr: (...a) => ctx.clearRect(...a), sv: () => ctx.save(), rs: () => ctx.restore(),
+    bp: () => ctx.beginPath(), cp: () => ctx.closePath(), clip: () => ctx.clip(), s: () => ctx.stroke(),
+    m: (...a) => ctx.moveTo(...a), l: (...a) => ctx.lineTo(...a), b: (...a) => ctx.bezierCurveTo(...a),
+    a: (...a) => ctx.arc(...a), r: (...a) => ctx.rect(...a),
+    tf: (...a) => ctx.setTransform(...a), x: (...a) => ctx.transform(...a),
+    ss: (v) => { ctx.strokeStyle = v; }, lw: (v) => { ctx.lineWidth = v; }, lc: (v) => { ctx.lineCap = v; },
+    lj: (v) => { ctx.lineJoin = v; }, ld: (v) => ctx.setLineDash(v),
+  };
+  const draw = () => { for (const [op, ...args] of batch) calls[op](...args); ctx.getImageData(0, 0, 1, 1); };
+  ctx.clearRect(0, 0, width, height);
+  ctx.getImageData(0, 0, 1, 1);
+  const frames = width * height < 1e6 ? 10 : 1;
+  const ms = [];
+  for (let run = 0; run < runs; run++) {
+    const start = performance.now();
+    for (let frame = 0; frame < frames; frame++) draw();
+    ms.push((performance.now() - start) / frames);
+  }
+  ms.sort((a, b) => a - b);
+  return ms[Math.floor(runs / 2)];
+}
+
 (async () => {
+  const costly = execFileSync(path.join(root, 'build', 'bench', 'canvas_stroke_bench'), ['--batches'], {
+    encoding: 'utf8', maxBuffer: 1 << 24,
+  }).trim().split('\n').map((line) => JSON.parse(line));
+  const root_user = typeof process.getuid === 'function' && process.getuid() === 0;
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-accelerated-2d-canvas'],
+    args: [...(root_user ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-accelerated-2d-canvas'],
   });
   try {
     const page = await browser.newPage();
     for (const line of await page.evaluate(drawScenes)) console.log('Chromium ' + line);
+    for (const stroke of costly) {
+      const ms = await page.evaluate(drawBatch, stroke);
+      console.log('Chromium ' + stroke.name + ': ' + ms.toFixed(2) + ' ms median of ' + stroke.runs);
+    }
   } finally {
     await browser.close();
   }

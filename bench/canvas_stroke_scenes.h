@@ -98,4 +98,100 @@ inline std::string wide_dashed_polyline() {
     return text + R"(,["s"]])";
 }
 
+// One frame of a costly stroke on a canvas of its own size, drawn `runs`
+// times over (each run clears the canvas first).
+struct CostlyStroke {
+    const char* name;
+    int width, height;
+    int runs;
+    std::string batch;
+};
+
+inline std::string cleared(int width, int height) {
+    return R"x([["cr",0,0,)x" + std::to_string(width) + "," + std::to_string(height) + "]";
+}
+
+// A polyline of 12 points across 960 x 640, width 300, dash [20,10],
+// under the 50 x 50 clip at (x, y).
+inline std::string wide_polyline_under_small_clip(double x, double y) {
+    std::string text = cleared(960, 640) + R"x(,["sv"],["bp"],["r",)x" + num(x) + "," + num(y) +
+                       R"x(,50,50],["clip"],["ss","rgba(40,80,160,0.8)"],["lw",300],["ld",[20,10]],["bp"])x";
+    const double ys[] = {320, 560.89, 448.88, 148.06, 99.14, 373.78, 569.64, 399.77, 113.04, 129.5, 425.04, 566.69};
+    for (int i = 0; i < 12; ++i) text += std::string(i == 0 ? R"x(,["m",)x" : R"x(,["l",)x") + num(20 + i * 84.5) + "," + num(ys[i]) + "]";
+    return text + R"x(,["s"],["rs"]])x";
+}
+
+// A 4-point stroke across 320 x 200, width 500, under a rectangle off
+// whole pixels; `style` sets its caps, joins and dashes.
+inline std::string wide_stroke_under_rectangle(const std::string& style) {
+    return cleared(320, 200) + R"x(,["sv"],["bp"],["r",10.5,12.25,290.25,178.25],["clip"],["ss","rgba(200,220,255,0.7)"],["lw",500])x" +
+           style + R"x(,["bp"],["m",30.5,40.2],["l",250.7,160.1],["l",90.3,180.9],["l",300.2,20.4],["s"],["rs"]])x";
+}
+
+// A tile map's grid as one path: 30 columns and 20 rows of lines 1 px wide
+// on half pixels across 960 x 640.
+inline std::string grid_path() {
+    std::string text = cleared(960, 640) + R"x(,["ss","#405060"],["lw",1],["bp"])x";
+    for (int i = 0; i < 30; ++i) text += R"x(,["m",)x" + num(16.5 + 32 * i) + R"x(,0],["l",)x" + num(16.5 + 32 * i) + ",640]";
+    for (int i = 0; i < 20; ++i) text += R"x(,["m",0,)x" + num(16.5 + 32 * i) + R"x(],["l",960,)x" + num(16.5 + 32 * i) + "]";
+    return text + R"x(,["s"]])x";
+}
+
+// An 11-point stroke over 4096 x 4096, width 8500, round caps and joins,
+// dashes [2.65, 0.0022, 7.68, 1.74]; `clip` goes before it.
+inline std::string huge_round_dashes(const std::string& clip) {
+    return cleared(4096, 4096) + R"x(,["sv"])x" + clip +
+           R"x(,["ss","rgba(40,90,200,0.6)"],["lw",8500],["lc","round"],["lj","round"],["ld",[2.65,0.0022,7.68,1.74]],["bp"],)x"
+           R"x(["m",2627.64,3186.4],["l",3437.41,4129.52],["l",3177.52,4034.93],["l",-163.68,1888.43],["l",4133.78,2750.18],)x"
+           R"x(["l",3934.23,232.07],["l",1904.62,858.89],["l",2255.68,2397.52],["l",-238.36,718.63],["l",1013.57,4006.82],)x"
+           R"x(["l",3298.91,450.14],["s"],["rs"]])x";
+}
+
+// Random strokes of widths 120 and 250 and fine dashes under clips, scaled
+// by 12.8 over 4096 x 4096.
+inline std::string scaled_random_stroke(const char* commands) { return cleared(4096, 4096) + R"x(,["sv"],)x" + commands + R"x(,["rs"]])x"; }
+
+inline const std::vector<CostlyStroke>& costly_strokes() {
+    static const std::vector<CostlyStroke> strokes = {
+        {"polyline w300 [20,10] under 50x50 off whole px", 960, 640, 21, wide_polyline_under_small_clip(700.5, 40.25)},
+        {"polyline w300 [20,10] under 50x50 on whole px", 960, 640, 21, wide_polyline_under_small_clip(700, 40)},
+        {"w500 square caps [4,3] under a rectangle", 320, 200, 21, wide_stroke_under_rectangle(R"x(,["lc","square"],["ld",[4,3]])x")},
+        {"w500 round caps and joins [4,3] under it", 320, 200, 21,
+         wide_stroke_under_rectangle(R"x(,["lc","round"],["lj","round"],["ld",[4,3]])x")},
+        {"w500 flat caps [4,3] under it", 320, 200, 21, wide_stroke_under_rectangle(R"x(,["ld",[4,3]])x")},
+        {"w500 solid, round joins, under it", 320, 200, 21, wide_stroke_under_rectangle(R"x(,["lj","round"])x")},
+        {"a grid of 50 lines 1 px wide as one path", 960, 640, 21, grid_path()},
+        {"w8500 round [2.65,0.0022,7.68,1.74] on 4096^2", 4096, 4096, 3, huge_round_dashes("")},
+        {"the same under three rectangles", 4096, 4096, 3,
+         huge_round_dashes(R"x(,["bp"],["r",100.5,200.25,1500,900.5],["r",1800.25,1500,1200.75,1400],["r",300,2600.5,2000.5,1000],["clip"])x")},
+        {"arc r4096 w10000 [0.25,0.25,0.1] under a 4-px strip", 200, 4096, 3,
+         cleared(200, 4096) + R"x(,["sv"],["bp"],["r",98.3,0,4,4096],["clip"],["ss","rgba(40,90,200,0.6)"],["lw",10000],)x"
+                              R"x(["ld",[0.25,0.25,0.1]],["bp"],["a",100,2048,4096,0,1,false],["s"],["rs"]])x"},
+        {"random: polyline and curve w120 under a circle", 4096, 4096, 3,
+         scaled_random_stroke(
+             R"x(["tf",12.8,0,0,12.8,0,0],["bp"],["a",160,100,95.5,0,6.283,false],["clip"],["x",0.7,0,0,1.3,10,0],)x"
+             R"x(["ss","rgba(200,220,255,0.7)"],["lw",120],["lc","round"],["lj","bevel"],["ld",[0.25,0.25,0.1]],["bp"],)x"
+             R"x(["m",258.274,95.549],["l",89.187,165.837],["l",279.184,113.682],["l",162.648,125.478],["l",126.401,150.805],)x"
+             R"x(["s"],["bp"],["m",15.357,186.831],["b",199.445,15.075,262.528,145.19,290.449,38.281],["cp"],["s"])x")},
+        {"random: closed curve w120 miter under 2 rectangles", 4096, 4096, 3,
+         scaled_random_stroke(
+             R"x(["tf",12.8,0,0,12.8,0,0],["bp"],["r",4.5,20,145.75,160.5],["r",160.5,8.75,155.5,141.25],["clip"],)x"
+             R"x(["x",2,0,0,2,-40,-20],["ss","rgba(200,220,255,0.7)"],["lw",120],["lc","round"],["lj","miter"],)x"
+             R"x(["ld",[0.1,0.3]],["bp"],["m",3.812,5.606],["b",112.25,71.835,293.646,176.639,243.699,87.286],["cp"],["s"],)x"
+             R"x(["bp"],["m",18.447,158.513],["l",266.841,159.054],["s"])x")},
+        {"random: square-capped polyline w250 under 3 rects", 4096, 4096, 3,
+         scaled_random_stroke(
+             R"x(["tf",12.8,0,0,12.8,0,0],["bp"],["r",4,20,96,160],["r",110,8,90,142],["r",210.5,30,105.5,166],["clip"],)x"
+             R"x(["x",2,0,0,2,-40,-20],["ss","rgba(200,220,255,0.7)"],["lw",250],["lc","square"],["lj","bevel"],)x"
+             R"x(["ld",[0.1,0.3]],["bp"],["m",117.399,92.224],["l",86.135,-7.712],["l",180.672,202.721],)x"
+             R"x(["l",111.925,108.36],["l",117.638,87.416],["l",293.378,57.855],["s"])x")},
+        {"random: closed curve w250 round under 3 rects", 4096, 4096, 3,
+         scaled_random_stroke(
+             R"x(["tf",12.8,0,0,12.8,0,0],["bp"],["r",4,20,96,160],["r",110,8,90,142],["r",210.5,30,105.5,166],["clip"],)x"
+             R"x(["x",0.8,0.6,-0.6,0.8,90,-40],["ss","rgba(200,220,255,0.7)"],["lw",250],["lc","round"],["lj","round"],)x"
+             R"x(["ld",[0.25,0.25,0.1]],["bp"],["m",17.897,109.712],["b",222.598,139.841,26.979,145.56,184.24,14.232],["cp"],["s"])x")},
+    };
+    return strokes;
+}
+
 }  // namespace qz::bench

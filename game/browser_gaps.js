@@ -1,8 +1,9 @@
 // Fills small gaps between the player's browser and a real one that game
 // engines trip over: what Excalibur needs (a `Window`, `window.focus`,
 // `scrollX`, touch events told from clicks, text boxes from
-// `measureText`), timers with extra arguments (melonJS), and `globalAlpha`
-// and `getComputedStyle(el).transform` as Chromium has them (Kontra). Run
+// `measureText`), timers with extra arguments (melonJS), `globalAlpha`
+// and `getComputedStyle(el).transform` as Chromium has them (Kontra), and
+// `dataset` values as texts (p5.js). Run
 // it before the engine: in page mode as a script block before the
 // engine's (inline or from the library folder), in script mode at the top
 // of the game file. Each section stands alone.
@@ -68,6 +69,23 @@
       if (number >= 0 && number <= 1) alpha.set.call(this, number);
     },
   });
+
+  // `dataset` values become texts, as in a browser (p5.js 1.x shows its
+  // canvas once `dataset.hidden === 'true'`, having set it to true). An
+  // element's map is wrapped as the element makes it, or here for those
+  // that already exist.
+  const texts = (map) => new Proxy(map, {
+    set: (target, key, value) => Reflect.set(target, key, typeof key === 'symbol' ? value : String(value)),
+  });
+  Object.defineProperty(HTMLElement.prototype, 'dataset', {
+    configurable: true,
+    set(map) {
+      Object.defineProperty(this, 'dataset', { value: texts(map), writable: true, enumerable: true, configurable: true });
+    },
+  });
+  for (const element of [document.documentElement, document.head, document.body]) {
+    element.dataset = texts(element.dataset);
+  }
 
   // `getComputedStyle(el).transform` reads "none" when no transform is set.
   const computedStyle = window.getComputedStyle;

@@ -1,7 +1,7 @@
 // Gives key events the `keyCode` and `which` of a browser (US layout),
 // worked out from their `code`, for engines that read those (Phaser 3,
-// melonJS). Run it before the engine: in page mode as the first script
-// block, in script mode at the top of the game file.
+// melonJS, p5.js). Run it before the engine: in page mode as the first
+// script block, in script mode at the top of the game file.
 (function () {
   const named = {
     Backspace: 8, Tab: 9, Enter: 13, NumpadEnter: 13, ShiftLeft: 16, ShiftRight: 16,

@@ -39,6 +39,13 @@
     commands.push(command);
   }
 
+  // Taken before any game runs, so that decoding settles its promises and
+  // calls back in the same way whatever the game does to the globals
+  // (queueMicrotask is the prelude's; tools that run this script alone to
+  // record its commands have none and decode nothing).
+  const EnginePromise = Promise;
+  const later = globalThis.queueMicrotask;
+
   // Unary plus, with NaN sent as 0.
   function num(value) {
     const n = +value;
@@ -527,15 +534,31 @@
       return new AudioBuffer(channels, length, sampleRate);
     }
 
+    // The file is decoded at once, but, as in a browser, the callback and
+    // the promise come later (in a microtask), in the order of the calls:
+    // a loader that counts its files after each call sees them all. The
+    // callbacks' exceptions are reported as any callback's are.
     decodeAudioData(data, ok, fail) {
+      let buffer = null;
+      let error = null;
+      let failed = false;
       try {
-        const buffer = decodedBuffer(data);
-        if (ok) ok(buffer);
-        return Promise.resolve(buffer);
-      } catch (error) {
-        if (fail) fail(error);
-        return Promise.reject(error);
+        buffer = decodedBuffer(data);
+      } catch (e) {
+        error = e;
+        failed = true;
       }
+      return new EnginePromise((resolve, reject) => {
+        later(() => {
+          if (failed) {
+            if (fail) QZN.callback(fail, undefined, error);
+            reject(error);
+          } else {
+            if (ok) QZN.callback(ok, undefined, buffer);
+            resolve(buffer);
+          }
+        });
+      });
     }
 
     resume() {

@@ -9,26 +9,53 @@
 var window = globalThis;
 var self = globalThis;
 
+// --- Built-ins as they were at start -----------------------------------------
+
+// The player's reports and its microtasks use the built-ins taken here,
+// before any game runs, so that a game that replaces one (an old library's
+// Array.prototype.concat or String, a polyfill's Promise) changes neither,
+// as in a browser, whose own reports and scheduling use none of the page's.
+var __intrinsics = (function () {
+  var call = Function.prototype.call;
+  // f's method as a function of its receiver and arguments; it calls the
+  // method taken now, whatever becomes of f, `call` and `apply` later.
+  function uncurried(f) { return call.bind(f); }
+  return Object.freeze({
+    apply: Reflect.apply,
+    String: String,
+    Error: Error,
+    map: uncurried(Array.prototype.map),
+    join: uncurried(Array.prototype.join),
+    concat: uncurried(Array.prototype.concat),
+    slice: uncurried(String.prototype.slice),
+    exec: uncurried(RegExp.prototype.exec),
+    hasOwn: uncurried(Object.prototype.hasOwnProperty),
+    objectTag: uncurried(Object.prototype.toString),
+    // The brand check of typed arrays: their name, or undefined for any
+    // other value (a proxy included); it never throws.
+    typedArrayName: uncurried(Object.getOwnPropertyDescriptor(
+      Object.getPrototypeOf(Int8Array.prototype), Symbol.toStringTag).get),
+    then: uncurried(Promise.prototype.then),
+  });
+})();
+
 // --- Console ----------------------------------------------------------------
 
 var __warned = {};
 var __vcon = globalThis.__QZ_INSPECT ? globalThis.console : null;
 
 var console = (function () {
-  // The brand check of typed arrays: their name, or undefined for any
-  // other value (a proxy included); it never throws.
-  var typedArrayName = Object.getOwnPropertyDescriptor(
-    Object.getPrototypeOf(Int8Array.prototype), Symbol.toStringTag).get;
+  var I = __intrinsics;
 
   // A value's text, as its string conversion gives it; when that throws or
   // there is none (no prototype, a revoked proxy) its [object ...] tag.
   // A symbol reads as String() gives it: Symbol(s).
   function textOf(value) {
     try {
-      return String(value);
+      return I.String(value);
     } catch (e) { /* falls back to the tag */ }
     try {
-      return Object.prototype.toString.call(value);
+      return I.objectTag(value);
     } catch (e) {
       return typeof value === 'function' ? '[object Function]' : '[object Object]';
     }
@@ -40,36 +67,38 @@ var console = (function () {
   function loggable(value) {
     var primitive = value === null || (typeof value !== 'object' && typeof value !== 'function');
     if (primitive && typeof value !== 'symbol') return value;
-    var name = typedArrayName.call(value);
+    var name = I.typedArrayName(value);
     return name === 'Float32Array' || name === 'Uint32Array' ? value : textOf(value);
   }
 
   function loggables(args) {
-    return Array.prototype.map.call(args, loggable);
+    return I.map(args, loggable);
   }
 
   // The values joined by single spaces as arrays join them (undefined and
   // null give nothing).
   function joined(args) {
-    return Array.prototype.map.call(args, function (value) {
+    return I.join(I.map(args, function (value) {
       return value === undefined || value === null ? '' : textOf(value);
-    }).join(' ');
+    }), ' ');
   }
 
+  var MISSING_INTERFACE = /ReferenceError: (?:Can't find variable: )?([A-Za-z_$][\w$]*)/;
+
   var methods = {
-    log: function () { QZN.log.apply(null, loggables(arguments)); },
-    info: function () { QZN.log.apply(null, loggables(arguments)); },
+    log: function () { I.apply(QZN.log, null, loggables(arguments)); },
+    info: function () { I.apply(QZN.log, null, loggables(arguments)); },
     warn: function () {
       var text = joined(arguments);
-      if (Object.prototype.hasOwnProperty.call(__warned, text)) return;
+      if (I.hasOwn(__warned, text)) return;
       __warned[text] = true;
       QZN.log('warn:', text);
     },
     error: function () {
-      QZN.log.apply(null, ['error:'].concat(loggables(arguments)));
+      I.apply(QZN.log, null, I.concat(['error:'], loggables(arguments)));
       if (!globalThis.__QZ_FALLBACK) return;
       // In fallback mode a missing browser interface ends the game.
-      var match = /ReferenceError: (?:Can't find variable: )?([A-Za-z_$][\w$]*)/.exec(joined(arguments));
+      var match = I.exec(MISSING_INTERFACE, joined(arguments));
       if (match) QZN.quit(3, 'api:' + match[1]);
     },
     debug: function () {},
@@ -81,8 +110,8 @@ var console = (function () {
   Object.keys(methods).forEach(function (name) {
     mirrored[name] = function () {
       var target = typeof __vcon[name] === 'function' ? __vcon[name] : __vcon.log;
-      target.apply(__vcon, arguments);
-      return methods[name].apply(null, arguments);
+      I.apply(target, __vcon, arguments);
+      return I.apply(methods[name], null, arguments);
     };
   });
   return mirrored;
@@ -147,9 +176,10 @@ function __report(e) {
 function __reportRejection(reason, text) {
   var stack = '';
   try {
-    stack = reason instanceof Error ? reason.stack : '';
+    stack = reason instanceof __intrinsics.Error ? reason.stack : '';
   } catch (ignored) { /* a revoked proxy, a stack getter that throws: the engine's text */ }
-  var shown = typeof stack === 'string' && stack ? stack : String(text).replace(/^Uncaught /, '');
+  var shown = typeof stack === 'string' && stack ? stack : '' + text;
+  if (__intrinsics.slice(shown, 0, 9) === 'Uncaught ') shown = __intrinsics.slice(shown, 9);
   __playerConsole.error('Uncaught (in promise) ' + shown);
 }
 
@@ -198,9 +228,17 @@ function cancelAnimationFrame(id) {
   __rafCancelled[id] = true;
 }
 
+// A promise of the engine's own, already resolved, whose reactions are the
+// microtasks. Its own `constructor` is undefined, so that `then` makes its
+// next promise with the engine's constructor whatever a game does to
+// `Promise` and its prototype (core-js replaces `Promise`, wraps the
+// engine's `then` and deletes its prototype's `constructor`; its promises
+// schedule through queueMicrotask, so going through them would recurse).
+var __microtasks = Object.defineProperty(Promise.resolve(), 'constructor', { value: undefined });
+
 // Its exceptions are reported as a timer's are, not as rejections.
 function queueMicrotask(f) {
-  Promise.resolve().then(function () { QZN.callback(f); });
+  __intrinsics.then(__microtasks, function () { QZN.callback(f); });
 }
 
 // --- Placeholders until dom.js --------------------------------------------------

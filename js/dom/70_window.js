@@ -103,7 +103,9 @@ function postJson(text) {
   try {
     data = JSON.parse(text);
   } catch (e) {
-    __playerConsole.error('мост: ' + e);
+    // Handed over as a value: the console gives it a text even when its
+    // own conversion throws (a game may replace Error.prototype.toString).
+    __playerConsole.error('мост:', e);
     return;
   }
   post(data);

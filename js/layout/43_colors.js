@@ -3,10 +3,11 @@
 // colour that its colour reader refuses, leaving the colour before it in
 // force: page painting must never hand it one, or an element would be
 // painted in whatever the drawing before it left. These are the rules of
-// that reader (trimmed, A-Z lower-cased: "transparent", "#" and 3, 4, 6 or
-// 8 hexadecimal digits among other characters, rgb and hsl functions, 41
-// names), so that a colour it refuses can be dropped as a browser drops a
-// declaration it cannot read.
+// that reader, which reads colours as CSS does (CSS white space trimmed,
+// A-Z lower-cased: "transparent", "#" and 3, 4, 6 or 8 hexadecimal digits,
+// rgb, rgba, hsl and hsla in the legacy or the modern form, 41 names), so
+// that a colour it refuses can be dropped as a browser drops a declaration
+// it cannot read.
 
 const CANVAS_COLOR_NAMES = new Set([
   'black', 'white', 'red', 'lime', 'blue', 'green', 'yellow', 'orange', 'purple', 'gray', 'grey', 'silver', 'maroon', 'navy',
@@ -14,48 +15,69 @@ const CANVAS_COLOR_NAMES = new Set([
   'salmon', 'skyblue', 'crimson', 'darkred', 'hotpink', 'darkblue', 'darkgray', 'darkgrey', 'darkgreen', 'lightgray',
   'lightgrey', 'limegreen', 'dodgerblue', 'deepskyblue',
 ]);
-// The white space the reader trims: Unicode's, without U+FEFF.
-const COLOR_BLANKS = /^[\t-\r \x85\xa0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+|[\t-\r \x85\xa0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+$/g;
-const HEX_DIGIT = /[0-9a-f]/g;
-// A number as the reader takes it: a sign, then digits with an optional
-// fraction and exponent, or inf, infinity or nan.
-const COLOR_NUMBER = /^[+-]?(?:inf|infinity|nan|(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?)$/;
+// CSS white space: space, tab, line feed, carriage return, form feed.
+const COLOR_BLANKS = /^[ \t\n\r\f]+|[ \t\n\r\f]+$/g;
+const HEX_COLOR = /^#(?:[0-9a-f]{3}|[0-9a-f]{4}|[0-9a-f]{6}|[0-9a-f]{8})$/;
+// One argument of a colour function: a CSS number, then nothing, "%" or a
+// unit of letters (its kind); or none.
+const COLOR_ARGUMENT = /^[+-]?(?:\d+(?:\.\d+)?|\.\d+)(?:e[+-]?\d+)?(%|[a-z]+)?$/;
+const HUE_UNITS = new Set(['deg', 'grad', 'rad', 'turn']);
 
-function colorNumber(piece) {
-  if (!COLOR_NUMBER.test(piece)) return 0;
-  const body = piece.replace(/^[+-]/, '');
-  const value = body === 'nan' ? NaN : body.startsWith('inf') ? Infinity : Number(body);
-  return piece[0] === '-' ? -value : value;
+// The kind of an argument: 'number', '%', a unit, 'none', or undefined
+// when it is none of these.
+function argumentKind(piece) {
+  if (piece === 'none') return 'none';
+  const match = COLOR_ARGUMENT.exec(piece);
+  return match ? match[1] || 'number' : undefined;
 }
 
-// Whether an rgb or hsl function text reads as a colour.
-function functionReads(text, open) {
-  const name = text.slice(0, open);
-  let inner = text.slice(open + 1);
-  const close = inner.indexOf(')');
-  if (close >= 0) inner = inner.slice(0, close);
-  const hsl = name.startsWith('hsl');
-  const values = [];
-  for (const piece of inner.split(/[ ,/]/)) {
-    if (!piece) continue;
-    if (piece.endsWith('%')) values.push((colorNumber(piece.slice(0, -1)) / 100) * (hsl ? 1 : 255));
-    else values.push(colorNumber(piece.endsWith('deg') ? piece.slice(0, -3) : piece));
+// Whether an rgb or hsl function's name and arguments read as a colour:
+// the legacy form, three or four arguments between commas (none not
+// allowed), or the modern one, three arguments between blanks and an
+// optional alpha after a slash.
+function functionReads(name, inner) {
+  const rgb = name === 'rgb' || name === 'rgba';
+  if (!rgb && name !== 'hsl' && name !== 'hsla') return false;
+  const tokens = inner.match(/[,/]|[^ \t\n\r\f,/]+/g) || [];
+  const legacy = tokens.includes(',');
+  const kinds = [];
+  if (legacy) {
+    if (tokens.length !== 5 && tokens.length !== 7) return false;
+    for (let t = 0; t < tokens.length; t++) {
+      if ((t % 2 === 1) !== (tokens[t] === ',') || (t % 2 === 0 && tokens[t] === '/')) return false;
+      if (t % 2 === 0) kinds.push(argumentKind(tokens[t]));
+    }
+  } else {
+    if (tokens.length !== 3 && tokens.length !== 5) return false;
+    for (let t = 0; t < tokens.length; t++) {
+      if ((t === 3) !== (tokens[t] === '/') || (t !== 3 && tokens[t] === ',')) return false;
+      if (t !== 3) kinds.push(argumentKind(tokens[t]));
+    }
   }
-  if (values.length >= 4 && Number.isNaN(values[3])) return false;
-  if (name.length < 3 || values.length < 3) return false;
-  if (name.startsWith('rgb')) return values.slice(0, 3).every((v) => v / 255 >= 0 && v / 255 <= 1);
-  return hsl;
+  if (kinds.some((kind) => kind === undefined || (legacy && kind === 'none'))) return false;
+  const plain = (kind) => kind === 'number' || kind === '%' || kind === 'none';
+  if (kinds.length === 4 && !plain(kinds[3])) return false;
+  if (rgb) return kinds.slice(0, 3).every((kind) => plain(kind) && (!legacy || kind === kinds[0]));
+  const hue = kinds[0] === 'number' || kinds[0] === 'none' || HUE_UNITS.has(kinds[0]);
+  return hue && kinds.slice(1, 3).every((kind) => (legacy ? kind === '%' : plain(kind)));
 }
 
 function colorTextReads(value) {
   const text = String(value).replace(COLOR_BLANKS, '').replace(/[A-Z]/g, (c) => c.toLowerCase());
   if (text === 'transparent') return true;
-  if (text.startsWith('#')) {
-    const digits = (text.slice(1).match(HEX_DIGIT) || []).length;
-    return digits === 3 || digits === 4 || digits === 6 || digits === 8;
-  }
+  if (text.startsWith('#')) return HEX_COLOR.test(text);
   const open = text.indexOf('(');
-  if (open >= 0) return functionReads(text, open);
+  if (open >= 0) {
+    // Nothing after the closing parenthesis; an unclosed one is closed by
+    // the end of the text, as CSS closes it.
+    let inner = text.slice(open + 1);
+    const close = inner.indexOf(')');
+    if (close >= 0) {
+      if (close !== inner.length - 1) return false;
+      inner = inner.slice(0, close);
+    }
+    return !inner.includes('(') && functionReads(text.slice(0, open), inner);
+  }
   return CANVAS_COLOR_NAMES.has(text);
 }
 

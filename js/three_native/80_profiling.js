@@ -18,5 +18,9 @@ function fallbackCheck(r) {
   const fallback = typeof __QZ_FALLBACK !== 'undefined' && !!__QZ_FALLBACK;
   if (reasons.length === 0 || !fallback) { r._unsup = 0; return; }
   r._unsup += 1;
-  if (r._unsup > 30) QZN.quit(3, reasons.join(','));
+  if (r._unsup <= 30) return;
+  // Joined here rather than by `join`, which the game may have replaced.
+  let reason = reasons[0];
+  for (let i = 1; i < reasons.length; i++) reason += ',' + reasons[i];
+  QZN.quit(3, reason);
 }

@@ -65,6 +65,7 @@ class NativeRenderer {
   // WebGL reads rows bottom-up; the pixels are kept top row first, at the
   // size they were drawn at (the target's size clamped to 1..2048).
   readRenderTargetPixels(rt, x, y, w, h, buf) {
+    if (rt && rt._qzCleared) drawCleared(rt);
     const src = rt && rt._qzPixels;
     if (!src || !buf) return;
     const W = rt._qzWidth, H = rt._qzHeight;
@@ -95,7 +96,15 @@ class NativeRenderer {
 
   compile() {}
   dispose() {}
-  clear() {}
+  // Clearing a target gives it the clear colour of the moment; it is drawn
+  // so when it is read, unless a render draws it first (which clears it
+  // anyway). The screen is cleared by every frame.
+  clear(color) {
+    const rt = this._target;
+    if (!rt || color === false) return;
+    rt._qzCleared = [this._clear.r, this._clear.g, this._clear.b, this.getClearAlpha()];
+  }
+  clearColor() { this.clear(true); }
   getContext() { return null; }
 
   render(scene, camera) {
@@ -120,13 +129,37 @@ function onTargetDispose(event) {
   rt._qzPixels = null;
 }
 
+// Keeps a target's pixels as drawn, when QZN.renderTarget answered them.
+function keepPixels(rt, pixels) {
+  const w = targetSide(rt.width), h = targetSide(rt.height);
+  if (!pixels || pixels.length !== w * h * 4) return;
+  if (!rt._qzPixels && typeof rt.addEventListener === 'function')
+    rt.addEventListener('dispose', onTargetDispose);
+  rt._qzPixels = pixels;
+  rt._qzWidth = w;
+  rt._qzHeight = h;
+  rt._qzCleared = null;
+}
+
+function drawnTarget(rt) {
+  return rt.width > 0 && rt.height > 0 && typeof QZN.renderTarget === 'function' && !rt.isWebGLCubeRenderTarget;
+}
+
+// A target cleared and not drawn since: drawn with no records on the
+// colour it was cleared to.
+function drawCleared(rt) {
+  const colour = rt._qzCleared;
+  if (!drawnTarget(rt)) return;
+  keepPixels(rt, QZN.renderTarget(QZN.draws.subarray(0, 0), QZN.head, 0, rt.width, rt.height,
+    colour[0], colour[1], colour[2], colour[3]));
+}
+
 // A render into a target draws it at once through QZN.renderTarget and
 // puts the screen frame's records, header and lamps back afterwards. Only
 // the frame's records are handed over, not the whole array.
 function renderToTarget(r, scene, camera) {
   const rt = r._target;
-  if (!(rt.width > 0 && rt.height > 0) || typeof QZN.renderTarget !== 'function' ||
-      rt.isWebGLCubeRenderTarget) return;
+  if (!drawnTarget(rt)) return;
   if (typeof __flushCanvases === 'function') __flushCanvases();
   const head = QZN.head, draws = QZN.draws, lamps = QZN.lamps;
   const drawCount = Math.min(Math.max(head[H_COUNT] | 0, 0), MAXD);
@@ -138,16 +171,8 @@ function renderToTarget(r, scene, camera) {
   try {
     renderScreen(r, scene, camera);
     const count = head[H_COUNT];
-    const pixels = QZN.renderTarget(draws.subarray(0, Math.min(count, MAXD) * DS), head, count,
-      rt.width, rt.height, r._clear.r, r._clear.g, r._clear.b, r.getClearAlpha());
-    const w = targetSide(rt.width), h = targetSide(rt.height);
-    if (pixels && pixels.length === w * h * 4) {
-      if (!rt._qzPixels && typeof rt.addEventListener === 'function')
-        rt.addEventListener('dispose', onTargetDispose);
-      rt._qzPixels = pixels;
-      rt._qzWidth = w;
-      rt._qzHeight = h;
-    }
+    keepPixels(rt, QZN.renderTarget(draws.subarray(0, Math.min(count, MAXD) * DS), head, count,
+      rt.width, rt.height, r._clear.r, r._clear.g, r._clear.b, r.getClearAlpha()));
   } finally {
     r._target = rt;
     draws.set(savedDraws);

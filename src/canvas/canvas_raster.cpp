@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "canvas/clip_mask.h"
+
 namespace qz {
 namespace {
 
@@ -34,6 +36,12 @@ constexpr std::array<cairo_operator_t, 18> cairo_operators{
     CAIRO_OPERATOR_DEST_OUT,   // destination-out
     CAIRO_OPERATOR_DEST_OVER,  // destination-over
 };
+
+// Two coverages multiplied as pixman multiplies 8-bit values.
+uint8_t times_coverage(uint8_t a, uint8_t b) {
+    const unsigned t = unsigned{a} * b + 128;
+    return static_cast<uint8_t>((t + (t >> 8)) >> 8);
+}
 
 // Operators that cairo applies to the destination outside the shape too.
 bool unbounded(cairo_operator_t op) {
@@ -139,6 +147,26 @@ double stroke_path_margin(const StrokeSettings& stroke, const AffineTransform& t
     return stroke.width * 4 * std::max(scale, 1.0);
 }
 
+// The dash list as cairo is given it. cairo 1.16 draws the caps of a
+// dash of length 0 only when it is the first of the list, and drops every
+// later one; each such dash between two gaps is given a length far below
+// a pixel, taken from the gap after it. (One beside a gap of 0 lies within
+// the caps of the dash it touches.)
+std::vector<double> cairo_dash(const std::vector<double>& dash, LineCap cap) {
+    std::vector<double> list = dash;
+    if (cap == LineCap::butt) return list;
+    double sum = 0;
+    for (double value : dash) sum += value;
+    const double tiny = sum * 0x1p-30;
+    for (size_t i = 2; i + 1 < list.size(); i += 2) {
+        if (list[i] == 0 && list[i - 1] > 0 && list[i + 1] > tiny) {
+            list[i] = tiny;
+            list[i + 1] -= tiny;
+        }
+    }
+    return list;
+}
+
 }  // namespace
 
 void set_stroke_style(cairo_t* context, const StrokeSettings& stroke, const AffineTransform& transform,
@@ -149,8 +177,8 @@ void set_stroke_style(cairo_t* context, const StrokeSettings& stroke, const Affi
     cairo_set_line_cap(context, cairo_cap(stroke.cap));
     cairo_set_line_join(context, cairo_join(stroke.join));
     cairo_set_miter_limit(context, stroke_miter_limit);
-    cairo_set_dash(context, stroke.dash.empty() ? nullptr : stroke.dash.data(), static_cast<int>(stroke.dash.size()),
-                   0);
+    const std::vector<double> dash = cairo_dash(stroke.dash, stroke.cap);
+    cairo_set_dash(context, dash.empty() ? nullptr : dash.data(), static_cast<int>(dash.size()), 0);
     cairo_set_antialias(context, antialias);
 }
 
@@ -298,15 +326,24 @@ StrokeRaster CanvasRaster::stroke_raster(const DevicePath& path, const StrokeSet
 
 void CanvasRaster::stroke_shape(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
                                 const AffineTransform& transform, const StrokeRaster& raster) {
-    // The marker widens the box of the target's own rasterizer; a coverage
-    // surface of another size has another box.
-    const bool marked = raster.marker && context == context_.get();
-    if (marked && raster.scratch) {
+    // The marker widens the box of the target's own rasterizer, and the
+    // clip cuts it; a coverage surface of another size has another box,
+    // and no clip.
+    const bool on_target = context == context_.get();
+    if (raster.covers && !on_target) {
+        const PixelRect& box = *raster.within;
+        cairo_new_path(context);
+        cairo_rectangle(context, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        cairo_fill(context);
+        return;
+    }
+    if (on_target && raster.scratch) {
         stroke_through_scratch(context, path, stroke, transform, raster);
         return;
     }
     cairo_new_path(context);
     append_path(context, path, stroke_path_margin(stroke, transform), false);
+    const bool marked = on_target && raster.marker;
     std::optional<Pixmap> kept;
     if (marked) {
         const StrokeMarker& marker = *raster.marker;
@@ -318,7 +355,8 @@ void CanvasRaster::stroke_shape(cairo_t* context, const DevicePath& path, const 
     cairo_save(context);
     // Strokes are drawn through `draw_in`, under the area's rectangle and
     // the canvas clip, never under the limits' union.
-    const bool coarse = raster.antialias == CAIRO_ANTIALIAS_FAST && (marked || !raster.marker);
+    const bool coarse =
+        raster.antialias == CAIRO_ANTIALIAS_FAST && (on_target || (!raster.marker && !raster.scratch && !raster.under_clip));
     set_stroke_style(context, stroke, transform, coarse ? CAIRO_ANTIALIAS_FAST : CAIRO_ANTIALIAS_DEFAULT);
     cairo_stroke(context);
     cairo_restore(context);
@@ -332,30 +370,85 @@ void CanvasRaster::stroke_shape(cairo_t* context, const DevicePath& path, const 
 void CanvasRaster::stroke_through_scratch(cairo_t* context, const DevicePath& path, const StrokeSettings& stroke,
                                           const AffineTransform& transform, const StrokeRaster& raster) const {
     const PixelRect& area = *raster.scratch;
-    const StrokeMarker& marker = *raster.marker;
-    CairoSurface coverage(cairo_image_surface_create(CAIRO_FORMAT_A8, area.x1 - area.x0, area.y1 - area.y0));
+    const int width_px = area.x1 - area.x0, height_px = area.y1 - area.y0;
+    CairoSurface coverage(cairo_image_surface_create(CAIRO_FORMAT_A8, width_px, height_px));
     if (cairo_surface_status(coverage.get()) != CAIRO_STATUS_SUCCESS) return;
-    {
-        CairoContext scratch = raster_context(coverage.get());
+    if (raster.covers) {
+        cairo_surface_flush(coverage.get());
+        std::memset(cairo_image_surface_get_data(coverage.get()), 255,
+                    static_cast<size_t>(cairo_image_surface_get_stride(coverage.get())) * height_px);
+    } else {
+        // On its side, target column x is row x - x0.
+        CairoSurface turned;
+        if (raster.transposed) {
+            turned.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, height_px, width_px));
+            if (cairo_surface_status(turned.get()) != CAIRO_STATUS_SUCCESS) return;
+        }
+        CairoContext scratch = raster_context(turned ? turned.get() : coverage.get());
         cairo_t* cr = scratch.get();
-        cairo_translate(cr, -area.x0, -area.y0);
+        if (turned) {
+            const cairo_matrix_t quarter{0, 1, 1, 0, static_cast<double>(-area.y0), static_cast<double>(-area.x0)};
+            cairo_set_matrix(cr, &quarter);
+        } else {
+            cairo_translate(cr, -area.x0, -area.y0);
+        }
         append_path(cr, path, stroke_path_margin(stroke, transform), false);
-        cairo_move_to(cr, marker.x0, marker.y0);
-        cairo_line_to(cr, marker.x1, marker.y1);
-        set_stroke_style(cr, stroke, transform, CAIRO_ANTIALIAS_FAST);
+        if (raster.marker) {
+            cairo_move_to(cr, raster.marker->x0, raster.marker->y0);
+            cairo_line_to(cr, raster.marker->x1, raster.marker->y1);
+        }
+        set_stroke_style(cr, stroke, transform, raster.antialias);
         cairo_stroke(cr);
+        if (turned) {
+            cairo_surface_flush(turned.get());
+            cairo_surface_flush(coverage.get());
+            const uint8_t* from = cairo_image_surface_get_data(turned.get());
+            const int from_stride = cairo_image_surface_get_stride(turned.get());
+            uint8_t* to = cairo_image_surface_get_data(coverage.get());
+            const int to_stride = cairo_image_surface_get_stride(coverage.get());
+            for (int x = 0; x < width_px; ++x) {
+                const uint8_t* row = from + static_cast<ptrdiff_t>(x) * from_stride;
+                for (int y = 0; y < height_px; ++y) to[static_cast<ptrdiff_t>(y) * to_stride + x] = row[y];
+            }
+        }
     }
-    // The marker's pixels are not the stroke's.
     cairo_surface_flush(coverage.get());
     uint8_t* rows = cairo_image_surface_get_data(coverage.get());
     const int stride = cairo_image_surface_get_stride(coverage.get());
-    const PixelRect drawn = intersect(marker.box, area);
-    for (int32_t y = drawn.y0; y < drawn.y1; ++y) {
-        std::memset(rows + static_cast<ptrdiff_t>(y - area.y0) * stride + (drawn.x0 - area.x0), 0,
-                    static_cast<size_t>(drawn.x1 - drawn.x0));
+    // The marker's pixels are not the stroke's.
+    if (raster.marker) {
+        const PixelRect drawn = intersect(raster.marker->box, area);
+        for (int32_t y = drawn.y0; y < drawn.y1; ++y) {
+            std::memset(rows + static_cast<ptrdiff_t>(y - area.y0) * stride + (drawn.x0 - area.x0), 0,
+                        static_cast<size_t>(drawn.x1 - drawn.x0));
+        }
+    }
+    if (!applied_clip_) {
+        cairo_surface_mark_dirty(coverage.get());
+        cairo_mask_surface(context, coverage.get(), area.x0, area.y0);
+        return;
+    }
+    // Under a canvas clip the coverage takes the clip's in, and is painted
+    // through whole pixels only: cairo masks through a clip of several
+    // rectangles one rectangle at a time, and a pixel that two of them
+    // share gets only one of their parts.
+    if (const std::optional<std::vector<uint8_t>> clip = build_clip_mask(applied_clip_, area)) {
+        const auto width = static_cast<size_t>(area.x1 - area.x0);
+        for (size_t y = 0; y < static_cast<size_t>(area.y1 - area.y0); ++y) {
+            uint8_t* row = rows + static_cast<ptrdiff_t>(y) * stride;
+            const uint8_t* inside = clip->data() + y * width;
+            for (size_t x = 0; x < width; ++x) row[x] = times_coverage(row[x], inside[x]);
+        }
     }
     cairo_surface_mark_dirty(coverage.get());
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(context, &x0, &y0, &x1, &y1);
+    cairo_save(context);
+    cairo_reset_clip(context);
+    cairo_rectangle(context, std::floor(x0), std::floor(y0), std::ceil(x1) - std::floor(x0), std::ceil(y1) - std::floor(y0));
+    cairo_clip(context);
     cairo_mask_surface(context, coverage.get(), area.x0, area.y0);
+    cairo_restore(context);
 }
 
 void CanvasRaster::composite(CompositeOperation operation, const PathBounds& bounds,

@@ -59,8 +59,9 @@ inline constexpr int32_t area_pad = 4;
 PixelRect padded(const PixelRect& rect, uint32_t width, uint32_t height);
 
 // Sets a context up to stroke the path appended to it: the transform (so
-// that width, caps and dashes are in user space), the stroke settings and
-// the anti-aliasing.
+// that width, caps and dashes are in user space), the stroke settings (a
+// capped dash of length 0 after the first of the list given a length far
+// below a pixel, which cairo would drop) and the anti-aliasing.
 void set_stroke_style(cairo_t* context, const StrokeSettings& stroke, const AffineTransform& transform,
                       cairo_antialias_t antialias);
 

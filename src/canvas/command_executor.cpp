@@ -64,9 +64,6 @@ struct Run {
     }
 };
 
-int32_t floor_i32(double value) { return saturate_i32(std::floor(value)); }
-int32_t ceil_i32(double value) { return saturate_i32(std::ceil(value)); }
-
 // Intersects the clip with the current path (non-zero, anti-aliased, under
 // the current transform); a path that cannot be finished leaves it as it is.
 void clip_to_path(Run& run) {
@@ -80,8 +77,10 @@ void clip_to_path(Run& run) {
         const uint64_t hash = clip_path_hash(run.scratch.input, state.clip_paths, *path);
         state.clip_paths = std::make_shared<const ClipPath>(ClipPath{*path, state.clip_paths, hash});
     }
-    const PixelRect bounds{floor_i32(path->bounds.left) - 1, floor_i32(path->bounds.top) - 1,
-                           ceil_i32(path->bounds.right) + 1, ceil_i32(path->bounds.bottom) + 1};
+    // A pixel more on every side, saturated at the 32-bit range after it.
+    const PathBounds& b = path->bounds;
+    const PixelRect bounds{saturate_i32(std::floor(b.left) - 1), saturate_i32(std::floor(b.top) - 1),
+                           saturate_i32(std::ceil(b.right) + 1), saturate_i32(std::ceil(b.bottom) + 1)};
     state.clip_bounds = state.clip_bounds ? intersect(*state.clip_bounds, bounds) : bounds;
 }
 

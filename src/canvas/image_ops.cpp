@@ -93,7 +93,7 @@ void draw_image(DrawContext& context, const DrawImage& op) {
             cairo_clip(cr);
             cairo_paint_with_alpha(cr, opacity);
         },
-        alpha, copied && axis_aligned(*path) ? Cut::exactly : Cut::inexactly);
+        cairo_opacity(alpha), copied && axis_aligned(*path) ? Cut::exactly : Cut::inexactly);
     pattern.reset();
     cairo_surface_finish(surface.get());
 }

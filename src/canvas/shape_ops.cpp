@@ -9,6 +9,8 @@
 
 #include "canvas/canvas_paint.h"
 #include "canvas/canvas_raster.h"
+#include "canvas/dash_ends.h"
+#include "canvas/dash_runs.h"
 #include "canvas/square_dashes.h"
 
 namespace qz {
@@ -214,21 +216,27 @@ void stroke_with_style(DrawContext& context, const PathBuilder& user_path, const
     stroke.cap = state.line_cap;
     stroke.join = state.line_join;
     stroke.dash = stroke_dash(state.line_dash, control_polygon_length(user_path));
-    const std::optional<DevicePath> solid = solid_square_dashes(dashed, stroke, state.transform);
+    std::optional<DevicePath> solid = solid_square_dashes(dashed, stroke, state.transform);
+    if (!solid) solid = dash_runs(dashed, stroke, state.transform);
     if (solid) stroke.dash.clear();
-    const DevicePath& path = solid ? *solid : dashed;
+    const std::optional<DevicePath> trimmed = solid ? std::nullopt : trim_dash_ends(dashed, stroke, state.transform);
+    const DevicePath& path = solid ? *solid : trimmed ? *trimmed : dashed;
     PathBounds bounds = path.bounds;
     const double reach = stroke.width * stretch * 2 + 2;  // half the width times the miter limit
     bounds = {bounds.left - reach, bounds.top - reach, bounds.right + reach, bounds.bottom + reach};
     CanvasRaster& raster = context.raster;
     cairo_pattern_t* pattern = paint.get();
-    // Mitred corners and flat ends keep the outline of an axis-aligned path
-    // axis-aligned. A marker, which may lie outside a frame, is drawn
-    // without it.
+    // A stroke that cairo makes of rectangles (never with a marker) in one
+    // colour is cut as they are.
     const StrokeRaster plan = raster.stroke_raster(path, stroke, state.transform);
-    const bool boxes = !plan.marker && cairo_pattern_get_type(pattern) == CAIRO_PATTERN_TYPE_SOLID && axis_aligned(path) &&
-                       stroke.join != LineJoin::round && stroke.join != LineJoin::bevel && stroke.cap != LineCap::round;
-    if (plan.marker) {
+    const bool boxes = cairo_pattern_get_type(pattern) == CAIRO_PATTERN_TYPE_SOLID &&
+                       strokes_as_boxes(path, stroke, state.transform);
+    if (plan.within) {
+        const PixelRect& w = *plan.within;
+        bounds = {std::max<double>(bounds.left, w.x0), std::max<double>(bounds.top, w.y0),
+                  std::min<double>(bounds.right, w.x1), std::min<double>(bounds.bottom, w.y1)};
+        if (!(bounds.left < bounds.right && bounds.top < bounds.bottom)) return;
+    } else if (plan.marker) {
         const PixelRect& m = plan.marker->box;
         bounds = {std::min<double>(bounds.left, m.x0), std::min<double>(bounds.top, m.y0),
                   std::max<double>(bounds.right, m.x1), std::max<double>(bounds.bottom, m.y1)};

@@ -1,29 +1,11 @@
 #include "canvas/square_dashes.h"
 
-#include <algorithm>
 #include <cmath>
 
+#include "canvas/dash_ends.h"
+#include "canvas/stroke_raster.h"
+
 namespace qz {
-namespace {
-
-// Where along a subpath of user length `length` the last dash ends; none
-// when a dash starts right at its end (a lone cap there is left to cairo).
-std::optional<double> last_dash_end(const std::vector<double>& dash, double length) {
-    double at = 0, end = 0;
-    for (size_t i = 0;; i = (i + 1) % dash.size()) {
-        if (i % 2 == 1) {
-            at += dash[i];
-            continue;
-        }
-        if (at > length) return end;
-        if (at == length) return std::nullopt;
-        end = std::min(at + dash[i], length);
-        at += dash[i];
-        if (at >= length) return end;
-    }
-}
-
-}  // namespace
 
 std::optional<DevicePath> solid_square_dashes(const DevicePath& path, const StrokeSettings& stroke,
                                               const AffineTransform& transform) {
@@ -31,6 +13,10 @@ std::optional<DevicePath> solid_square_dashes(const DevicePath& path, const Stro
     for (size_t i = 1; i < stroke.dash.size(); i += 2) {
         if (!(stroke.dash[i] < stroke.width)) return std::nullopt;
     }
+    // An outline narrower than 64 pixels is rasterized coarsely as it is,
+    // with its dashes (a dashed stroke is never a convex ring, so no clip
+    // decides that).
+    if (stroke_antialias(path, stroke, transform, false) == CAIRO_ANTIALIAS_FAST) return std::nullopt;
     const double det = double{transform.sx} * transform.sy - double{transform.kx} * transform.ky;
     if (!std::isfinite(det) || det == 0) return std::nullopt;
     DevicePath solid{{}, {}, path.bounds};
@@ -43,12 +29,12 @@ std::optional<DevicePath> solid_square_dashes(const DevicePath& path, const Stro
         const double x0 = path.coords[at], y0 = path.coords[at + 1], x1 = path.coords[at + 2], y1 = path.coords[at + 3];
         at += 4;
         const double dx = x1 - x0, dy = y1 - y0;
-        const double ux = (transform.sy * dx - transform.kx * dy) / det, uy = (transform.sx * dy - transform.ky * dx) / det;
-        const double length = std::hypot(ux, uy);
+        const double length = user_length(dx, dy, transform, det);
         if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
-        const std::optional<double> end = last_dash_end(stroke.dash, length);
-        if (!end) return std::nullopt;
-        const double t = *end / length;
+        const double t = dash_end(stroke.dash, length).last_end / length;
+        // cairo gives a segment that its fixed point (1/256 of a pixel)
+        // makes a point no square caps: such a dash is left to its dashes.
+        if (std::hypot(dx, dy) * t < 1.0 / 64) return std::nullopt;
         solid.verbs.insert(solid.verbs.end(), {PathVerb::move, PathVerb::line});
         solid.coords.insert(solid.coords.end(), {x0, y0, x0 + dx * t, y0 + dy * t});
     }

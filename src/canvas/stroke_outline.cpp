@@ -203,6 +203,13 @@ private:
 
 }  // namespace
 
+bool strokes_as_boxes(const DevicePath& path, const StrokeSettings& stroke, const AffineTransform& transform) {
+    // cairo's own test is on its fixed-point path, which keeps a line
+    // that is upright in doubles upright.
+    return (stroke.join == LineJoin::miter || stroke.join == LineJoin::miter_clip) && stroke.cap != LineCap::round &&
+           transform.kx == 0 && transform.ky == 0 && axis_aligned(path);
+}
+
 bool strokes_one_convex_ring(const DevicePath& path, const StrokeSettings& stroke, const AffineTransform& transform) {
     if (!stroke.dash.empty() || path.verbs.empty() || path.verbs.front() != PathVerb::move) return false;
     const PathBounds& b = path.bounds;

@@ -35,6 +35,12 @@ struct ReachRange {
 };
 ReachRange stroke_outline_reach_range(const StrokeSettings& stroke, const AffineTransform& transform);
 
+// Whether cairo strokes the path as rectangles, neither anti-aliasing an
+// outline nor scanning one: every segment horizontal or vertical, mitred
+// joins, flat or square caps, and a transform that only scales, so that
+// each segment's outline is an upright rectangle.
+bool strokes_as_boxes(const DevicePath& path, const StrokeSettings& stroke, const AffineTransform& transform);
+
 // Whether the stroke is a solid ring around one convex loop: a single
 // subpath that closes (or ends where it began, without square caps) and
 // turns one way through one whole turn, stroked no wider than half its

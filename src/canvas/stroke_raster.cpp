@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "canvas/stroke_cover.h"
+
 namespace qz {
 namespace {
 
@@ -13,6 +15,16 @@ constexpr int64_t most_scratch_pixels = int64_t{1} << 24;
 // The most columns of the outline beyond the target that a coverage
 // surface holds.
 constexpr int32_t most_overhang = 1024;
+
+// How many times a pixel costs finely what it costs coarsely, about; and
+// the most dashes for which the pixels decide (each dash's edges cost
+// finely more than twice what they cost coarsely).
+constexpr int64_t fine_cost = 2;
+constexpr double few_dashes = 16;
+
+// How many times taller than wide a part of the target is that is drawn
+// on its side.
+constexpr int32_t most_tallness = 4;
 
 // Empty columns between the outline and the marker: the first beside the
 // outline may hold the edge of an outline ending on a whole pixel.
@@ -83,6 +95,58 @@ std::optional<std::vector<PathBounds>> rectangles_of(const DevicePath& path) {
     }
     if (!finish()) return std::nullopt;
     return rects;
+}
+
+// About how many dashes a stroke draws: one when solid, else its path's
+// length over the dash list's, times the list's dashes.
+double dash_count(const DevicePath& path, const StrokeSettings& stroke, double device_per_unit) {
+    if (stroke.dash.empty()) return 1;
+    double length = 0, period = 0;
+    for (size_t i = 2; i < path.coords.size(); i += 2) {
+        length += std::hypot(path.coords[i] - path.coords[i - 2], path.coords[i + 1] - path.coords[i - 1]);
+    }
+    for (double value : stroke.dash) period += value;
+    return length / (period * device_per_unit) * static_cast<double>(stroke.dash.size() / 2);
+}
+
+StrokeRaster drawn(cairo_antialias_t antialias, std::optional<StrokeMarker> marker = std::nullopt,
+                   std::optional<PixelRect> scratch = std::nullopt, bool under_clip = false,
+                   std::optional<PixelRect> within = std::nullopt) {
+    StrokeRaster raster;
+    raster.antialias = antialias;
+    raster.marker = marker;
+    raster.scratch = scratch;
+    raster.under_clip = under_clip;
+    raster.within = within;
+    return raster;
+}
+
+// What the clip gives cairo to cut a stroke's outline to: the box that
+// every path inside the frame holds (none when no path is), rounded out;
+// the frame's box; and whether the paths inside the frame meet in one
+// rectangle, each being one.
+struct ClipReach {
+    std::optional<PixelRect> inner;
+    std::optional<PixelRect> frame;
+    bool one_rectangle = true;
+};
+
+ClipReach clip_reach(const ClipChain& clip, size_t frame_paths) {
+    size_t paths = 0;
+    for (const ClipPath* part = clip.get(); part != nullptr; part = part->outer.get()) ++paths;
+    size_t inner = paths - std::min(paths, frame_paths);
+    ClipReach reach;
+    for (const ClipPath* part = clip.get(); part != nullptr; part = part->outer.get()) {
+        const PixelRect box = around(part->path.bounds, 0);
+        std::optional<PixelRect>& cut = inner > 0 ? reach.inner : reach.frame;
+        cut = cut ? intersect(*cut, box) : box;
+        if (inner > 0) {
+            const std::optional<std::vector<PathBounds>> rects = rectangles_of(part->path);
+            reach.one_rectangle = reach.one_rectangle && rects && rects->size() == 1;
+            --inner;
+        }
+    }
+    return reach;
 }
 
 // Where a marker may go: inside the target, and inside every path of the
@@ -176,6 +240,8 @@ std::optional<double> marker_length(const StrokeSettings& stroke, double device_
 
 cairo_antialias_t stroke_antialias(const DevicePath& path, const StrokeSettings& stroke,
                                    const AffineTransform& transform, bool clip_in_pieces) {
+    // Rectangles never reach the scan converter.
+    if (strokes_as_boxes(path, stroke, transform)) return CAIRO_ANTIALIAS_FAST;
     // An outline at most 63 pixels wide needs at most 64 spans a row, which
     // the 64 that cairo keeps inside its rasterizer hold. cairo rounds the
     // outline's box out to whole pixels, which adds less than two.
@@ -193,7 +259,7 @@ StrokeRaster plan_stroke_raster(const DevicePath& path, const StrokeSettings& st
                                 const ClipChain& clip, size_t frame_paths, uint32_t width, uint32_t height,
                                 bool clip_in_pieces) {
     if (stroke_antialias(path, stroke, transform, clip_in_pieces) == CAIRO_ANTIALIAS_FAST) {
-        return StrokeRaster{CAIRO_ANTIALIAS_FAST, std::nullopt, std::nullopt};
+        return drawn(CAIRO_ANTIALIAS_FAST);
     }
     const double reach = stroke_outline_reach(path, stroke, transform);
     const PathBounds& b = path.bounds;
@@ -201,12 +267,56 @@ StrokeRaster plan_stroke_raster(const DevicePath& path, const StrokeSettings& st
     // Cut narrow by the target, the box fits as it is.
     const PixelRect target{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
     const PixelRect shown = intersect(outline, target);
-    if (shown.x1 - shown.x0 <= 63) return StrokeRaster{CAIRO_ANTIALIAS_FAST, std::nullopt, std::nullopt};
+    if (shown.x1 - shown.x0 <= 63) return drawn(CAIRO_ANTIALIAS_FAST);
+    // Cut narrow by the clip inside the frame, which cairo cuts the
+    // outline to, it fits on the target; a clip in pieces, which cairo
+    // would intersect the outline with, is left to a coverage surface of
+    // the part it can show.
+    const ClipReach cut = clip_reach(clip, frame_paths);
+    const PixelRect seen = cut.inner ? intersect(shown, *cut.inner) : shown;
+    // Nothing shows outside the frame.
+    if (seen == PixelRect{} || (cut.frame && intersect(seen, *cut.frame) == PixelRect{})) {
+        return drawn(CAIRO_ANTIALIAS_FAST, {}, {}, true, PixelRect{});
+    }
+    // One piece of the stroke covers all that the clip and the frame show.
+    const PixelRect visible = cut.frame ? intersect(seen, *cut.frame) : seen;
+    if (int64_t{visible.x1 - visible.x0} * (visible.y1 - visible.y0) <= most_scratch_pixels &&
+        stroke_covers(path, stroke, transform, visible)) {
+        StrokeRaster covered = drawn(CAIRO_ANTIALIAS_DEFAULT, {}, visible, false, visible);
+        covered.covers = true;
+        return covered;
+    }
+    // Far taller than wide, it is rasterized finely on a coverage surface
+    // turned a quarter (cairo works row by row, each row through every
+    // edge that crosses it or passes left of the part it rasterizes), of
+    // the columns the frame shows (its rows there, cut exactly).
+    const int64_t seen_pixels = int64_t{seen.x1 - seen.x0} * (seen.y1 - seen.y0);
+    if (seen.y1 - seen.y0 >= most_tallness * (seen.x1 - seen.x0) && seen_pixels <= most_scratch_pixels) {
+        const PixelRect columns = cut.frame ? PixelRect{std::max(seen.x0, cut.frame->x0), seen.y0,
+                                                        std::min(seen.x1, cut.frame->x1), seen.y1}
+                                            : seen;
+        StrokeRaster turned = drawn(CAIRO_ANTIALIAS_DEFAULT, {}, columns, false, columns);
+        turned.transposed = true;
+        return turned;
+    }
+    if (seen.x1 - seen.x0 <= 63) {
+        if (clip_in_pieces) return drawn(CAIRO_ANTIALIAS_FAST, {}, seen, false, seen);
+        return drawn(CAIRO_ANTIALIAS_FAST, {}, {}, true, seen);
+    }
+    // Finely on a coverage surface of the part the clip can show, which
+    // takes the clip's coverage in (cairo would cut the outline to the
+    // clip with fifteen rows of samples a pixel, up to a 30th of a pixel
+    // off a fractional edge), or with no clip inside the frame on the
+    // target.
+    const auto finely = [&] {
+        if (cut.inner && seen_pixels <= most_scratch_pixels) return drawn(CAIRO_ANTIALIAS_DEFAULT, {}, seen, false, seen);
+        return drawn(CAIRO_ANTIALIAS_DEFAULT, {}, {}, false, seen);
+    };
     const MarkerRoom room(clip, frame_paths, width, height);
 
     const double per_unit = std::hypot(double{transform.sx}, double{transform.ky});
     const std::optional<double> length = marker_length(stroke, per_unit);
-    if (!length) return StrokeRaster{CAIRO_ANTIALIAS_FAST, std::nullopt, std::nullopt};
+    if (!length) return drawn(CAIRO_ANTIALIAS_FAST);
     // The marker's segment from its start, and the pixels around it.
     const double dx = *length * transform.sx, dy = *length * transform.ky;
     const DevicePath segment{{PathVerb::move, PathVerb::line}, {0.5, 0.5, 0.5 + dx, 0.5 + dy},
@@ -222,24 +332,35 @@ StrokeRaster plan_stroke_raster(const DevicePath& path, const StrokeSettings& st
             const int32_t y = std::clamp(middle, candidate.y0 - reached.y0, std::max(candidate.y0 - reached.y0, candidate.y1 - reached.y1));
             const PixelRect at{reached.x0 + x, reached.y0 + y, reached.x1 + x, reached.y1 + y};
             if (!holds(candidate, at) || !room.allows(at)) continue;
-            return StrokeRaster{CAIRO_ANTIALIAS_FAST, StrokeMarker{x + 0.5, y + 0.5, x + 0.5 + dx, y + 0.5 + dy, at},
-                                std::nullopt};
+            return drawn(CAIRO_ANTIALIAS_FAST, StrokeMarker{x + 0.5, y + 0.5, x + 0.5 + dx, y + 0.5 + dy, at});
         }
     }
-    // On a coverage surface: the part of the target the outline reaches,
-    // the part of the outline beyond the target on the side it reaches
-    // less far out, and the gap and the marker past it.
+    // On a coverage surface: the rows the clip can show (cut exactly, as
+    // the clip's paths cut no edge where they pass beyond the outline's
+    // sides), from a pixel before the part the clip can show to the
+    // outline's end on the side that reaches less far beyond the target,
+    // and the gap and the marker past it.
     const int32_t right_over = outline.x1 - shown.x1, left_over = shown.x0 - outline.x0;
     const bool right = right_over <= left_over;
-    if (std::min(right_over, left_over) > most_overhang) return StrokeRaster{CAIRO_ANTIALIAS_DEFAULT, std::nullopt, std::nullopt};
+    if (std::min(right_over, left_over) > most_overhang) return finely();
+    const int32_t rows_top = cut.frame ? std::max(seen.y0, cut.frame->y0) : seen.y0;
+    const int32_t rows_bottom = cut.frame ? std::min(seen.y1, cut.frame->y1) : seen.y1;
     const int32_t x = right ? outline.x1 + marker_gap - reached.x0 : outline.x0 - marker_gap - reached.x1;
-    const int32_t y = std::clamp((shown.y0 + shown.y1) / 2, shown.y0 - reached.y0, std::max(shown.y0 - reached.y0, shown.y1 - reached.y1));
+    // The marker's start on the middle row: the marker may reach beyond
+    // the rows, which still hold its columns.
+    const int32_t y = (rows_top + rows_bottom) / 2;
     const PixelRect at{reached.x0 + x, reached.y0 + y, reached.x1 + x, reached.y1 + y};
-    const PixelRect scratch = united(shown, at);
-    if (int64_t{scratch.x1 - scratch.x0} * (scratch.y1 - scratch.y0) > most_scratch_pixels) {
-        return StrokeRaster{CAIRO_ANTIALIAS_DEFAULT, std::nullopt, std::nullopt};
+    const PixelRect scratch = right ? PixelRect{std::max(shown.x0, seen.x0 - 1), rows_top, at.x1, rows_bottom}
+                                    : PixelRect{at.x0, rows_top, std::min(shown.x1, seen.x1 + 1), rows_bottom};
+    // Finely under one rectangle, where that costs less than the surface.
+    const int64_t scratch_pixels = int64_t{scratch.x1 - scratch.x0} * (scratch.y1 - scratch.y0);
+    if (cut.one_rectangle && !clip_in_pieces && seen != shown && dash_count(path, stroke, per_unit) <= few_dashes &&
+        seen_pixels * fine_cost <= scratch_pixels) {
+        return finely();
     }
-    return StrokeRaster{CAIRO_ANTIALIAS_FAST, StrokeMarker{x + 0.5, y + 0.5, x + 0.5 + dx, y + 0.5 + dy, at}, scratch};
+    if (scratch_pixels > most_scratch_pixels) return finely();
+    return drawn(CAIRO_ANTIALIAS_FAST, StrokeMarker{x + 0.5, y + 0.5, x + 0.5 + dx, y + 0.5 + dy, at}, scratch, false,
+                 intersect(scratch, shown));
 }
 
 }  // namespace qz

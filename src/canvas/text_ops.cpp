@@ -114,7 +114,7 @@ void blit_sprite(DrawContext& context, const Pixmap& sprite, const AffineTransfo
         },
         // Copied to whole pixels, a sprite comes out alike wherever a clip
         // cuts it.
-        opacity, quad ? Cut::inexactly : Cut::exactly);
+        cairo_opacity(opacity), quad ? Cut::inexactly : Cut::exactly);
     pattern.reset();
     cairo_surface_finish(surface.get());
 }

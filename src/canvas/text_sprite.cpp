@@ -64,14 +64,6 @@ void SpriteCache::clear() {
     bytes_ = 0;
 }
 
-std::array<uint8_t, 4> color_bytes(const Color& color) {
-    const auto byte = [](float channel) {
-        const double value = static_cast<double>(channel) * 255.0 + 0.5;
-        return std::isnan(value) ? uint8_t{0} : static_cast<uint8_t>(std::clamp(value, 0.0, 255.0));
-    };
-    return {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
-}
-
 std::string text_sprite_key(std::string_view font, std::string_view text, const Color& color, float scale) {
     const std::array<uint8_t, 4> bytes = color_bytes(color);
     std::string key;

@@ -69,9 +69,6 @@ inline double text_raster_scale(const AffineTransform& t) {
     return std::max(std::sqrt(std::fabs(double{t.sx} * t.sy - double{t.kx} * t.ky)), 0.25);
 }
 
-// Each channel × 255 + 0.5, clamped to 0..255 and truncated; NaN gives 0.
-std::array<uint8_t, 4> color_bytes(const Color& color);
-
 // The key of a text sprite: font, text, the 8-bit red, green and blue and
 // the scale with two decimals (scales that print alike share a sprite). The
 // colour's alpha is left out: it is the blit's, so a text fading in and out

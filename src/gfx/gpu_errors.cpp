@@ -1,8 +1,8 @@
 #include "gfx/gpu_errors.h"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "base/standard_output.h"
 #include "base/text.h"
 
 namespace qz {
@@ -43,8 +43,7 @@ void on_device_lost(const std::string& reason, const std::string& message) {
     std::string lines = "QZQUIT 3 device_lost\nвидеокарта потеряна: " + one_line_text(reason + " " + message) + "\n";
     std::fwrite(lines.data(), 1, lines.size(), stderr);
     std::fflush(stderr);
-    std::fflush(stdout);
-    std::_Exit(3);
+    end_process_now(3);
 }
 
 }  // namespace qz

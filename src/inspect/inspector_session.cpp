@@ -8,6 +8,7 @@
 #include "base/standard_output.h"
 #include "inspect/discovery.h"
 #include "inspect/inspector_server.h"
+#include "inspect/profiler_sampling.h"
 #include "inspect/protocol_text.h"
 
 namespace qz {
@@ -206,6 +207,8 @@ void handle_inspector_message(InspectorState& state, InspectorMessage message) {
         if (text->id != state.current_connection) return;
         if (state.session) state.session->dispatchProtocolMessage(string_view_of(utf16_from_utf8(text->text)));
         if (text->text.find("\"Runtime.runIfWaitingForDebugger\"") != std::string::npos) state.waiting = false;
+        // The profiler's thread exists once the profile has started.
+        if (text->text.find("\"Profiler.start\"") != std::string::npos) let_profiler_sample_promptly();
     }
 }
 

@@ -28,7 +28,9 @@ NativeResult quit_native(const NativeArgs& args) {
         QUIT_REQUESTED = true;
         return Undefined{};
     }
-    quit_now(code, args.size() >= 2 ? to_text(args[1]) : std::string());
+    // No reason, undefined or null, is the empty reason.
+    const bool reason_given = args.size() >= 2 && !std::holds_alternative<Undefined>(args[1]);
+    quit_now(code, reason_given ? to_text(args[1]) : std::string());
 }
 
 NativeResult clock_native(const NativeArgs&) { return clock_ms(); }

@@ -1,7 +1,6 @@
 #include "script/game_lines.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
 
 #include "base/standard_output.h"
@@ -34,7 +33,7 @@ int quit_exit_code(int code) { return code >= 1 && code <= 255 ? code : 1; }
 
 void quit_now(int code, std::string_view reason) {
     std::cerr << "QZQUIT " << code << ' ' << one_line_text(reason) << std::endl;
-    std::_Exit(quit_exit_code(code));
+    end_process_now(quit_exit_code(code));
 }
 
 double clock_ms() {

@@ -179,8 +179,15 @@ void callback_entry(const v8::FunctionCallbackInfo<v8::Value>& info) {
         isolate->ThrowException(exception);
         return;
     }
-    // An exception of the report itself reaches the caller.
-    if (report->Call(context, v8::Undefined(isolate), 1, &exception).IsEmpty()) return;
+    // A report never throws into the game: an exception of the report
+    // itself is printed, and the caller goes on as after any callback.
+    RuntimeCatch report_catch(isolate);
+    if (!report->Call(context, v8::Undefined(isolate), 1, &exception).IsEmpty()) return;
+    if (report_catch.HasTerminated()) {
+        report_catch.ReThrow();
+        return;
+    }
+    std::cerr << "ошибка JS: " << one_line_text(failure_text(isolate, context, report_catch, "__report")) << std::endl;
 }
 
 // Calls a function of the script with `undefined` as receiver; a throw
@@ -283,6 +290,7 @@ ScriptRuntime::~ScriptRuntime() {
     handles_->hooks.unhandled.clear();
     handles_->frame.Reset();
     handles_->context.Reset();
+    if (entered_) isolate_->Exit();
     isolate_->Dispose();
 }
 
@@ -303,6 +311,8 @@ Result<std::unique_ptr<ScriptRuntime>> ScriptRuntime::create(const ScriptList& s
 
     // The DevTools inspector attaches before the context exists.
     if (auto config = inspect_config_from_env()) {
+        isolate->Enter();
+        runtime->entered_ = true;
         runtime->inspector_ = start_inspector(isolate, config->port, config->wait);
         runtime->inspector_->stop_requested = std::move(stop_requested);
         runtime->handles_->hooks.inspector = runtime->inspector_.get();
@@ -447,6 +457,8 @@ std::span<const float> ScriptRuntime::lamps_view(size_t count) const {
     constexpr size_t lamp_floats = 16;
     return floats_of(lamps_storage_, std::min(count, lamps_floats / lamp_floats) * lamp_floats);
 }
+
+void ScriptRuntime::set_waiting(bool waiting) { isolate_->SetIdle(waiting); }
 
 HeapStatsMib ScriptRuntime::heap_stats_mib() const {
     v8::HeapStatistics stats;

@@ -70,6 +70,11 @@ public:
 
     HeapStatsMib heap_stats_mib() const;
 
+    // Tells the engine whether the main thread is waiting for something
+    // outside the game (the next frame), so that a CPU profile counts that
+    // time as idle rather than as the program's.
+    void set_waiting(bool waiting);
+
     v8::Isolate* isolate() const { return isolate_; }
     // The DevTools inspector's state; none unless QZ_INSPECT is set.
     InspectorState* inspector() const { return inspector_.get(); }
@@ -82,6 +87,10 @@ private:
     ScriptRuntime();
 
     v8::Isolate* isolate_ = nullptr;
+    // With the inspector, the main thread stays in the isolate for the whole
+    // run: the CPU profiler keeps no sample taken while no thread is in it,
+    // which would leave out all the time between frames.
+    bool entered_ = false;
     bool ended_before_start_ = false;
     std::unique_ptr<Handles> handles_;
     // Present when QZ_INSPECT configured the DevTools inspector.

@@ -60,9 +60,13 @@ void place_window(const HostWindow& target, const std::array<double, 4>& rect) {
 
 bool handle_host_lines(HostLineQueue& queue, const HostWindow& target) {
     HostLineQueue::Taken taken = queue.take_all();
-    if (taken.dropped > 0) {
-        std::cerr << "мост: игра стояла в отладчике, очередь была полна — пропущено строк: " << taken.dropped
+    if (taken.dropped_paused > 0) {
+        std::cerr << "мост: игра стояла в отладчике, очередь была полна — пропущено строк: " << taken.dropped_paused
                   << std::endl;
+    }
+    if (taken.dropped_unread > 0) {
+        std::cerr << "мост: хост не читал стандартный вывод дольше 1 с, очередь была полна — пропущено строк: "
+                  << taken.dropped_unread << std::endl;
     }
     std::optional<std::array<double, 4>> placement;
     for (std::string& line : taken.lines) {

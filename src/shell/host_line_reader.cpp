@@ -17,6 +17,8 @@ namespace {
 // At most this many lines or bytes wait for the main thread.
 constexpr size_t queue_lines = 4096;
 constexpr size_t queue_bytes = 16 << 20;
+// How often a reader waiting for room looks whether standard output stalls.
+constexpr auto stall_check = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -25,12 +27,22 @@ bool HostLineQueue::push(std::string line) {
     const auto fits = [&] {
         return lines_.empty() || (lines_.size() < max_lines_ && bytes_ + line.size() <= max_bytes_);
     };
-    room_.wait(lock, [&] { return closed_ || holds_ > 0 || fits(); });
-    if (closed_) return false;
-    if (!fits()) {
-        ++dropped_;
-        return true;
+    while (!closed_ && !fits()) {
+        if (holds_ > 0) {
+            ++dropped_paused_;
+            return true;
+        }
+        const auto stalled = output_stall_ ? output_stall_() : std::nullopt;
+        const auto now = Clock::now();
+        if (stalled && now - *stalled >= unread_limit) {
+            ++dropped_unread_;
+            return true;
+        }
+        // Room comes with the main thread's next take; whether the host
+        // still reads standard output is looked at again meanwhile.
+        room_.wait_until(lock, stalled ? *stalled + unread_limit : now + stall_check);
     }
+    if (closed_) return false;
     bytes_ += line.size();
     lines_.push_back(std::move(line));
     return true;
@@ -50,7 +62,8 @@ HostLineQueue::Taken HostLineQueue::take_all() {
         lines_.clear();
         bytes_ = 0;
         taken.exit = exit_;
-        taken.dropped = std::exchange(dropped_, 0);
+        taken.dropped_paused = std::exchange(dropped_paused_, 0);
+        taken.dropped_unread = std::exchange(dropped_unread_, 0);
     }
     room_.notify_all();
     return taken;
@@ -67,6 +80,11 @@ void HostLineQueue::hold(bool held) {
         holds_ += held ? 1 : -1;
     }
     room_.notify_all();
+}
+
+void HostLineQueue::watch_output(OutputStall stall) {
+    std::lock_guard lock(mutex_);
+    output_stall_ = std::move(stall);
 }
 
 void HostLineQueue::close() {

@@ -3,11 +3,14 @@
 // standard input into text lines, and the bounded queue that carries them
 // to the main thread.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,18 +19,26 @@ namespace qz {
 inline constexpr size_t max_host_line_bytes = 1 << 20;
 
 // First in, first out; the reader waits while the queue is full, so a
-// flooding host cannot grow it past its bounds. QZEXIT and the end of input
-// are kept beside the lines, so that they are seen whatever waits. While
-// the main thread is held (paused in the debugger, or waiting for a host
-// that does not read its standard output, when nothing takes lines) the
-// reader does not wait: lines that do not fit are dropped and counted, so
-// that it can read on to QZEXIT or the end of input.
+// flooding host cannot grow it past its bounds, and a host that reads its
+// replies while it writes loses no line, however many it writes at once.
+// QZEXIT and the end of input are kept beside the lines, so that they are
+// seen whatever waits. While nothing takes lines (the game paused in the
+// debugger, or a write waiting for a host that has read nothing of
+// standard output for a second) the reader does not wait: lines that do
+// not fit are dropped and counted by cause, so that it can read on to
+// QZEXIT or the end of input.
 class HostLineQueue {
 public:
+    using Clock = std::chrono::steady_clock;
+    // Since when standard output has taken nothing while a write waits.
+    using OutputStall = std::function<std::optional<Clock::time_point>()>;
+    // How long standard output takes nothing before lines are dropped.
+    static constexpr auto unread_limit = std::chrono::seconds(1);
+
     HostLineQueue(size_t max_lines, size_t max_bytes) : max_lines_(max_lines), max_bytes_(max_bytes) {}
 
-    // Waits for room (a line is always let into an empty queue) unless the
-    // main thread is held; false once the receiving end is closed.
+    // Waits for room (a line is always let into an empty queue) unless
+    // nothing takes lines; false once the receiving end is closed.
     bool push(std::string line);
     // QZEXIT or the end of input: the run is to end after the lines
     // waiting now.
@@ -36,29 +47,37 @@ public:
     struct Taken {
         std::vector<std::string> lines;  // in arrival order
         bool exit = false;               // the run ends after them
-        size_t dropped = 0;              // lines dropped since the last take
+        // Lines dropped since the last take, while the game stood paused
+        // and while the host did not read standard output.
+        size_t dropped_paused = 0;
+        size_t dropped_unread = 0;
     };
     // Everything waiting now, without waiting.
     Taken take_all();
     // Whether QZEXIT or the end of input has come.
     bool exit_requested();
-    // The main thread stops or starts taking lines again; holds nest (a
-    // pause may write to a full standard output).
+    // The debugger pauses the game or lets it go on; pauses nest.
     void hold(bool held);
+    // Where a full queue learns that standard output is not read.
+    void watch_output(OutputStall stall);
     // The receiving end is gone: pushes fail from now on.
     void close();
 
 private:
+    bool output_unread() const;
+
     std::mutex mutex_;
     std::condition_variable room_;
     std::deque<std::string> lines_;
     size_t bytes_ = 0;
     size_t max_lines_;
     size_t max_bytes_;
-    size_t dropped_ = 0;
+    size_t dropped_paused_ = 0;
+    size_t dropped_unread_ = 0;
     bool exit_ = false;
     int holds_ = 0;
     bool closed_ = false;
+    OutputStall output_stall_;
 };
 
 // Cuts a byte stream into lines: the line feed and a carriage return before

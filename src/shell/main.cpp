@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "base/process.h"
 #include "shell/player.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -12,6 +13,7 @@ extern "C" const char* __lsan_default_options() { return "leak_check_at_exit=0";
 #endif
 
 int main(int argc, char** argv) {
+    qz::open_closed_standard_streams();
     std::vector<std::string> args(argv, argv + argc);
     return qz::run_player(args);
 }

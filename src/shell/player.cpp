@@ -22,6 +22,8 @@
 namespace qz {
 int run_player(const std::vector<std::string>& args) {
     install_stop_signals();
+    // A host that does not read standard error must not hold the game.
+    route_standard_error();
     return_large_blocks_when_freed();
     for (const std::string& arg : args) {
         if (!is_valid_utf8(arg)) fatal_error("argument is not valid Unicode");
@@ -66,7 +68,7 @@ int run_player(const std::vector<std::string>& args) {
         settings.host_lines = make_host_line_queue();
         // While a write waits for a host that does not read, nothing takes
         // the host's lines: the reader must read on to its QZEXIT.
-        on_standard_output_wait([lines = settings.host_lines](bool waiting) { lines->hold(waiting); });
+        settings.host_lines->watch_output(standard_output_stalled_since);
         if (!start_bridge_reader(settings.host_lines)) fatal_error("failed to spawn thread");
     }
     settings.docked = has_flag(args, "--docked");
@@ -77,6 +79,8 @@ int run_player(const std::vector<std::string>& args) {
     {
         PlayerApp app(std::move(settings), now);
         app.run();
+        // The run ends: a host that reads no more cannot hold it now.
+        let_standard_output_go();
         if (ScriptRuntime* runtime = app.runtime()) runtime->call_global("__flushStore", {1.0});
         game_error = app.game_error();
         run_failed = app.run_failed();

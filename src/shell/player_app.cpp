@@ -119,16 +119,24 @@ void PlayerApp::run() {
 }
 
 void PlayerApp::wait_for_next_frame() {
+    // A CPU profile counts the wait as idle, the events handled in it not.
+    const auto waiting = [this](bool on) {
+        if (runtime_) runtime_->set_waiting(on);
+    };
     const Clock::time_point due = pacer_.next_frame_at();
     for (Clock::time_point now = Clock::now(); now < due && !exit_requested_; now = Clock::now()) {
         // SDL waits in whole milliseconds; the last fraction is slept.
         const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
+        waiting(true);
         if (whole_ms < 1) {
             std::this_thread::sleep_until(due);
+            waiting(false);
             break;
         }
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(whole_ms)) == 1) window_event(event);
+        const bool got_event = SDL_WaitEventTimeout(&event, static_cast<int>(whole_ms)) == 1;
+        waiting(false);
+        if (got_event) window_event(event);
     }
 }
 

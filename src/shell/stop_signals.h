@@ -1,5 +1,6 @@
 #pragma once
-// SIGINT and SIGTERM end the player whatever it is doing. Until the frame
+// SIGINT, SIGTERM and SIGHUP (a closed terminal, a lost SSH session) end
+// the player whatever it is doing. Until the frame
 // loop runs (start-up, a game script that never returns while it loads, a
 // wait for the debugger) a signal ends the process at once, as its default
 // action would. Once the loop runs, the first signal asks the loop to stop,

@@ -217,22 +217,18 @@
       expectEqual(calls, ['a', 'reported', 'endedtrue'], 'handlers');
     },
 
-    'decodeAudioData builds a buffer from the decoded channels'() {
+    // What they hand over, and when, is checked over frames in
+    // audio_js_test.cpp.
+    'decodeAudioData answers a promise and calls back only after it returns'() {
       const ctx = new AudioContext();
-      const left = new Float32Array([0.5, -0.5, 0.25]);
-      const right = new Float32Array([1, 0, -1]);
-      sent.decode = [48000, 2, 3];
-      sent.decoded = [new Uint8Array(left.buffer.slice(0)), new Uint8Array(right.buffer.slice(0))];
-      let got = null;
-      const promise = ctx.decodeAudioData(new Uint8Array([1, 2, 3]).buffer, (buffer) => { got = buffer; });
+      sent.decode = [48000, 1, 1];
+      sent.decoded = [new Uint8Array(new Float32Array([0.5]).buffer)];
+      let called = false;
+      const promise = ctx.decodeAudioData(new Uint8Array([1, 2, 3]).buffer, () => { called = true; });
       expectEqual(promise instanceof Promise, true, 'promise');
-      expectEqual([got.sampleRate, got.numberOfChannels, got.length, got.duration], [48000, 2, 3, 3 / 48000], 'shape');
-      expectEqual(Array.from(got.getChannelData(1)), [1, 0, -1], 'second channel');
-
       sent.decode = null;
-      let failure = null;
-      ctx.decodeAudioData(new ArrayBuffer(2), null, (error) => { failure = error; }).catch(() => {});
-      expectEqual(failure && failure.message, 'decodeAudioData: unsupported or broken audio file', 'failure');
+      ctx.decodeAudioData(new ArrayBuffer(2), null, () => { called = true; }).catch(() => {});
+      expectEqual(called, false, 'called back within the call');
     },
 
     'decodeAudioData hands over the file as whole words and its length'() {

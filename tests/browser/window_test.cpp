@@ -165,6 +165,11 @@ TEST(HostMessages, HostLinesArriveAsWindowMessageEvents) {
     EXPECT_EQ(session.value("got.length"), "2");
     EXPECT_NE(session.log().find("[игра] error: мост: SyntaxError: Unexpected token"), std::string::npos)
         << session.log();
+
+    // The line is written even when the error's own conversion throws.
+    session.run("Error.prototype.toString = function () { throw new Error('no text'); };");
+    session.call("__postJson", {std::string("not json either")});
+    EXPECT_NE(session.log().find("[игра] error: мост: [object Error]\n"), std::string::npos) << session.log();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -145,6 +146,33 @@ TEST(CanvasImages, ImagesDrawScaledAndSmoothedOrNot) {
     // Global alpha is the image's opacity.
     render_canvas(native, 4, 40, 10, R"([["ga",0.5],["sm",false],["di",)" + id + R"(,0,0,2,1,0,0,40,10]])");
     EXPECT_TRUE(test::near(test::pixel_at(native, 4, 5, 5), Rgba{128, 0, 0, 128}, 1));
+}
+
+// An opaque image drawn at a global alpha comes out as a fill of its
+// colour at that alpha: both take the alpha in a byte, rounded, over any
+// colour under them.
+TEST(CanvasImages, AnImageAtAGlobalAlphaBlendsAsAFillOfItsColour) {
+    NativeState native;
+    const auto css = [](const std::array<int, 3>& c, const std::string& alpha = "") {
+        const std::string channels = std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]);
+        return alpha.empty() ? "rgb(" + channels + ")" : "rgba(" + channels + ", " + alpha + ")";
+    };
+    const auto fill = [&](const std::string& color) { return R"(["fs",")" + color + R"("],["fr",0,0,1,1])"; };
+    uint32_t id = 1;
+    for (const std::array<int, 3> color : {std::array{10, 10, 30}, {200, 120, 60}, {77, 33, 190}}) {
+        const std::string image = std::to_string(id);
+        render_canvas(native, id++, 1, 1, "[" + fill(css(color)) + "]");
+        for (const std::array<int, 3> under : {color, {245, 30, 10}}) {
+            for (const char* alpha : {"0.02", "0.05", "0.098", "0.35"}) {
+                render_canvas(native, id, 1, 1,
+                              "[" + fill(css(under)) + R"(,["ga",)" + alpha + R"(],["di",)" + image + ",0,0,1,1,0,0,1,1]]");
+                render_canvas(native, id + 1, 1, 1, "[" + fill(css(under)) + "," + fill(css(color, alpha)) + "]");
+                EXPECT_EQ(test::pixel_at(native, id, 0, 0), test::pixel_at(native, id + 1, 0, 0))
+                    << css(color) << " at " << alpha << " over " << css(under);
+                id += 2;
+            }
+        }
+    }
 }
 
 TEST(CanvasImages, CanvasesDrawOtherCanvasesAndThemselves) {

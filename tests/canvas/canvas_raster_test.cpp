@@ -284,6 +284,12 @@ TEST(CanvasRaster, DrawsInsideOneRectangleOnWholePixelsWhatItDrawsWithoutIt) {
         R"j(["r",20,10,50,40],["clip"],["bp"],["tf",0.999,-0.035,0.035,0.999,0,0],["fs","#fc0"],["r",24.9,20.3,60,19.5],["f","nonzero"])j",
         // A gradient.
         R"j(["fs",{"g":"l","x0":10.5,"y0":0,"x1":80.5,"y1":0,"stops":[[0,"#a33"],[1,"#33a"]]}],["fr",10.5,10.5,70,50])j",
+        // Wide strokes across the canvas, on a coverage surface of the
+        // frame's rows, and under a tall clip, on one on its side of the
+        // frame's columns.
+        R"j(["ss","rgba(40,80,160,.7)"],["lw",90],["ld",[3,2]],["m",-20.3,10.6],["l",50.2,70.1],["l",120.7,20.4],["s"])j",
+        R"j(["ss","#36c"],["lw",75],["lc","round"],["ld",[0.7,0.5]],["a",45.3,40.6,30.2,0.3,5.1,false],["s"])j",
+        R"j(["r",28.5,0.5,13.25,79],["clip"],["bp"],["ss","#36c"],["lw",150],["ld",[0.7,0.5]],["a",45.3,40.6,60.2,0.3,5.1,false],["s"])j",
     };
     std::vector<std::array<int, 4>> frames;
     for (int x0 : {0, 17, 30}) {

@@ -67,6 +67,8 @@ TEST(CommandFingerprints, BoxesCoverWhatTheOpsCanTouch) {
         {R"([["tf",2,0,0,2,5,5],["bp"],["r",0,0,4,4],["clip"],["pid","",50,60,10,5]])", {50, 60, 60, 65}},
         // Anything else under a clip is cut to it.
         {R"([["bp"],["r",10,10,20,20],["clip"],["fr",0,0,200,100]])", {9, 9, 31, 31}},
+        // A clip beyond the 32-bit range cuts nothing.
+        {R"([["bp"],["r",-3e9,-3e9,6e9,6e9],["clip"],["fr",0,0,200,100]])", {-2, -2, 202, 102}},
     };
     for (const Case& c : cases) {
         const auto prints = prints_of(c.batch);

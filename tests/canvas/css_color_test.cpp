@@ -1,61 +1,59 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 
 #include "canvas/composite_operation.h"
 #include "canvas/css_color.h"
+#include "support/paths.h"
 
 namespace qz {
 namespace {
 
-struct ColorCase {
-    const char* text;
-    std::optional<Color> color;
-};
-
-constexpr float byte(int value) { return static_cast<float>(value / 255.0); }
-
-class CssColor : public testing::TestWithParam<ColorCase> {};
-
-TEST_P(CssColor, ParsesAsTheCanvasDoes) {
-    const std::optional<Color> parsed = parse_css_color(GetParam().text);
-    ASSERT_EQ(parsed.has_value(), GetParam().color.has_value()) << GetParam().text;
-    if (!parsed) return;
-    const Color& want = *GetParam().color;
-    EXPECT_NEAR(parsed->r, want.r, 1e-6) << GetParam().text;
-    EXPECT_NEAR(parsed->g, want.g, 1e-6) << GetParam().text;
-    EXPECT_NEAR(parsed->b, want.b, 1e-6) << GetParam().text;
-    EXPECT_NEAR(parsed->a, want.a, 1e-6) << GetParam().text;
+// Colour texts as Chromium's canvas reads them (make_color_references.js):
+// each gives the bytes Chromium holds, or nothing where Chromium drops the
+// text. Hex digits among other characters, function names that begin with
+// rgb or hsl, hue units, percentage alphas, channels out of range, the
+// legacy and modern argument forms, CSS numbers and CSS white space.
+TEST(CssColor, ReadsColourTextsAsChromiumDoes) {
+    std::ifstream file(test::source_dir() + "/tests/canvas/reference/color_texts.json");
+    const nlohmann::json rows = nlohmann::json::parse(file);
+    ASSERT_GT(rows.size(), 300u);
+    for (const nlohmann::json& row : rows) {
+        const std::string text = row[0];
+        const std::optional<Color> parsed = parse_css_color(text);
+        if (row[1].is_null()) {
+            EXPECT_FALSE(parsed) << "'" << text << "' is dropped by Chromium";
+            continue;
+        }
+        ASSERT_TRUE(parsed) << "'" << text << "' is read by Chromium";
+        const std::array<uint8_t, 4> want = {row[1][0], row[1][1], row[1][2], row[1][3]};
+        const std::array<uint8_t, 4> got = color_bytes(*parsed);
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(int{got[i]}, int{want[i]}) << "'" << text << "' channel " << i;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CssColor,
-    testing::Values(ColorCase{"  RED ", Color{1, 0, 0, 1}}, ColorCase{"transparent", Color{0, 0, 0, 0}},
-                    ColorCase{"#f80", Color{1, byte(136), 0, 1}},
-                    ColorCase{"#f808", Color{1, byte(136), 0, byte(136)}},
-                    ColorCase{"#FF8000", Color{1, byte(128), 0, 1}},
-                    ColorCase{"#ff800080", Color{1, byte(128), 0, byte(128)}},
-                    ColorCase{"#ff80z00", Color{1, byte(128), 0, 1}}, ColorCase{"#12345", std::nullopt},
-                    ColorCase{"rgb(255 0 0 / 50%)", Color{1, 0, 0, 1}},
-                    ColorCase{"hsla(0, 100%, 50%, 50%)", Color{1, 0, 0, 0.5f}},
-                    ColorCase{"rgb(300, 0, 0)", std::nullopt},
-                    ColorCase{"rgba(10, 20, 30)", Color{byte(10), byte(20), byte(30), 1}},
-                    ColorCase{"rgba(10, 20, 30, 0.25)", Color{byte(10), byte(20), byte(30), 0.25f}},
-                    ColorCase{"rgba(10, 20, 30, nan)", std::nullopt},
-                    ColorCase{"hsl(120deg, 100%, 25%)", Color{0, 0.5f, 0, 1}},
-                    ColorCase{"rgb(1, 2)", std::nullopt}, ColorCase{"cmyk(1, 2, 3)", std::nullopt},
-                    ColorCase{"dodgerblue", Color{byte(30), byte(144), 1, 1}},
-                    ColorCase{"rebeccapurple", std::nullopt}, ColorCase{"", std::nullopt}));
+// Alphas are kept unrounded, for the global alpha to multiply.
+TEST(CssColor, AlphasAreKeptUnrounded) {
+    for (const auto& [text, alpha] : {std::pair{"rgba(10, 20, 30, 0.098)", 0.098f}, {"rgb(0 0 255 / 25%)", 0.25f},
+                                      {"hsla(0, 100%, 50%, 50%)", 0.5f}, {"rgba(0, 0, 0, 1e3)", 1.0f}}) {
+        const std::optional<Color> parsed = parse_css_color(text);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_FLOAT_EQ(parsed->a, alpha) << text;
+    }
+}
 
 TEST(CssColorHue, HuesWrapByWholeTurns) {
     const std::optional<Color> base = parse_css_color("hsl(80, 100%, 50%)");
     ASSERT_TRUE(base);
-    for (const char* text : {"hsl(800, 100%, 50%)", "hsl(-280, 100%, 50%)", "hsl(440deg, 100%, 50%)"}) {
+    for (const char* text : {"hsl(800, 100%, 50%)", "hsl(-280, 100%, 50%)", "hsl(440deg, 100%, 50%)",
+                             "hsl(1.2222222222turn 100% 50%)"}) {
         const std::optional<Color> wrapped = parse_css_color(text);
         ASSERT_TRUE(wrapped) << text;
-        EXPECT_NEAR(wrapped->r, base->r, 1e-6) << text;
-        EXPECT_NEAR(wrapped->g, base->g, 1e-6) << text;
-        EXPECT_NEAR(wrapped->b, base->b, 1e-6) << text;
+        EXPECT_EQ(color_bytes(*wrapped), color_bytes(*base)) << text;
     }
 }
 

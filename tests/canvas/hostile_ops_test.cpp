@@ -75,6 +75,7 @@ const HostileCase hostile_cases[] = {
     {"put image data of a huge size with tiny data", R"(["pid","AAAA",0,0,2147483647,2147483647],["pid","AAAA",-2147483648,-2147483648,2147483647,2])"},
     {"a gradient with huge and negative geometry", R"(["fs",{"g":"r","x0":1e30,"y0":0,"r0":-5,"x1":0,"y1":0,"r1":1e30,"stops":[[0,"red"],[1,"blue"]]}],["fr",0,0,200,100],["fs",{"g":"l","x0":-1e30,"y0":0,"x1":1e30,"y1":0,"stops":[[0,"red"],[1,"blue"]]}],["fr",0,0,200,100])"},
     {"unbounded composite ops over huge shapes", R"(["gc","source-in"],["fr",-1e30,-1e30,2e30,2e30],["gc","destination-in"],["a",0,0,1e20,0,3,false],["s"])"},
+    {"a clip beyond the 32-bit range", R"(["bp"],["r",-3e9,-3e9,6e9,6e9],["clip"],["fs","red"],["fr",0,0,200,100])"},
     {"a thousand nested clips", []() {
          std::string ops = R"(["fs","red"])";
          for (int i = 0; i < 1000; ++i) ops += R"(,["sv"],["bp"],["r",0,0,200,100],["clip"],["fr",0,0,1,1])";

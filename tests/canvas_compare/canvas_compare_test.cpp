@@ -1,7 +1,8 @@
 // The 2D canvas cases of cases.js drawn by the player (the page script's
 // recorder, then the native raster) against the same cases drawn by
-// headless Chromium's software canvas, whose pixels are committed in
-// reference/ (make_references.js draws them again). Pixels are compared as
+// headless Chromium's software canvas, and those of fade_cases.js against
+// its accelerated canvas, whose pixels are committed in reference/
+// (make_references.js draws them again). Pixels are compared as
 // getImageData gives them: straight-alpha RGBA.
 //
 // Figures per case, over RGBA in 8-bit steps:
@@ -9,6 +10,8 @@
 // - differing: the share of pixels with a channel more than 32 steps away
 //   from every pixel of the other image's 3 x 3 neighbourhood, so that an
 //   edge falling a pixel apart does not count and a wrong area does.
+// - step: the largest difference of one channel of one pixel, for cases
+//   whose every pixel comes out of 8-bit arithmetic alone (no edge).
 // Every case stays within the usual limits, except where the player draws
 // differently from Chromium on purpose: each such case says what and why.
 
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -41,6 +45,7 @@ struct CanvasCase {
     double max_mean;
     double max_differing_percent;
     const char* differs;  // what the player draws differently, and why; "" when nothing
+    int max_step = 255;
 };
 
 // The two rasterizers cover anti-aliased edge pixels in slightly different
@@ -77,6 +82,21 @@ constexpr CanvasCase canvas_cases[] = {
      "A blurred shadow of a fill is the shape again at half the alpha, unblurred, offset by the shadow offsets; "
      "Chromium blurs it."},
     {"images", usual_mean, usual_differing, ""},
+    // Translucent drawing repeated over a colour: every pixel as Chromium's
+    // accelerated canvas gives it.
+    {"fade_fill_rect", usual_mean, usual_differing, "", 0},
+    {"fade_fill_path", usual_mean, usual_differing, "", 0},
+    {"fade_global_alpha", usual_mean, usual_differing,
+     "Chromium's accelerated canvas applies globalAlpha unrounded, in floating point, and some cells come out a "
+     "level off (rgb(10, 10, 30) at 0.35 becomes 11, 11, 31); the player rounds it to a byte as it does a colour's "
+     "alpha, and keeps the colour.",
+     1},
+    {"fade_stroke", usual_mean, usual_differing, "", 0},
+    {"fade_text", usual_mean, usual_differing, "", 0},
+    {"fade_shadow", usual_mean, usual_differing, "", 0},
+    {"fade_gradient", usual_mean, usual_differing, "", 0},
+    {"fade_radial_gradient", usual_mean, usual_differing, "", 0},
+    {"fade_image", usual_mean, usual_differing, "", 0},
 };
 
 // Draws every case in one runtime and answers the canvas id of each.
@@ -87,6 +107,7 @@ std::map<std::string, uint32_t> draw_cases() {
             {"prelude.js", std::string(scripts::prelude_js)},
             {"dom.js", std::string(scripts::dom_js)},
             {"cases.js", file_text(dir + "cases.js")},
+            {"fade_cases.js", file_text(dir + "fade_cases.js")},
             {"draw.js",
              "const ids = {};"
              "for (const [name, c] of Object.entries(__canvasCases)) {"
@@ -117,6 +138,7 @@ std::map<std::string, uint32_t> draw_cases() {
 struct Difference {
     double mean = 0;
     double differing_percent = 0;
+    int step = 0;
 };
 
 bool near_neighbourhood(const uint8_t* p, const test::Image& other, uint32_t x, uint32_t y) {
@@ -139,7 +161,10 @@ Difference compare(const test::Image& ours, const test::Image& theirs) {
         for (uint32_t x = 0; x < ours.width; ++x) {
             const uint8_t* p = ours.pixel(x, y);
             const uint8_t* q = theirs.pixel(x, y);
-            for (int k = 0; k < 4; ++k) sum += std::abs(int{p[k]} - int{q[k]});
+            for (int k = 0; k < 4; ++k) {
+                sum += std::abs(int{p[k]} - int{q[k]});
+                d.step = std::max(d.step, std::abs(int{p[k]} - int{q[k]}));
+            }
             if (!near_neighbourhood(p, theirs, x, y) || !near_neighbourhood(q, ours, x, y)) ++differing;
         }
     }
@@ -149,34 +174,126 @@ Difference compare(const test::Image& ours, const test::Image& theirs) {
     return d;
 }
 
+// Chromium's pixels of a case and the player's, as large.
+struct Drawn {
+    test::Image ours, theirs;
+};
+
+std::optional<Drawn> drawn(const std::string& name) {
+    const auto ids = draw_cases();
+    EXPECT_TRUE(ids.contains(name)) << name;
+    const auto reference = test::read_png(test::source_dir() + "/tests/canvas_compare/reference/" + name + ".png");
+    EXPECT_TRUE(reference) << name;
+    if (!ids.contains(name) || !reference) return std::nullopt;
+    test::Image ours;
+    ours.width = reference->width;
+    ours.height = reference->height;
+    ours.rgba = read_canvas_pixels(native_state(), ids.at(name), 0, 0, ours.width, ours.height);
+    // QZ_CANVAS_SHOTS=folder keeps the player's pixels there, to look at.
+    if (const char* folder = std::getenv("QZ_CANVAS_SHOTS")) {
+        if (const auto url = canvas_png_data_url(native_state(), ids.at(name))) {
+            const auto bytes = decode_base64(url->substr(url->find(',') + 1));
+            std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+        }
+    }
+    return Drawn{std::move(ours), *reference};
+}
+
 class CanvasCompare : public testing::TestWithParam<CanvasCase> {};
 
 TEST_P(CanvasCompare, PlayerPixelsMatchChromium) {
     const CanvasCase& c = GetParam();
-    const auto ids = draw_cases();
-    ASSERT_TRUE(ids.contains(c.name)) << c.name;
-    const auto reference = test::read_png(test::source_dir() + "/tests/canvas_compare/reference/" + c.name + ".png");
-    ASSERT_TRUE(reference) << c.name;
-    test::Image ours;
-    ours.width = reference->width;
-    ours.height = reference->height;
-    ours.rgba = read_canvas_pixels(native_state(), ids.at(c.name), 0, 0, ours.width, ours.height);
-    const Difference d = compare(ours, *reference);
-    // QZ_CANVAS_SHOTS=folder keeps the player's pixels there, to look at.
-    if (const char* folder = std::getenv("QZ_CANVAS_SHOTS")) {
-        if (const auto url = canvas_png_data_url(native_state(), ids.at(c.name))) {
-            const auto bytes = decode_base64(url->substr(url->find(',') + 1));
-            std::ofstream(std::string(folder) + "/" + c.name + ".png", std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    const std::optional<Drawn> images = drawn(c.name);
+    ASSERT_TRUE(images);
+    const Difference d = compare(images->ours, images->theirs);
+    std::printf("%-22s mean %5.2f (limit %.1f), differing %5.2f%% (limit %.1f%%), step %3d (limit %d)\n", c.name,
+                d.mean, c.max_mean, d.differing_percent, c.max_differing_percent, d.step, c.max_step);
+    EXPECT_LE(d.mean, c.max_mean) << c.name << (c.differs[0] ? std::string(": ") + c.differs : "");
+    EXPECT_LE(d.differing_percent, c.max_differing_percent) << c.name;
+    EXPECT_LE(d.step, c.max_step) << c.name << (c.differs[0] ? std::string(": ") + c.differs : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CanvasCompare, testing::ValuesIn(canvas_cases),
+                         [](const testing::TestParamInfo<CanvasCase>& shown) { return std::string(shown.param.name); });
+
+// The dash_ cases of cases.js: one stroke each, of capped dashes of length
+// zero (first, in the middle, at a corner, on an arc, at or just before
+// the end, on closed paths), of dashes that start where the line ends, and of square
+// caps that close their gaps (one pixel either side of the gap's width,
+// on outlines under 64 pixels and over). Each dash Chromium draws is
+// drawn and no other: the ink and its box are Chromium's, and the pixels
+// within their limits.
+constexpr CanvasCase dash_cases[] = {
+    {"dash_first_zero_w15", usual_mean, usual_differing, ""},
+    {"dash_first_zero_w16", usual_mean, usual_differing, ""},
+    {"dash_first_zero_w72", usual_mean, usual_differing, ""},
+    {"dash_zero_beside_long_line", usual_mean, usual_differing, ""},
+    {"dash_middle_zero", usual_mean, usual_differing, ""},
+    {"dash_middle_zero_round", usual_mean, usual_differing, ""},
+    {"dash_middle_zero_sloped", usual_mean, 3.0,
+     "Chromium squares a dash of length zero upright on a sloped line, cairo along the line: the same ink with "
+     "other corners."},
+    {"dash_middle_zero_arc", usual_mean, 2.0,
+     "cairo lays the dashes along its flattening of the arc, chords a little shorter than the arc: the dots drift "
+     "a fraction of a pixel from Chromium's towards the end."},
+    {"dash_middle_zero_scaled", usual_mean, usual_differing, ""},
+    {"dash_middle_zero_long_w15", usual_mean, usual_differing, ""},
+    {"dash_middle_zero_long_w16", usual_mean, usual_differing, ""},
+    {"dash_zero_at_end", usual_mean, usual_differing, ""},
+    {"dash_first_zero_at_end", usual_mean, usual_differing, ""},
+    {"dash_first_zero_at_end_round", usual_mean, usual_differing, ""},
+    {"dash_starting_at_end", usual_mean, usual_differing, ""},
+    {"dash_zero_just_before_end", usual_mean, usual_differing, ""},
+    {"dash_zero_at_corner", usual_mean, usual_differing, ""},
+    {"dash_closed_first_zero", usual_mean, usual_differing, ""},
+    {"dash_closed_middle_zero", usual_mean, usual_differing, ""},
+    {"dash_short_fine_sloped", usual_mean, usual_differing, ""},
+    {"dash_long_fine_sloped", usual_mean, usual_differing, ""},
+};
+
+// The sum of the alpha channel in whole pixels, and the box of the pixels
+// with any.
+struct Ink {
+    double pixels = 0;
+    uint32_t x0 = UINT32_MAX, y0 = UINT32_MAX, x1 = 0, y1 = 0;
+};
+
+Ink ink_of(const test::Image& image) {
+    Ink ink;
+    for (uint32_t y = 0; y < image.height; ++y) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const uint8_t alpha = image.pixel(x, y)[3];
+            if (alpha == 0) continue;
+            ink.pixels += alpha / 255.0;
+            ink = {ink.pixels, std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x + 1), std::max(ink.y1, y + 1)};
         }
     }
-    std::printf("%-22s mean %5.2f (limit %.1f), differing %5.2f%% (limit %.1f%%)\n", c.name, d.mean, c.max_mean,
-                d.differing_percent, c.max_differing_percent);
+    return ink;
+}
+
+class CappedDashes : public testing::TestWithParam<CanvasCase> {};
+
+TEST_P(CappedDashes, DrawEachDashChromiumDrawsAndNoOther) {
+    const CanvasCase& c = GetParam();
+    const std::optional<Drawn> images = drawn(c.name);
+    ASSERT_TRUE(images);
+    const Ink ours = ink_of(images->ours), theirs = ink_of(images->theirs);
+    // A dash is at least 36 pixels of ink here; edges anti-aliased apart
+    // come to about 2 % of it.
+    EXPECT_NEAR(ours.pixels, theirs.pixels, theirs.pixels * 0.03 + 2) << c.name;
+    EXPECT_NEAR(ours.x0, theirs.x0, 1) << c.name;
+    EXPECT_NEAR(ours.y0, theirs.y0, 1) << c.name;
+    EXPECT_NEAR(ours.x1, theirs.x1, 1) << c.name;
+    EXPECT_NEAR(ours.y1, theirs.y1, 1) << c.name;
+    const Difference d = compare(images->ours, images->theirs);
+    std::printf("%-30s ink %8.1f (Chromium %8.1f), mean %5.2f, differing %5.2f%%\n", c.name, ours.pixels,
+                theirs.pixels, d.mean, d.differing_percent);
     EXPECT_LE(d.mean, c.max_mean) << c.name << (c.differs[0] ? std::string(": ") + c.differs : "");
     EXPECT_LE(d.differing_percent, c.max_differing_percent) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CanvasCompare, testing::ValuesIn(canvas_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, CappedDashes, testing::ValuesIn(dash_cases),
                          [](const testing::TestParamInfo<CanvasCase>& shown) { return std::string(shown.param.name); });
 
 }  // namespace

@@ -344,5 +344,54 @@
     } },
   };
 
+  // Capped dashes of length zero, dashes that start where a line ends, and
+  // square-capped dashes whose caps close their gaps: one small canvas
+  // each, named dash_<name>. Each row: name, canvas width and height, line
+  // width, cap, dash list, and the path (with its transform).
+  const line = (x0, y0, x1, y1) => (ctx) => { ctx.moveTo(x0, y0); ctx.lineTo(x1, y1); };
+  const dashRows = [
+    ['first_zero_w15', 48, 48, 15, 'square', [0, 15], line(20, 24, 30, 24)],
+    ['first_zero_w16', 48, 48, 16, 'square', [0, 15], line(20, 24, 30, 24)],
+    ['first_zero_w72', 96, 96, 72, 'square', [0, 70], line(44, 48, 54, 48)],
+    ['zero_beside_long_line', 280, 40, 16, 'square', [0, 15], (ctx) => {
+      line(10, 20, 18, 20)(ctx);
+      line(40, 20, 260, 20)(ctx);
+    }],
+    ['middle_zero', 80, 48, 10, 'square', [5, 15, 0, 15], line(20, 24, 60, 24)],
+    ['middle_zero_round', 80, 48, 10, 'round', [5, 15, 0, 15], line(20, 24, 60, 24)],
+    ['middle_zero_sloped', 80, 56, 10, 'square', [5, 15, 0, 15], line(20, 14, 60, 39)],
+    ['middle_zero_arc', 100, 100, 6, 'round', [5, 10, 0, 10], (ctx) => ctx.arc(50, 50, 30, 0, Math.PI * 1.5)],
+    ['middle_zero_scaled', 104, 48, 4, 'square', [3, 7, 0, 7], (ctx) => {
+      ctx.setTransform(2, 0, 0, 2, 0, 0);
+      line(8, 12, 45, 12)(ctx);
+    }],
+    ['middle_zero_long_w15', 280, 40, 15, 'square', [5, 15, 0, 15], line(20, 20, 250, 20)],
+    ['middle_zero_long_w16', 280, 40, 16, 'square', [5, 15, 0, 15], line(20, 20, 250, 20)],
+    ['zero_at_end', 64, 48, 6, 'square', [5, 15, 0, 15], line(20, 24, 40, 24)],
+    ['first_zero_at_end', 64, 48, 6, 'square', [0, 10], line(20, 24, 40, 24)],
+    ['first_zero_at_end_round', 64, 48, 6, 'round', [0, 10], line(20, 24, 40, 24)],
+    ['starting_at_end', 64, 48, 6, 'square', [5, 15], line(20, 24, 40, 24)],
+    ['zero_just_before_end', 64, 48, 6, 'square', [5, 15, 0, 15], line(20, 24, 40.001, 24)],
+    ['zero_at_corner', 64, 64, 6, 'square', [4, 16, 0, 20], (ctx) => {
+      line(20, 15, 40, 15)(ctx);
+      ctx.lineTo(40, 50);
+    }],
+    ['closed_first_zero', 100, 80, 6, 'square', [0, 15], (ctx) => ctx.rect(20, 20, 60, 40)],
+    ['closed_middle_zero', 100, 80, 6, 'square', [4, 11, 0, 15], (ctx) => ctx.rect(20, 20, 60, 40)],
+    ['short_fine_sloped', 72, 64, 12, 'square', [0.5, 1.5], line(20.3, 30.2, 50.7, 40.9)],
+    ['long_fine_sloped', 280, 128, 12, 'square', [0.5, 1.5], line(25.3, 30.2, 245.7, 105.9)],
+  ];
+  for (const [name, width, height, lineWidth, cap, dash, path] of dashRows) {
+    cases['dash_' + name] = { width, height, draw(ctx) {
+      ctx.strokeStyle = '#204080';
+      ctx.lineWidth = lineWidth;
+      ctx.lineCap = cap;
+      ctx.setLineDash(dash);
+      ctx.beginPath();
+      path(ctx);
+      ctx.stroke();
+    } };
+  }
+
   globalThis.__canvasCases = cases;
 })();

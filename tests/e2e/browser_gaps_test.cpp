@@ -41,6 +41,7 @@ TEST(BrowserGaps, TheReadmesLinesGiveEnginesWhatTheyReadInABrowser) {
                                    "Infinity=0.25 true=1 =0",
                                    "fill after undefined alpha 255",
                                    "transform none none translate(1px, 2px) none",
+                                   "dataset string true string string true false",
                                    "timeout a 2",
                                    "interval b",
                                    "pointerdown MouseEvent PointerEvent",

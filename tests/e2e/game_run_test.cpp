@@ -56,6 +56,9 @@ TEST(GameRun, QuitCodesExitAtOnceWithoutTheFlush) {
     const Case cases[] = {
         {"quit7", 7, "QZQUIT 7 bye\\nQZLOADED\n"},
         {"quit300", 1, "QZQUIT 300 wrapped\n"},
+        // No reason, undefined or null, is the empty reason.
+        {"quit256", 1, "QZQUIT 256 \n"},
+        {"quitnull", 5, "QZQUIT 5 \n"},
     };
     for (const Case& c : cases) {
         PlayerRun run = test::run_player(
@@ -182,9 +185,10 @@ TEST(GameRun, FallbackModeQuitsWithTheMissingInterfaceName) {
 }
 
 // The player reports what the game left uncaught through the console it
-// installed, whatever the game did to `console`, as a browser does.
-TEST(GameRun, UncaughtErrorsAreReportedWhenTheGameReplacedOrSilencedTheConsole) {
-    for (const char* mode : {"replaced", "silenced"}) {
+// installed, with the built-ins as they were at start, whatever the game
+// did to `console` or to those built-ins, as a browser does.
+TEST(GameRun, UncaughtErrorsAreReportedWhenTheGameReplacedTheConsoleOrBuiltIns) {
+    for (const char* mode : {"replaced", "silenced", "patched"}) {
         PlayerOptions options =
             options_for(game("console_replaced.js"), {{"QZ_SETTINGS", std::string("{\"mode\":\"") + mode + "\"}"}});
         const PlayerRun plain = test::run_player(options);

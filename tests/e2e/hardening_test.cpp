@@ -57,7 +57,7 @@ TEST(Hardening, AStoreThatIsAFifoOrALinkToADeviceIsUnreadableAndTheGameRuns) {
 }
 
 TEST(Hardening, SignalsEndThePlayerWhileItIsStuckBeforeTheFirstFrame) {
-    for (int signal_number : {SIGTERM, SIGINT}) {
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
         PlayerOptions options = options_for(game("stuck_loading.js"));
         options.action_after_output = "[игра] loading";
         options.action = [signal_number](int pid) { return ::kill(pid, signal_number) == 0; };
@@ -68,16 +68,20 @@ TEST(Hardening, SignalsEndThePlayerWhileItIsStuckBeforeTheFirstFrame) {
 }
 
 TEST(Hardening, ASignalWhileFramesRunEndsTheRunAsClosingTheWindowDoes) {
-    test::TempDir dir;
-    const std::string copy = dir.path() + "/stopped.js";
-    std::filesystem::copy_file(game("runs_until_stopped.js"), copy);
-    PlayerOptions options = options_for(copy);
-    options.action_after_output = "[игра] running";
-    options.action = [](int pid) { return ::kill(pid, SIGTERM) == 0; };
-    const PlayerRun run = test::run_player(options);
-    EXPECT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(file_text(dir.path() + "/stopped.store.json"), "{\"seen\":\"yes\"}") << "the final flush ran";
+    // SIGHUP too: a closed terminal or a lost SSH session.
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        test::TempDir dir;
+        const std::string copy = dir.path() + "/stopped.js";
+        std::filesystem::copy_file(game("runs_until_stopped.js"), copy);
+        PlayerOptions options = options_for(copy);
+        options.action_after_output = "[игра] running";
+        options.action = [signal_number](int pid) { return ::kill(pid, signal_number) == 0; };
+        const PlayerRun run = test::run_player(options);
+        EXPECT_FALSE(run.timed_out) << strsignal(signal_number);
+        EXPECT_EQ(run.exit_code, 0) << strsignal(signal_number) << ": " << run.err;
+        EXPECT_EQ(file_text(dir.path() + "/stopped.store.json"), "{\"seen\":\"yes\"}")
+            << strsignal(signal_number) << ": the final flush ran";
+    }
 }
 
 TEST(Hardening, AMeshAnswerOfOverFourGigabytesIsAnsweredEmpty) {

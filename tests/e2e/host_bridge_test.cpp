@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -204,21 +207,44 @@ TEST(HostBridge, ABrokenStandardOutputDoesNotStopThePlayer) {
 namespace qz {
 namespace {
 
+// Waits until the pipe that `unread_bytes` measures has stopped filling: the
+// player's writes to it wait or are dropped.
+template <typename UnreadBytes>
+bool comes_to_fill(UnreadBytes unread_bytes) {
+    size_t last = 0;
+    return test::comes_to_hold([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const size_t now = unread_bytes();
+        return now > 0 && std::exchange(last, now) == now;
+    });
+}
+
+// The number after `prefix` in the text, or 0 when the prefix is not there.
+size_t count_after(const std::string& text, const std::string& prefix) {
+    const size_t at = text.find(prefix);
+    return at == std::string::npos ? 0 : std::stoul(text.substr(at + prefix.size()));
+}
+
 // A host that no longer reads standard output holds the game once the pipe
 // is full (its frames stop); the end of its input or its QZEXIT still ends
 // the run as always, the store saved, also when it has sent more lines than
-// wait for the game.
+// wait for the game: those past the bound are dropped, and standard error
+// says why. What standard output could not take by the end is counted on
+// standard error: with what the host got, it is all the game posted.
 TEST(HostBridge, AHostThatStopsReadingStandardOutputCanStillEndTheRun) {
     std::string flood;
     for (int i = 0; i < 5000; ++i) flood += "{\"m\":" + std::to_string(i) + "}\n";
+    const std::string unread_drops = "мост: хост не читал стандартный вывод дольше 1 с, очередь была полна — пропущено строк: ";
+    const std::string end_drops = "стандартный вывод: поток был полон к концу работы — пропущено строк: ";
     const struct {
         const char* name;
         std::string lines;  // sent once the pipe is full
         bool close_input;
+        bool host_lines_dropped;
     } cases[] = {
-        {"the end of input", "{\"n\":1}\n", true},
-        {"QZEXIT", "{\"n\":1}\nQZEXIT\n", false},
-        {"QZEXIT after more lines than wait for the game", "{\"n\":1}\n" + flood + "QZEXIT\n", false},
+        {"the end of input", "{\"n\":1}\n", true, false},
+        {"QZEXIT", "{\"n\":1}\nQZEXIT\n", false, false},
+        {"QZEXIT after more lines than wait for the game", "{\"n\":1}\n" + flood + "QZEXIT\n", false, true},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
@@ -232,12 +258,7 @@ TEST(HostBridge, AHostThatStopsReadingStandardOutputCanStillEndTheRun) {
         player.stop_reading_output();
         // Every frame writes, so the frames have stopped once the pipe
         // takes no more.
-        size_t last = 0;
-        ASSERT_TRUE(test::comes_to_hold([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            const size_t now = player.unread_output_bytes();
-            return now > 0 && std::exchange(last, now) == now;
-        })) << c.name;
+        ASSERT_TRUE(comes_to_fill([&] { return player.unread_output_bytes(); })) << c.name;
         ASSERT_TRUE(player.send(c.lines)) << c.name;
         if (c.close_input) player.close_input();
         const PlayerRun run = player.finish();
@@ -245,6 +266,133 @@ TEST(HostBridge, AHostThatStopsReadingStandardOutputCanStillEndTheRun) {
         EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.err;
         const std::string store = file_text(dir.path() + "/floods_host.store.json");
         EXPECT_NE(store.find("\"n\":\"1\""), std::string::npos) << c.name << ": " << store;
+
+        EXPECT_EQ(run.err.find("отладчике"), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_EQ(count_after(run.err, unread_drops) > 0, c.host_lines_dropped) << c.name << ": " << run.err;
+        const size_t frames = count_after(store, "\"frames\":\"");
+        const size_t dropped = count_after(run.err, end_drops);
+        EXPECT_GT(dropped, 0u) << c.name << ": " << run.err;
+        EXPECT_EQ(count_of(run.out, "\nQZMSG ") + dropped, 100 * frames) << c.name << ": " << run.err;
+    }
+}
+
+// A host that reads standard output all the time, on a thread of its own,
+// and writes far more lines at once than wait for the game: its write waits
+// while the replies are read, and every line is answered, in order. The
+// pipe holds one page, so the replies fill it whenever they come faster
+// than the host reads, as for a host a little slower than the game.
+TEST(HostBridge, AHostThatReadsAllTheTimeLosesNoneOfItsLines) {
+    test::TempDir dir;
+    const std::string path = dir.path() + "/echoes_host.js";
+    std::filesystem::copy_file(test::game("echoes_host.js"), path);
+    PlayerOptions options = test::options_for(path);
+    options.args.insert(options.args.end(), {"--bridge", "--rect=0,0,200,150"});
+    options.pipe_bytes = 4096;
+    PlayerProcess player(options);
+    ASSERT_TRUE(player.started());
+    ASSERT_TRUE(player.wait_for_output("[игра] running\n")) << player.err();
+    constexpr int count = 20000;
+    std::string lines, replies;
+    for (int i = 0; i < count; ++i) {
+        lines += "{\"op\":\"echo\",\"echo\":" + std::to_string(i) + "}\n";
+        replies += "QZMSG {\"echo\":" + std::to_string(i) + "}\n";
+    }
+    ASSERT_TRUE(player.send(lines));
+    // Until the last reply, or a line that says lines were dropped.
+    const std::string last = "QZMSG {\"echo\":" + std::to_string(count - 1) + "}\n";
+    ASSERT_TRUE(test::comes_to_hold([&] {
+        player.pump(0.05);
+        return player.out().find(last) != std::string::npos || player.err().find("пропущено") != std::string::npos;
+    }));
+    ASSERT_TRUE(player.send("QZEXIT\n"));
+    const PlayerRun run = player.finish();
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(run.out == "QZLOADED\n[игра] running\n" + replies)
+        << count_of(run.out, "QZMSG ") << " replies, not all in order";
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(file_text(dir.path() + "/echoes_host.store.json"), "{\"echo\":\"" + std::to_string(count - 1) + "\"}");
+}
+
+// A host that pipes standard error and never reads it, as one that wants
+// only standard output does: once the pipe is full the game goes on and
+// answers the host, the host's QZEXIT, the end of its input or a stop
+// signal ends the run with the store saved, and standard output says how
+// many lines standard error dropped.
+TEST(HostBridge, AHostThatNeverReadsStandardErrorDoesNotHoldTheGame) {
+    const struct {
+        const char* name;
+        std::function<void(PlayerProcess&)> stop;
+    } cases[] = {
+        {"QZEXIT", [](PlayerProcess& player) { EXPECT_TRUE(player.send("QZEXIT\n")); }},
+        {"the end of input", [](PlayerProcess& player) { player.close_input(); }},
+        {"SIGTERM", [](PlayerProcess& player) { EXPECT_EQ(::kill(player.pid(), SIGTERM), 0); }},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const std::string path = dir.path() + "/echoes_host.js";
+        std::filesystem::copy_file(test::game("echoes_host.js"), path);
+        PlayerOptions options = test::options_for(path, {{"QZ_DMG", "1"}, {"QZ_SETTINGS", "{\"canvases\":80}"}});
+        options.args.insert(options.args.end(), {"--bridge", "--rect=0,0,200,150"});
+        PlayerProcess player(options);
+        ASSERT_TRUE(player.started());
+        player.stop_reading_error();
+        ASSERT_TRUE(player.wait_for_output("[игра] running\n")) << c.name;
+        ASSERT_TRUE(comes_to_fill([&] { return player.unread_error_bytes(); })) << c.name;
+        for (int i = 1; i <= 3; ++i) {
+            const std::string n = std::to_string(i);
+            ASSERT_TRUE(player.send("{\"echo\":" + n + "}\n")) << c.name;
+            ASSERT_TRUE(player.wait_for_output("QZMSG {\"echo\":" + n + "}\n")) << c.name << ": the game stood";
+        }
+        c.stop(player);
+        const PlayerRun run = player.finish();
+        EXPECT_FALSE(run.timed_out) << c.name;
+        EXPECT_EQ(run.exit_code, 0) << c.name;
+        EXPECT_EQ(file_text(dir.path() + "/echoes_host.store.json"), "{\"echo\":\"3\"}") << c.name;
+        EXPECT_GT(count_after(run.out, "\nстандартный поток ошибок: поток был полон — пропущено строк: "), 0u)
+            << c.name << ": " << run.out;
+        // What the pipe took holds whole lines.
+        EXPECT_TRUE(run.err.ends_with("\n")) << c.name;
+    }
+}
+
+// A standard stream closed at start stays none of the player's files: the
+// run ends as always, on QZEXIT or the end of input with the store saved,
+// and on a frame's error with code 2.
+TEST(HostBridge, AStandardStreamClosedAtStartDoesNotHoldTheRun) {
+    const struct {
+        int closed;
+        const char* game;
+        const char* settings;
+        bool bridge;
+        const char* input;
+        int exit_code;
+        const char* store;
+    } cases[] = {
+        {0, "runs_until_stopped.js", "{}", true, "", 0, "{\"seen\":\"yes\"}"},
+        {1, "runs_until_stopped.js", "{}", true, "QZEXIT\n", 0, "{\"seen\":\"yes\"}"},
+        {2, "runs_until_stopped.js", "{}", true, "QZEXIT\n", 0, "{\"seen\":\"yes\"}"},
+        {2, "lines_and_quit.js", "{\"mode\":\"throw\"}", false, "", 2, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.game) + " with descriptor " + std::to_string(c.closed) + " closed";
+        test::TempDir dir;
+        const std::string path = dir.path() + "/game.js";
+        std::filesystem::copy_file(test::game(c.game), path);
+        PlayerOptions options = test::options_for(path, {{"QZ_SETTINGS", c.settings}});
+        options.args.push_back("--rect=0,0,200,150");
+        if (c.bridge) options.args.push_back("--bridge");
+        options.closed_streams = {c.closed};
+        PlayerProcess player(options);
+        ASSERT_TRUE(player.started()) << name;
+        if (c.closed != 0) {
+            ASSERT_TRUE(player.send(c.input)) << name;
+        }
+        const PlayerRun run = player.finish();
+        EXPECT_FALSE(run.timed_out) << name;
+        EXPECT_EQ(run.exit_code, c.exit_code) << name << ": " << run.err;
+        if (c.store) {
+            EXPECT_EQ(file_text(dir.path() + "/game.store.json"), c.store) << name;
+        }
     }
 }
 

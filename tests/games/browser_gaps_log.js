@@ -89,6 +89,16 @@ moved.style.transform = 'translate(1px, 2px)';
 QZN.log('transform', getComputedStyle(plain).transform, getComputedStyle(plain).getPropertyValue('transform'),
   getComputedStyle(moved).transform, getComputedStyle(plain).transform.replace('matrix(', ''));
 
+// dataset as p5.js uses it to show its canvas, on a new element and on
+// the body, which was there before.
+var tagged = document.createElement('canvas');
+tagged.dataset.hidden = true;
+tagged.setAttribute('data-level-name', 3);
+document.body.dataset.score = 10;
+QZN.log('dataset', typeof tagged.dataset.hidden, String(tagged.dataset.hidden === 'true'),
+  typeof tagged.dataset.levelName, typeof document.body.dataset.score, String(delete tagged.dataset.hidden),
+  String('hidden' in tagged.dataset));
+
 function frame(t) {
   if (t >= settings.until) QZN.quit();
 }

@@ -12,6 +12,8 @@ function frame(t, dt) {
     if (mode === 'throw') {
       throw new Error('frame failed');
     }
+    if (mode === 'quit256') QZN.quit(256, undefined);
+    if (mode === 'quitnull') QZN.quit(5, null);
     QZN.quit();
     QZN.log('after quit request, same frame');
   }

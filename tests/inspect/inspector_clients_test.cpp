@@ -31,7 +31,8 @@ std::string case_name(const testing::TestParamInfo<const char*>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Files, InspectorClients,
                          testing::Values("discovery.test.js", "session.test.js", "connections.test.js",
-                                         "wait.test.js", "ports.test.js", "node_inspect.test.js", "exceptions.test.js"),
+                                         "wait.test.js", "ports.test.js", "node_inspect.test.js", "exceptions.test.js",
+                                         "profiler.test.js"),
                          case_name);
 
 }  // namespace

@@ -134,7 +134,9 @@ TEST(PageLayout, NestedFlexContainersAreLaidOutABoundedNumberOfTimes) {
 // repaints: programs/paint_commands.js, its results in
 // expected/paint_commands.json.
 TEST(PagePainting, RecordsTheExpectedCommandsAndHitBoxes) {
-    const nlohmann::json ours = run({{"paint_commands.js", file_text(layout_dir() + "programs/paint_commands.js")}});
+    const std::string colour_cases = file_text(test::source_dir() + "/tests/canvas/color_text_cases.json");
+    const nlohmann::json ours = run({{"colour_cases.js", "globalThis.__colourTextCases = " + colour_cases + ";"},
+                                     {"paint_commands.js", file_text(layout_dir() + "programs/paint_commands.js")}});
     ASSERT_FALSE(ours.contains("error")) << ours.dump();
     const nlohmann::json expected = nlohmann::json::parse(file_text(layout_dir() + "expected/paint_commands.json"));
     for (const auto& [check, value] : expected.items()) {

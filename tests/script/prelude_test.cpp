@@ -331,6 +331,104 @@ TEST_F(Prelude, ARejectionIsReportedWithItsStack) {
         "[игра] error: Uncaught (in promise) Error: x\n[игра]     at load (qzrt:///engine/game.js:2:41)\n"));
 }
 
+// queueMicrotask schedules with the engine's promises as they were at
+// start, whatever the game does to `Promise`: core-js replaces it (and
+// wraps the engine's `then`, and deletes its prototype's `constructor`)
+// with promises that schedule through queueMicrotask.
+TEST_F(Prelude, MicrotasksRunWhateverTheGameDoesToPromise) {
+    const char* const replacements[] = {
+        "",
+        // A promise whose `then` schedules through queueMicrotask.
+        "var queue = queueMicrotask;"
+        "window.Promise = { resolve: function () { return { then: function (f) { queue(f); } }; } };",
+        // The engine's `then` wrapped in one that schedules first.
+        "var queue = queueMicrotask, then = Promise.prototype.then;"
+        "Promise.prototype.then = function (a, b) { queue(function () {}); return then.call(this, a, b); };",
+        // The engine's promises made by a constructor that schedules, as
+        // `then` makes its next promise by the constructor it finds.
+        "var queue = queueMicrotask, Engine = Promise;"
+        "function Scheduling(executor) { queue(function () {}); return new Engine(executor); }"
+        "Scheduling[Symbol.species] = Scheduling;"
+        "delete Engine.prototype.constructor;"
+        "Object.setPrototypeOf(Engine.prototype, Object.create(Object.prototype, { constructor: { value: Scheduling } }));",
+    };
+    for (const char* replacement : replacements) {
+        testing::internal::CaptureStdout();
+        auto runtime = start(std::string(replacement) +
+                             "queueMicrotask(function () { QZN.log('at start-up'); });"
+                             "var once = 0;"
+                             "function frame() { if (once++) return;"
+                             "  queueMicrotask(function () { QZN.log('in a frame');"
+                             "    queueMicrotask(function () { QZN.log('from a microtask'); }); });"
+                             "  queueMicrotask(function () { throw new Error('thrown'); });"
+                             "  QZN.log('frame'); }");
+        std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(runtime) << replacement;
+        out += frames(*runtime, {0.016, 0.032});
+        EXPECT_EQ(test::without_stack_lines(out),
+                  "[игра] at start-up\n[игра] frame\n[игра] in a frame\n[игра] error: Error: thrown\n"
+                  "[игра] from a microtask\n")
+            << replacement;
+    }
+}
+
+// The player's reports and the fallback rule use the built-ins as they
+// were at start: a game that replaced them, as old libraries do, still
+// gets every report, in the same words, and fallback mode still quits;
+// nothing a report does throws into the game.
+TEST_F(Prelude, ReportsUseTheBuiltInsAsTheyWereAtStart) {
+    const char* const replacements[] = {
+        "",
+        "Array.prototype.concat = function () { throw new Error('concat'); };",
+        "Array.prototype.map = function () { return []; };",
+        "Array.prototype.join = function () { return ''; };",
+        "String = function () { return ''; };",
+        "RegExp.prototype.exec = function () { return null; };",
+        "String.prototype.replace = function () { return ''; };",
+        "String.prototype.slice = function () { return ''; };",
+        "Object.prototype.hasOwnProperty = function () { return true; };",
+        "Object.prototype.toString = function () { throw new Error('toString'); };",
+        "Function.prototype.apply = function () { throw new Error('apply'); };",
+        "Function.prototype.call = function () { throw new Error('call'); };",
+        "Reflect.apply = function () { throw new Error('Reflect.apply'); };",
+        "Error = function () {};",
+    };
+    // In fallback mode, with a quit that only logs.
+    const std::string game =
+        "globalThis.__QZ_FALLBACK = 1;"
+        "QZN.quit = function (code, reason) { QZN.log('quit', code, reason); };"
+        "setTimeout(function () { noSuchApi(); }, 0);"
+        "setTimeout(function () { throw new TypeError('in a timer'); }, 0);"
+        "setTimeout(function () { throw Object.create(null); }, 0);"
+        "Promise.reject(new TypeError('nobody handles this'));"
+        "Promise.reject('a plain reason');"
+        "var once = 0;"
+        "function frame() { if (once++) return;"
+        "  console.warn('twice', 1); console.warn('twice 1'); console.info('info', 2);"
+        "  console.error('ReferenceError: AudioWorkletNode is not defined'); }";
+    for (const bool mirrored : {false, true}) {
+        for (const char* replacement : replacements) {
+            testing::internal::CaptureStdout();
+            auto runtime = start(replacement + game, mirrored ? "globalThis.__QZ_INSPECT = 1;" : "");
+            std::string out = testing::internal::GetCapturedStdout();
+            ASSERT_TRUE(runtime) << replacement;
+            out += frames(*runtime, {0.016, 0.032});
+            EXPECT_EQ(test::without_stack_lines(out),
+                      "[игра] error: Uncaught (in promise) TypeError: nobody handles this\n"
+                      "[игра] error: Uncaught (in promise) a plain reason\n"
+                      "[игра] error: ReferenceError: noSuchApi is not defined\n"
+                      "[игра] quit 3 api:noSuchApi\n"
+                      "[игра] error: TypeError: in a timer\n"
+                      "[игра] error: [object Object]\n"
+                      "[игра] warn: twice 1\n"
+                      "[игра] info 2\n"
+                      "[игра] error: ReferenceError: AudioWorkletNode is not defined\n"
+                      "[игра] quit 3 api:AudioWorkletNode\n")
+                << replacement << (mirrored ? " mirrored" : "");
+        }
+    }
+}
+
 TEST_F(Prelude, AGameWithoutFrameStillGetsTimersAndFlushes) {
     auto runtime = start("setTimeout(function () { QZN.log('t'); }, 0);"
                          "globalThis.__flushStore = function (f) { QZN.log('store', f); };"

@@ -167,8 +167,11 @@ TEST(BridgeObject, CallbackCallsAFunctionAndReportsWhatItThrows) {
         "  try { QZN.callback(function () { throw new Error('two'); }); } catch (e) { QZN.log('caller', e.message); }"
         "};"}}));
     ASSERT_TRUE(runtime);
+    // What the report itself throws is printed and goes no further.
+    testing::internal::CaptureStderr();
     EXPECT_EQ(logged_by(*runtime, "check"),
-              "[игра] 6 null from report Error: one|fatal|TypeError: callback is not a function -1\n");
+              "[игра] 6 null no Error: one|fatal|TypeError: callback is not a function -1\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ошибка JS: from report (__report:1)\n");
     EXPECT_EQ(logged_by(*runtime, "unreported"), "[игра] caller two\n");
 }
 

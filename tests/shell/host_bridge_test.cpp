@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -136,20 +138,39 @@ TEST(HostLineQueue, TheReaderWaitsWhileTheQueueIsFullAndStopsOnceItIsClosed) {
     EXPECT_FALSE(small.push("y"));
 }
 
-// While the main thread is held, the reader never waits: what does not fit
-// is dropped and counted, and QZEXIT is still seen past it.
-TEST(HostLineQueue, AHeldQueueDropsWhatDoesNotFitAndStillSeesTheExit) {
-    HostLineQueue queue(3, 1000);
-    queue.hold(true);
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(queue.push(std::to_string(i)));
-    EXPECT_FALSE(queue.exit_requested());
-    queue.push_exit();
-    EXPECT_TRUE(queue.exit_requested());
-    HostLineQueue::Taken taken = queue.take_all();
-    EXPECT_EQ(taken.lines, (std::vector<std::string>{"0", "1", "2"}));
-    EXPECT_TRUE(taken.exit);
-    EXPECT_EQ(taken.dropped, 2u);
-    EXPECT_EQ(queue.take_all().dropped, 0u);
+// While nothing takes lines (the game paused in the debugger, or standard
+// output taking nothing for the limit), the reader never waits: what does
+// not fit is dropped and counted by its cause, and QZEXIT is still seen
+// past it.
+TEST(HostLineQueue, WhileNothingTakesLinesWhatDoesNotFitIsDroppedByItsCause) {
+    const auto long_ago = HostLineQueue::Clock::now() - 2 * HostLineQueue::unread_limit;
+    const struct {
+        const char* name;
+        std::function<void(HostLineQueue&)> stop;
+        size_t paused, unread;
+    } cases[] = {
+        {"paused", [](HostLineQueue& queue) { queue.hold(true); }, 2, 0},
+        {"standard output unread",
+         [&](HostLineQueue& queue) {
+             queue.watch_output([&] { return std::optional<HostLineQueue::Clock::time_point>(long_ago); });
+         },
+         0, 2},
+    };
+    for (const auto& c : cases) {
+        HostLineQueue queue(3, 1000);
+        c.stop(queue);
+        for (int i = 0; i < 5; ++i) EXPECT_TRUE(queue.push(std::to_string(i))) << c.name;
+        EXPECT_FALSE(queue.exit_requested()) << c.name;
+        queue.push_exit();
+        EXPECT_TRUE(queue.exit_requested()) << c.name;
+        HostLineQueue::Taken taken = queue.take_all();
+        EXPECT_EQ(taken.lines, (std::vector<std::string>{"0", "1", "2"})) << c.name;
+        EXPECT_TRUE(taken.exit) << c.name;
+        EXPECT_EQ(taken.dropped_paused, c.paused) << c.name;
+        EXPECT_EQ(taken.dropped_unread, c.unread) << c.name;
+        taken = queue.take_all();
+        EXPECT_EQ(taken.dropped_paused + taken.dropped_unread, 0u) << c.name;
+    }
 
     // Let go, a full queue makes the reader wait again; a hold lets a
     // waiting reader go on.
@@ -159,10 +180,31 @@ TEST(HostLineQueue, AHeldQueueDropsWhatDoesNotFitAndStillSeesTheExit) {
     later.hold(true);
     reader.join();
     later.hold(false);
-    taken = later.take_all();
+    HostLineQueue::Taken taken = later.take_all();
     EXPECT_EQ(taken.lines, std::vector<std::string>{"a"});
-    EXPECT_EQ(taken.dropped, 1u);
+    EXPECT_EQ(taken.dropped_paused, 1u);
     EXPECT_FALSE(taken.exit);
+}
+
+// A host that reads its replies while it writes: a write to standard output
+// waits but the stream keeps taking bytes, so the reader waits for room,
+// past the limit, and drops nothing.
+TEST(HostLineQueue, TheReaderWaitsWhileStandardOutputTakesBytes) {
+    HostLineQueue queue(1, 1000);
+    queue.watch_output([] { return std::optional<HostLineQueue::Clock::time_point>(HostLineQueue::Clock::now()); });
+    EXPECT_TRUE(queue.push("a"));
+    std::atomic<bool> pushed = false;
+    std::thread reader([&] {
+        EXPECT_TRUE(queue.push("b"));
+        pushed = true;
+    });
+    std::this_thread::sleep_for(HostLineQueue::unread_limit + std::chrono::milliseconds(300));
+    EXPECT_FALSE(pushed);
+    HostLineQueue::Taken taken = queue.take_all();
+    EXPECT_EQ(taken.lines, std::vector<std::string>{"a"});
+    EXPECT_EQ(taken.dropped_unread, 0u);
+    reader.join();
+    EXPECT_EQ(queue.take_all().lines, std::vector<std::string>{"b"});
 }
 
 TEST(HostLineReader, SendsEveryLineThenExitAtTheEndOfInputOrAtQzexit) {

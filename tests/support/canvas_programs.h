@@ -535,7 +535,8 @@ inline std::vector<CanvasProgram> table() {
 // edges (polygons, arcs, ellipses, Bézier and quadratic curves, rounded
 // rectangles, gradients, text, a shape under a round clip, dashed and wide
 // strokes, shapes under clips of several rectangles and under skew, text
-// with glyphs from fallback fonts), and small things moving past and over
+// with glyphs from fallback fonts), a stroke or two under clips that cut
+// it far narrower than it is, and small things moving past and over
 // them; every box under a quarter of the canvas, so the heads-up display
 // may draw those that begin with a clear. A third of them read the canvas
 // back in one frame.
@@ -574,6 +575,98 @@ inline std::string linear_gradient(Dice& dice, const std::string& x0, const std:
            "],[1," + colour(dice, 0.5) + "]]}";
 }
 
+// A stroke of another kind, about the centre (cx, cy), on dice of its
+// own: under a clip of two rectangles off whole pixels, the edge of one
+// inside the other; far wider than a small clip (off whole pixels or on
+// them); a grid of lines a pixel wide on half pixels as one path; round
+// dashes far wider than long under a rectangle; an arc far wider than the
+// canvas, in fine dashes, under a strip 4 pixels wide. Each shows within
+// about 50 by 40 pixels.
+inline void add_clipped_stroke(Dice& dice, double cx, double cy, double ratio, std::vector<std::string>& scene) {
+    const auto user = [ratio](double device) { return num(device / ratio); };
+    const auto rect = [&](double x, double y, double rw, double rh) {
+        scene.push_back(op("r", {user(x), user(y), user(rw), user(rh)}));
+    };
+    const auto polyline = [&](int points, double reach) {
+        scene.push_back(op("bp"));
+        for (int k = 0; k < points; ++k) {
+            const double x = cx + dice.between(-reach, reach), y = cy + dice.between(-reach, reach);
+            scene.push_back(op(k ? "l" : "m", {user(x), user(y)}));
+        }
+    };
+    scene.push_back(op("sv"));
+    scene.push_back(op("ss", {colour(dice, 0.5)}));
+    switch (dice.below(5)) {
+        case 0: {
+            const double x = cx - 28 + dice.between(0, 1), y = cy - 16 + dice.between(0, 1), bottom = y + 18 + dice.between(0, 1);
+            const double inner_top = bottom - dice.between(1, 8);
+            scene.push_back(op("bp"));
+            rect(x, y, 40 + dice.between(0, 1), bottom - y);
+            rect(x + dice.between(-6, 6), inner_top, 44 + dice.between(0, 1), 16 + dice.between(0, 1));
+            scene.push_back(op("clip"));
+            const double widths[] = {2, 10, 40, 120};
+            scene.push_back(op("lw", {user(widths[dice.below(4)])}));
+            scene.push_back(op("lj", {str("round")}));
+            scene.push_back(op("bp"));
+            const double row = std::round(bottom) + dice.between(-3, 3);
+            scene.push_back(op("m", {user(cx - 60), user(row)}));
+            scene.push_back(op("l", {user(cx + 60), user(row + (dice.below(2) ? 0 : dice.between(-20, 20)))}));
+            break;
+        }
+        case 1: {
+            const double whole = dice.below(2) == 0 ? 0 : 1;
+            const double x = std::round(cx - 13) + whole * dice.between(0, 1), y = std::round(cy - 11) + whole * dice.between(0, 1);
+            scene.push_back(op("bp"));
+            rect(x, y, 25, 22);
+            scene.push_back(op("clip"));
+            const char* caps[] = {"butt", "round", "square"};
+            const char* dashes[] = {"[20,10]", "[4,3]", "[]"};
+            scene.push_back(op("lw", {user(dice.between(150, 300))}));
+            scene.push_back(op("lc", {str(caps[dice.below(3)])}));
+            scene.push_back(op("ld", {dashes[dice.below(3)]}));
+            polyline(4, 110);
+            break;
+        }
+        case 2: {
+            const double left = std::floor(cx - 24) + 0.5, top = std::floor(cy - 16) + 0.5;
+            scene.push_back(op("lw", {user(1)}));
+            scene.push_back(op("bp"));
+            for (int i = 0; i < 7; ++i) {
+                scene.push_back(op("m", {user(left + 8 * i), user(top)}));
+                scene.push_back(op("l", {user(left + 8 * i), user(top + 32)}));
+            }
+            for (int i = 0; i < 5; ++i) {
+                scene.push_back(op("m", {user(left), user(top + 8 * i)}));
+                scene.push_back(op("l", {user(left + 48), user(top + 8 * i)}));
+            }
+            break;
+        }
+        case 3: {
+            scene.push_back(op("bp"));
+            rect(cx - 25 + dice.between(0, 1), cy - 18 + dice.between(0, 1), 50, 36);
+            scene.push_back(op("clip"));
+            scene.push_back(op("lw", {user(dice.between(250, 450))}));
+            scene.push_back(op("lc", {str("round")}));
+            scene.push_back(op("lj", {str("round")}));
+            scene.push_back(op("ld", {"[0.16,0.0001,0.45,0.1]"}));
+            polyline(4, 150);
+            break;
+        }
+        default: {
+            scene.push_back(op("bp"));
+            rect(cx - 2 + dice.between(0, 1), cy - 20, 4, 40);
+            scene.push_back(op("clip"));
+            scene.push_back(op("lw", {user(600)}));
+            scene.push_back(op("ld", {"[0.25,0.25,0.1]"}));
+            scene.push_back(op("bp"));
+            scene.push_back(op("a", {user(cx - 240), user(cy + dice.between(-10, 10)), user(240), "-0.3", "0.3", "false"}));
+            break;
+        }
+    }
+    scene.push_back(op("s"));
+    scene.push_back(op("rs"));
+}
+
 inline CanvasProgram generated_program(uint64_t seed) {
     constexpr uint32_t w = 240, h = 160;
     Dice dice(seed);
@@ -588,13 +681,14 @@ inline CanvasProgram generated_program(uint64_t seed) {
         const double cx = dice.between(30, w - 30), cy = dice.between(30, h - 30);
         centres.emplace_back(cx, cy);
         switch (dice.below(15)) {
-            case 10: {  // a dashed polyline
-                const char* dashes[] = {"[4,3]", "[0.5,1.5]", "[0,2]", "[3,2,1]", "[0.25,0.25,0.1]", "[6,3,1,3]"};
+            case 10: {  // a dashed polyline, maybe with dashes of length zero after the first
+                const char* dashes[] = {"[4,3]",           "[0.5,1.5]", "[0,2]",     "[3,2,1]",
+                                        "[0.25,0.25,0.1]", "[6,3,1,3]", "[3,5,0,5]", "[0,3,0,4,2,4]"};
                 const char* caps[] = {"butt", "round", "square"};
                 scene.push_back(op("ss", {colour(dice, 0.5)}));
                 scene.push_back(op("lw", {num(dice.between(0.75, 4))}));
                 scene.push_back(op("lc", {str(caps[dice.below(3)])}));
-                scene.push_back(op("ld", {dashes[dice.below(6)]}));
+                scene.push_back(op("ld", {dashes[dice.below(8)]}));
                 scene.push_back(op("bp"));
                 const int points = 2 + dice.below(4);
                 for (int k = 0; k < points; ++k) {
@@ -792,6 +886,14 @@ inline CanvasProgram generated_program(uint64_t seed) {
         const int kind = dice.below(3);
         const double vx = dice.between(-4, 4), vy = dice.between(-4, 4), size = dice.between(2, 5);
         movers.push_back(Mover{kind, cx - 6 * vx, cy - 6 * vy, vx, vy, size, colour(dice, 0.7)});
+    }
+    // Strokes of other kinds over the shapes, on dice of their own (the
+    // shapes and movers of each seed stay as they were).
+    Dice strokes(seed * 0x2545F4914F6CDD1Dull + 1);
+    const int extra = 1 + strokes.below(2);
+    for (int i = 0; i < extra; ++i) {
+        const auto [cx, cy] = centres[static_cast<size_t>(strokes.below(shapes))];
+        add_clipped_stroke(strokes, cx, cy, ratio, scene);
     }
     std::string name = "generated program " + std::to_string(seed) + (clears ? ", clear first" : ", opaque fill first");
     auto frame = [=](int f) {

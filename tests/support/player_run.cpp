@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "support/paths.h"
 
@@ -73,6 +74,9 @@ PlayerProcess::PlayerProcess(const PlayerOptions& options) {
     signal(SIGPIPE, SIG_IGN);
     int out_pipe[2], err_pipe[2], in_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0 || pipe(in_pipe) != 0) return;
+    if (options.pipe_bytes > 0) {
+        for (int fd : {out_pipe[0], err_pipe[0]}) fcntl(fd, F_SETPIPE_SZ, options.pipe_bytes);
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -85,8 +89,9 @@ PlayerProcess::PlayerProcess(const PlayerOptions& options) {
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
         posix_spawn_file_actions_addclose(&actions, fd);
     }
+    for (int fd : options.closed_streams) posix_spawn_file_actions_addclose(&actions, fd);
 
-    const std::string program = player_path();
+    const std::string program = options.program.empty() ? player_path() : options.program;
     std::vector<std::string> arguments = {program};
     arguments.insert(arguments.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv;
@@ -117,6 +122,11 @@ PlayerProcess::PlayerProcess(const PlayerOptions& options) {
     in_fd_ = in_pipe[1];
     out_fd_ = out_pipe[0];
     err_fd_ = err_pipe[0];
+    // The test's ends of the streams the player does not have.
+    int* ends[3] = {&in_fd_, &out_fd_, &err_fd_};
+    for (int fd : options.closed_streams) {
+        if (fd >= 0 && fd <= 2) close_fd(*ends[fd]);
+    }
     if (spawned != 0) {
         close_fd(in_fd_);
         close_fd(out_fd_);
@@ -138,12 +148,13 @@ PlayerProcess::~PlayerProcess() {
 }
 
 bool PlayerProcess::collect(int timeout_ms, bool* input_writable) {
-    const int out_fd = output_unread_ ? -1 : out_fd_;
-    if (out_fd < 0 && err_fd_ < 0) return false;
-    pollfd fds[3] = {{out_fd, POLLIN, 0}, {err_fd_, POLLIN, 0}, {input_writable ? in_fd_ : -1, POLLOUT, 0}};
-    if (poll(fds, 3, timeout_ms) <= 0) return true;
     int* streams[2] = {&out_fd_, &err_fd_};
     std::string* sinks[2] = {&run_.out, &run_.err};
+    const auto read_fd = [&](int i) { return unread_[i] ? -1 : *streams[i]; };
+    const auto any_read = [&] { return read_fd(0) >= 0 || read_fd(1) >= 0; };
+    if (!any_read()) return false;
+    pollfd fds[3] = {{read_fd(0), POLLIN, 0}, {read_fd(1), POLLIN, 0}, {input_writable ? in_fd_ : -1, POLLOUT, 0}};
+    if (poll(fds, 3, timeout_ms) <= 0) return true;
     for (int i = 0; i < 2; ++i) {
         if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         char buffer[65536];
@@ -155,7 +166,16 @@ bool PlayerProcess::collect(int timeout_ms, bool* input_writable) {
         }
     }
     if (input_writable) *input_writable = (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
-    return (!output_unread_ && out_fd_ >= 0) || err_fd_ >= 0;
+    return any_read();
+}
+
+void PlayerProcess::collect_rest(int& fd, std::string& sink) {
+    if (fd < 0) return;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    char buffer[65536];
+    ssize_t count = 0;
+    while ((count = read(fd, buffer, sizeof buffer)) > 0) sink.append(buffer, static_cast<size_t>(count));
+    close_fd(fd);
 }
 
 bool PlayerProcess::send(std::string_view bytes, double seconds) {
@@ -179,9 +199,9 @@ void PlayerProcess::close_input() { close_fd(in_fd_); }
 
 void PlayerProcess::close_output() { close_fd(out_fd_); }
 
-size_t PlayerProcess::unread_output_bytes() const {
+size_t PlayerProcess::unread_bytes(int fd) {
     int bytes = 0;
-    if (out_fd_ < 0 || ioctl(out_fd_, FIONREAD, &bytes) != 0) return 0;
+    if (fd < 0 || ioctl(fd, FIONREAD, &bytes) != 0) return 0;
     return static_cast<size_t>(bytes);
 }
 
@@ -211,15 +231,29 @@ PlayerRun PlayerProcess::finish(double seconds) {
         }
     }
     close_fd(in_fd_);
-    close_fd(out_fd_);
-    close_fd(err_fd_);
     if (pid_ > 0) {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        run_.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run_.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        // An unread pipe may hold the player: past the limit it is killed.
+        const auto exited = [&](int options) {
+            int status = 0;
+            if (waitpid(pid_, &status, options) != pid_) return false;
+            pid_ = -1;
+            run_.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            run_.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+            return true;
+        };
+        while (!exited(WNOHANG)) {
+            if (seconds_since(start) > seconds) {
+                run_.timed_out = true;
+                kill(pid_, SIGKILL);
+                exited(0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
+    // What the unread pipes still hold, the player gone.
+    collect_rest(out_fd_, run_.out);
+    collect_rest(err_fd_, run_.err);
     return run_;
 }
 

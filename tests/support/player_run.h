@@ -21,6 +21,7 @@ struct PlayerRun {
 };
 
 struct PlayerOptions {
+    std::string program;                       // the player binary; empty: this build's
     std::vector<std::string> args;             // after the program path
     // The player gets the test's environment less every QZ_ variable, then
     // these changes.
@@ -32,6 +33,12 @@ struct PlayerOptions {
     // `action_after_output`, until it answers true.
     std::string action_after_output;
     std::function<bool(int pid)> action;
+    // Standard descriptors (0, 1, 2) that the player starts with closed.
+    std::vector<int> closed_streams;
+    // The capacity of the standard output and standard error pipes, when
+    // not the system's own: a small pipe is full whenever the player
+    // writes faster than the test reads.
+    int pipe_bytes = 0;
 };
 
 // The player running with its three standard streams held by the test.
@@ -56,11 +63,14 @@ public:
     void close_input();
     // Stops reading standard output, as a host that went away would.
     void close_output();
-    // Leaves standard output unread but open, as a host that no longer
-    // reads it does: the pipe fills and the player's writes wait.
-    void stop_reading_output() { output_unread_ = true; }
-    // The bytes waiting in the standard output pipe.
-    size_t unread_output_bytes() const;
+    // Leaves standard output (standard error) unread but open, as a host
+    // that no longer reads it does: the pipe fills and the player's writes
+    // wait. What the pipe holds once the player has ended is collected.
+    void stop_reading_output() { unread_[0] = true; }
+    void stop_reading_error() { unread_[1] = true; }
+    // The bytes waiting in the standard output (standard error) pipe.
+    size_t unread_output_bytes() const { return unread_bytes(out_fd_); }
+    size_t unread_error_bytes() const { return unread_bytes(err_fd_); }
     // Collects output until standard output holds `text`; false at the time limit.
     bool wait_for_output(std::string_view text, double seconds = hang_seconds);
     // Collects output for up to `seconds`; false once the player closed
@@ -72,15 +82,19 @@ public:
 
 private:
     // Waits up to `timeout_ms` for output and appends what came, and tells
-    // whether standard input can take bytes; false once both output
-    // streams are closed (or only an unread standard output is open).
+    // whether standard input can take bytes; false once no output stream
+    // that is read is open.
     bool collect(int timeout_ms, bool* input_writable = nullptr);
+    // Appends what an output pipe holds, up to its end or what the player
+    // has not written yet.
+    void collect_rest(int& fd, std::string& sink);
+    static size_t unread_bytes(int fd);
 
     int pid_ = -1;
     int in_fd_ = -1;
     int out_fd_ = -1;
     int err_fd_ = -1;
-    bool output_unread_ = false;
+    bool unread_[2] = {false, false};  // standard output, standard error
     PlayerRun run_;
 };
 

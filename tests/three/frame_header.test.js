@@ -409,6 +409,25 @@ test('unsupported features quit in fallback mode after more than 30 frames in a 
   assert.deepEqual(QZN.quits, [{ code: 3, reason: 'shader' }]);
 });
 
+test('the fallback reasons are joined without the join a game may replace', () => {
+  const r = new THREE.WebGLRenderer();
+  const scene = new THREE.Scene();
+  scene.add(new THREE.Mesh(new THREE.BoxGeometry(), new THREE.ShaderMaterial()));
+  const clipped = new THREE.MeshBasicMaterial();
+  clipped.clippingPlanes = [new THREE.Plane()];
+  scene.add(new THREE.Mesh(new THREE.BoxGeometry(), clipped));
+  const cam = new THREE.PerspectiveCamera();
+  QZN.quits.length = 0;
+  const join = Array.prototype.join;
+  Array.prototype.join = () => '';
+  try {
+    for (let i = 0; i < 31; i++) r.render(scene, cam);
+  } finally {
+    Array.prototype.join = join;
+  }
+  assert.deepEqual(QZN.quits, [{ code: 3, reason: 'shader,clipping' }]);
+});
+
 test('profiling prints the mean figures every 60 frames', () => {
   globalThis.__QZ_PROF = 1;
   try {

@@ -57,6 +57,31 @@
     r.readRenderTargetPixels(wide, 2046, 0, 2, 1, two);
     check(pixel(two, 2, 1, 0) === '0,0,255,255', 'wide bottom row blue ' + pixel(two, 2, 1, 0));
 
+    // Cleared alone, a target reads the clear colour of the moment it was
+    // cleared (encoded, alpha as given); clear(false) leaves it as it is,
+    // and a render after a clear draws over it.
+    const one = new Uint8Array(4);
+    r.setClearColor(0x161616, 0.4);
+    const cleared = new THREE.WebGLRenderTarget(4, 4);
+    r.setRenderTarget(cleared);
+    r.clear();
+    r.setRenderTarget(null);
+    r.setClearColor(0x00ff00, 1);
+    r.readRenderTargetPixels(cleared, 1, 1, 1, 1, one);
+    check(pixel(one, 1, 0, 0) === '22,22,22,102', 'cleared alone ' + pixel(one, 1, 0, 0));
+    const steps = [
+      ['clearColor', () => r.clearColor(), '0,255,0,255'],
+      ['clear(false)', () => r.clear(false, true, true), '0,255,0,255'],
+      ['clear, render', () => { r.clear(); r.render(scene, cam); }, '255,0,0,255'],
+    ];
+    for (const [what, step, top] of steps) {
+      r.setRenderTarget(rt);
+      step();
+      r.setRenderTarget(null);
+      r.readRenderTargetPixels(rt, 3, 7, 1, 1, one);
+      check(pixel(one, 1, 0, 0) === top, what + ' ' + pixel(one, 1, 0, 0));
+    }
+
     QZN.quit(7, 'ok');
   });
 })();

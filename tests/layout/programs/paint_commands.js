@@ -101,13 +101,17 @@
 
   // Page painting's colour reader says what the canvas reads: each text
   // set as a fill after a known colour either paints itself or leaves that
-  // colour, as the reader answers.
+  // colour, as the reader answers. The texts are these and the colour texts
+  // that the canvas reads as Chromium does (__colourTextCases, from
+  // tests/canvas/color_text_cases.json).
   const colourTexts = ['red', ' RED ', 'red\u00a0', '\ufeffred', 'blac\u212a', 'steelblue', 'currentColor', 'transparent', 'TRANSPARENT',
     '', '4px', 'var(--panel)', '#123', '#1234', '#12345', '#123456', '#1234567', '#12345678', '#1g2h3', '# a b c', '#',
     'rgb(1,2,3)', 'rgb(300,0,0)', 'rgb(-1,0,0)', 'rgb(-0,0,0)', 'rgb(a,b,c)', 'rgb(1,2)', 'rgb(1 2 3 / 50%)', 'rgba(0,0,0,nan)',
     'rgba(0,0,0,NaN)', 'rgb(inf,0,0)', 'rgb(1e2,0,0)', 'rgb(1e3,0,0)', 'rgb(1.,2.,3.)', 'rgb(+5,+.5e1,5)', 'rgb(100%,0%,0%)',
     'rgb(101%,0,0)', 'rgb(1,2,3', 'rgbx(1,2,3)', 'rg(1,2,3)', 'hsl(120deg 100% 25%)', 'hsla(x)', 'hsl(1,2)', 'hs(1,2,3)',
-    'linear-gradient(red, blue)', 'rgb(0x10,0,0)', 'rgb(1,2,3) extra', '\u2003#fff\u3000'];
+    'linear-gradient(red, blue)', 'rgb(0x10,0,0)', 'rgb(1,2,3) extra', '\u2003#fff\u3000', 'rgb(1e,0,0)', 'rgb(1e+,0,0)',
+    'hsl(1e+2 50% 50%)', 'hsl(1.5.5 50% 50%)', 'rgb(1\u00e9,0,0)', 'hsl(calc(1) 50% 50%)', 'rgb(1 2 3 / 4deg)',
+    'hsl(10% 50% 50%)', 'hsl(120 50% 50% / none)', 'hsla(120, 50%, 50%, none)'].concat(__colourTextCases);
   const probe = document.createElement('canvas');
   probe.width = colourTexts.length;
   probe.height = 1;
@@ -131,10 +135,12 @@
     '<div style="height:10px;background:var(--panel)"></div><div style="height:10px;background:4px"></div>' +
     '<div style="height:10px;background:bogus;background-color:rgb(1, 2, 3)"></div>' +
     '<div style="height:10px;color:rgb(4, 5, 6);background:currentColor"></div><button style="background:bogus">b</button>' +
-    '<div style="height:10px;box-shadow:0px 2px 8px #12345;background:rgb(7, 8, 9)"></div>');
+    '<div style="height:10px;box-shadow:0px 2px 8px #12345;background:rgb(7, 8, 9)"></div>' +
+    '<div style="height:10px;background:#3Fga8"></div><div style="height:10px;background:hsl(0.5turn 70% 50%)"></div>' +
+    '<div style="height:10px;background:rgb(300,-20,128)"></div><div style="height:10px;background:hsl(120, 50, 50)"></div>');
   check('backgrounds and shadows the canvas cannot read paint nothing', fills(p.cmds).join(' ') + ' / ' + ops(p.cmds, ['sc']).length);
   p = paintPage('<div style="color:rgb(0, 255, 0)">a<span style="color:bogus">b</span><span style="color:currentColor">c</span>' +
-    '<b style="color:#12345;text-shadow:1px 1px 1px #12345">d</b></div>' +
+    '<b style="color:#12345;text-shadow:1px 1px 1px #12345">d</b><i style="color:rgbx(255,0,0)">g</i></div>' +
     '<div style="text-shadow:1px 1px 2px rgb(9, 9, 9)">e<span style="text-shadow:2px 2px 2px bogus">f</span></div>');
   check('text colours and shadows the canvas cannot read are inherited', ops(p.cmds, ['fs', 'sc', 'ftx']).map((c) => c.slice(0, 2).join(',')).join(' | '));
   p = paintPage('<div id="b1" style="width:20px;height:10px;border:2px solid bogus"></div>' +
