@@ -20,12 +20,6 @@ namespace {
 // gives b.
 double cairo_component(unsigned byte) { return (byte + 0.5) / 256.0; }
 
-// a × b / 255 rounded, for bytes.
-unsigned mul_div_255_round(unsigned a, unsigned b) {
-    const unsigned product = a * b + 128;
-    return (product + (product >> 8)) >> 8;
-}
-
 }  // namespace
 
 double cairo_opacity(float alpha) { return cairo_component(channel_byte(alpha)); }
@@ -37,7 +31,7 @@ CairoPattern solid_pattern(const Color& color, float global_alpha) {
     // cairo multiplies each channel by the alpha: the channel handed over is
     // the premultiplied byte's middle over the alpha's.
     const double a = cairo_component(alpha);
-    const auto channel = [&](uint8_t byte) { return cairo_component(mul_div_255_round(byte, alpha)) / a; };
+    const auto channel = [&](uint8_t byte) { return cairo_component(times_byte(byte, alpha)) / a; };
     return CairoPattern(cairo_pattern_create_rgba(channel(bytes[0]), channel(bytes[1]), channel(bytes[2]), a));
 }
 

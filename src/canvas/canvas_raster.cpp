@@ -37,12 +37,6 @@ constexpr std::array<cairo_operator_t, 18> cairo_operators{
     CAIRO_OPERATOR_DEST_OVER,  // destination-over
 };
 
-// Two coverages multiplied as pixman multiplies 8-bit values.
-uint8_t times_coverage(uint8_t a, uint8_t b) {
-    const unsigned t = unsigned{a} * b + 128;
-    return static_cast<uint8_t>((t + (t >> 8)) >> 8);
-}
-
 // Operators that cairo applies to the destination outside the shape too.
 bool unbounded(cairo_operator_t op) {
     return op == CAIRO_OPERATOR_IN || op == CAIRO_OPERATOR_OUT || op == CAIRO_OPERATOR_DEST_IN ||
@@ -437,7 +431,7 @@ void CanvasRaster::stroke_through_scratch(cairo_t* context, const DevicePath& pa
         for (size_t y = 0; y < static_cast<size_t>(area.y1 - area.y0); ++y) {
             uint8_t* row = rows + static_cast<ptrdiff_t>(y) * stride;
             const uint8_t* inside = clip->data() + y * width;
-            for (size_t x = 0; x < width; ++x) row[x] = times_coverage(row[x], inside[x]);
+            for (size_t x = 0; x < width; ++x) row[x] = times_byte(row[x], inside[x]);
         }
     }
     cairo_surface_mark_dirty(coverage.get());

@@ -31,6 +31,13 @@ inline constexpr int pixel_green = 1;
 inline constexpr int pixel_red = 2;
 inline constexpr int pixel_alpha = 3;
 
+// Two 8-bit values multiplied as pixman and Skia multiply them: a × b / 255
+// rounded to the nearest byte.
+inline constexpr uint8_t times_byte(unsigned a, unsigned b) {
+    const unsigned product = a * b + 128;
+    return static_cast<uint8_t>((product + (product >> 8)) >> 8);
+}
+
 // The pixels of an area (inside the pixmap) made transparent.
 void clear_area(Pixmap& pixmap, const PixelRect& area);
 // The pixels of an area (inside the pixmap) as a pixmap of their own.
