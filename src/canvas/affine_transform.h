@@ -37,6 +37,24 @@ inline AffineTransform concat(const AffineTransform& outer, const AffineTransfor
     };
 }
 
+// The determinant of the linear part, in doubles.
+inline double determinant(const AffineTransform& t) { return double{t.sx} * t.sy - double{t.kx} * t.ky; }
+
+// The user-space vector that the linear part maps to the device vector
+// (dx, dy), for a transform whose determinant is `det` (not 0); and its
+// length.
+struct UserVector {
+    double x = 0;
+    double y = 0;
+};
+inline UserVector user_vector(double dx, double dy, const AffineTransform& t, double det) {
+    return {(t.sy * dx - t.kx * dy) / det, (t.sx * dy - t.ky * dx) / det};
+}
+inline double user_length(double dx, double dy, const AffineTransform& t, double det) {
+    const UserVector u = user_vector(dx, dy, t, det);
+    return std::hypot(u.x, u.y);
+}
+
 // The larger singular value of the linear part: how much the transform
 // stretches a length at most (infinite for a transform that is not finite).
 inline double max_stretch(const AffineTransform& t) {

@@ -137,7 +137,7 @@ cairo_line_join_t cairo_join(LineJoin join) {
 // How far beyond the target a stroked device path may reach and still
 // touch it: four widths at the transform's scale, whatever its miters.
 double stroke_path_margin(const StrokeSettings& stroke, const AffineTransform& transform) {
-    const double scale = std::sqrt(std::fabs(double{transform.sx} * transform.sy - double{transform.kx} * transform.ky));
+    const double scale = std::sqrt(std::fabs(determinant(transform)));
     return stroke.width * 4 * std::max(scale, 1.0);
 }
 
@@ -188,7 +188,7 @@ cairo_operator_t cairo_operator_for(CompositeOperation operation) {
 }
 
 bool invertible(const AffineTransform& t) {
-    const double det = double{t.sx} * t.sy - double{t.kx} * t.ky;
+    const double det = determinant(t);
     return std::isfinite(det) && det != 0 && std::isfinite(t.tx) && std::isfinite(t.ty) &&
            std::fabs(det) > 1e-30;
 }

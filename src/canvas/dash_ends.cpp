@@ -13,10 +13,6 @@ double trim_length(double per_unit) { return 1.0 / 128 + 1.0 / 64 / per_unit; }
 
 }  // namespace
 
-double user_length(double dx, double dy, const AffineTransform& transform, double det) {
-    return std::hypot((transform.sy * dx - transform.kx * dy) / det, (transform.sx * dy - transform.ky * dx) / det);
-}
-
 DashEnd dash_end(const std::vector<double>& dash, double length) {
     double period = 0;
     for (double value : dash) period += value;
@@ -42,7 +38,7 @@ DashEnd dash_end(const std::vector<double>& dash, double length) {
 std::optional<DevicePath> trim_dash_ends(const DevicePath& path, const StrokeSettings& stroke,
                                          const AffineTransform& transform) {
     if (stroke.dash.empty() || stroke.cap == LineCap::butt) return std::nullopt;
-    const double det = double{transform.sx} * transform.sy - double{transform.kx} * transform.ky;
+    const double det = determinant(transform);
     if (!std::isfinite(det) || det == 0) return std::nullopt;
     std::optional<DevicePath> trimmed;
     // The subpath so far: its user length, whether it is open and straight,

@@ -16,10 +16,6 @@
 
 namespace qz {
 
-// The user length of the device vector (dx, dy) under a transform whose
-// determinant is `det` (not 0).
-double user_length(double dx, double dy, const AffineTransform& transform, double det);
-
 // Along a straight run of user length `length` (above 0) from a subpath's
 // start: where the last dash that starts before the end ends, cut to the
 // end, and where the next one starts, at the end or past it. A dash that

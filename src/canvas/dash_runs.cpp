@@ -142,7 +142,8 @@ std::optional<Measured> measure(const Polyline& line, const AffineTransform& t, 
         const double length = user_length(dx, dy, t, det);
         if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
         m.at.push_back(m.at.back() + length);
-        directions.push_back({(t.sy * dx - t.kx * dy) / det / length, (t.sx * dy - t.ky * dx) / det / length});
+        const UserVector u = user_vector(dx, dy, t, det);
+        directions.push_back({u.x / length, u.y / length});
     }
     m.turn.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
@@ -185,7 +186,7 @@ std::optional<DevicePath> dash_runs(const DevicePath& path, const StrokeSettings
                                     const AffineTransform& transform) {
     if (stroke.dash.empty() || stroke.cap != LineCap::round || !(stroke.width > 0)) return std::nullopt;
     if (stroke_antialias(path, stroke, transform, false) == CAIRO_ANTIALIAS_FAST) return std::nullopt;
-    const double det = double{transform.sx} * transform.sy - double{transform.kx} * transform.ky;
+    const double det = determinant(transform);
     const double stretch = max_stretch(transform);
     if (!std::isfinite(det) || det == 0 || !std::isfinite(stretch)) return std::nullopt;
     const double r = stroke.width / 2, notch = most_notch / stretch;

@@ -17,7 +17,7 @@ std::optional<DevicePath> solid_square_dashes(const DevicePath& path, const Stro
     // with its dashes (a dashed stroke is never a convex ring, so no clip
     // decides that).
     if (stroke_antialias(path, stroke, transform, false) == CAIRO_ANTIALIAS_FAST) return std::nullopt;
-    const double det = double{transform.sx} * transform.sy - double{transform.kx} * transform.ky;
+    const double det = determinant(transform);
     if (!std::isfinite(det) || det == 0) return std::nullopt;
     DevicePath solid{{}, {}, path.bounds};
     size_t at = 0;

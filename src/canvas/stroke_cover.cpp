@@ -69,7 +69,7 @@ bool stroke_covers(const DevicePath& path, const StrokeSettings& stroke, const A
     const PathBounds& bounds = path.bounds;
     if (!(bounds.left > -reach && bounds.top > -reach && bounds.right < reach && bounds.bottom < reach)) return false;
     const AffineTransform& t = transform;
-    const double det = double{t.sx} * t.sy - double{t.kx} * t.ky;
+    const double det = determinant(t);
     const double stretch = max_stretch(t);
     if (!std::isfinite(det) || det == 0 || !std::isfinite(stretch)) return false;
     // A device length d is at most d times this in user space.
@@ -85,13 +85,14 @@ bool stroke_covers(const DevicePath& path, const StrokeSettings& stroke, const A
     // `length` long; whether it starts and ends an open subpath.
     const auto covers = [&](Point a, Point b, double from, double length, bool open_start, bool open_end) {
         const double dx = b.x - a.x, dy = b.y - a.y;
-        const double ux = (t.sy * dx - t.kx * dy) / det / length, uy = (t.sx * dy - t.ky * dx) / det / length;
+        const UserVector direction = user_vector(dx, dy, t, det);
+        const double ux = direction.x / length, uy = direction.y / length;
         double lo = INFINITY, hi = -INFINITY, farthest = 0;
         for (const Point& c : corners) farthest = std::max(farthest, std::hypot(c.x - a.x, c.y - a.y));
         const double margin = (spare + farthest * turn_per_length / std::hypot(dx, dy)) * user_per_device;
         for (const Point& c : corners) {
             const double cx = c.x - a.x, cy = c.y - a.y;
-            const double px = (t.sy * cx - t.kx * cy) / det, py = (t.sx * cy - t.ky * cx) / det;
+            const auto [px, py] = user_vector(cx, cy, t, det);
             if (std::fabs(px * uy - py * ux) > half - margin) return false;
             const double along = px * ux + py * uy;
             lo = std::min(lo, along - margin);
@@ -131,7 +132,7 @@ bool stroke_covers(const DevicePath& path, const StrokeSettings& stroke, const A
             }
             const Point a = sub.points[i], b = sub.points[i + 1];
             const double dx = b.x - a.x, dy = b.y - a.y;
-            const double length = std::hypot(t.sy * dx - t.kx * dy, t.sx * dy - t.ky * dx) / std::fabs(det);
+            const double length = user_length(dx, dy, t, det);
             if (!(length > 0) || !std::isfinite(length)) continue;
             if (covers(a, b, from, length, i == 0 && !sub.closed, i + 2 == n && !sub.closed)) return true;
             from += length;
@@ -139,7 +140,7 @@ bool stroke_covers(const DevicePath& path, const StrokeSettings& stroke, const A
         if (measured && sub.closed && n > 1) {
             const Point a = sub.points[n - 1], b = sub.points[0];
             const double dx = b.x - a.x, dy = b.y - a.y;
-            const double length = std::hypot(t.sy * dx - t.kx * dy, t.sx * dy - t.ky * dx) / std::fabs(det);
+            const double length = user_length(dx, dy, t, det);
             if (length > 0 && std::isfinite(length) && covers(a, b, from, length, false, false)) return true;
         }
     }

@@ -66,7 +66,7 @@ inline constexpr double max_device_font_size = 3000;
 // The scale text under `t` is rasterized at: the square root of its area
 // scale, at least a quarter.
 inline double text_raster_scale(const AffineTransform& t) {
-    return std::max(std::sqrt(std::fabs(double{t.sx} * t.sy - double{t.kx} * t.ky)), 0.25);
+    return std::max(std::sqrt(std::fabs(determinant(t))), 0.25);
 }
 
 // The key of a text sprite: font, text, the 8-bit red, green and blue and
