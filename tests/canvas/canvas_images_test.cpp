@@ -6,7 +6,9 @@
 #include <array>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/base64.h"
@@ -158,15 +160,24 @@ TEST(CanvasImages, AnImageAtAGlobalAlphaBlendsAsAFillOfItsColour) {
         return alpha.empty() ? "rgb(" + channels + ")" : "rgba(" + channels + ", " + alpha + ")";
     };
     const auto fill = [&](const std::string& color) { return R"(["fs",")" + color + R"("],["fr",0,0,1,1])"; };
+    // The commands as one batch.
+    const auto batch = [](std::initializer_list<std::string_view> commands) {
+        std::string text = "[";
+        for (const std::string_view command : commands) {
+            if (text.size() > 1) text += ',';
+            text += command;
+        }
+        return text + "]";
+    };
     uint32_t id = 1;
     for (const std::array<int, 3> color : {std::array{10, 10, 30}, {200, 120, 60}, {77, 33, 190}}) {
         const std::string image = std::to_string(id);
-        render_canvas(native, id++, 1, 1, "[" + fill(css(color)) + "]");
+        render_canvas(native, id++, 1, 1, batch({fill(css(color))}));
         for (const std::array<int, 3> under : {color, {245, 30, 10}}) {
             for (const char* alpha : {"0.02", "0.05", "0.098", "0.35"}) {
-                render_canvas(native, id, 1, 1,
-                              "[" + fill(css(under)) + R"(,["ga",)" + alpha + R"(],["di",)" + image + ",0,0,1,1,0,0,1,1]]");
-                render_canvas(native, id + 1, 1, 1, "[" + fill(css(under)) + "," + fill(css(color, alpha)) + "]");
+                const std::string image_draw = R"(["ga",)" + std::string(alpha) + R"(],["di",)" + image + ",0,0,1,1,0,0,1,1]";
+                render_canvas(native, id, 1, 1, batch({fill(css(under)), image_draw}));
+                render_canvas(native, id + 1, 1, 1, batch({fill(css(under)), fill(css(color, alpha))}));
                 EXPECT_EQ(test::pixel_at(native, id, 0, 0), test::pixel_at(native, id + 1, 0, 0))
                     << css(color) << " at " << alpha << " over " << css(under);
                 id += 2;
